@@ -1,0 +1,33 @@
+#pragma once
+// The one mapping from designed font names to installed fonts, and font construction by size.
+//
+// Designed names: "System" (and an empty name) is the user-interface font, Noto Sans; "Helvetica" is
+// Liberation Sans; "Consolas" is DejaVu Sans Mono; emoji font names are Noto Color Emoji. Quote
+// characters around a name are ignored, and so is letter case. Other names pass through unchanged
+// (fontconfig picks the closest installed family).
+//
+// On screen a size is in logical pixels (size 0 is 12): the designs were laid out with one point per
+// pixel. On a PDF or printer page a size is in points of that page.
+
+#include <QFont>
+#include <QString>
+
+namespace fw {
+
+inline constexpr int kDefaultFontSize = 12;
+
+// The installed family for a designed font name.
+QString MapFontFamily(const QString& name);
+
+// A designed size with 0 (or less) meaning the default size.
+inline double EffectiveFontSize(double size) { return size > 0 ? size : kDefaultFontSize; }
+
+// A screen font: the mapped family at `size` logical pixels (0 is 12).
+QFont MakeFont(const QString& name, double size = 0, bool bold = false, bool italic = false,
+               bool underline = false);
+
+// A page font: the mapped family at `size` points of the page (0 is 12).
+QFont MakePointFont(const QString& name, double size = 0, bool bold = false, bool italic = false,
+                    bool underline = false);
+
+}  // namespace fw
