@@ -1,0 +1,166 @@
+#include "bound_controls/SearchClause.h"
+
+#include <cmath>
+#include <limits>
+
+#include "framework/core/Text.h"
+
+namespace VURov {
+
+namespace {
+
+const QString kRangeMarker = QStringLiteral("...");
+
+// Bind-type codes per server. MySQL: the client library's field types; ODBC: the SQL data types;
+// SQLite: the framework's statement codes; PostgreSQL binds every value as text (code 1).
+struct ServerCodes {
+  int text, smallInt, integer, bigInt, single, dbl;
+};
+
+ServerCodes CodesFor(SearchServer server) {
+  switch (server) {
+    case SearchServer::MySQL: return {254, 2, 3, 8, 4, 5};
+    case SearchServer::ODBC: return {1, 5, 4, -5, 6, 8};
+    case SearchServer::SQLite: return {3, 1, 1, 101, 2, 2};
+    case SearchServer::PostgreSQL: break;
+  }
+  return {1, 1, 1, 1, 1, 1};
+}
+
+bool IsIntegerType(int typeCode) { return typeCode == 2 || typeCode == 3 || typeCode == 19; }
+
+int IntegerCode(int typeCode, const ServerCodes& codes) {
+  switch (typeCode) {
+    case 2: return codes.smallInt;
+    case 3: return codes.integer;
+    default: return codes.bigInt;
+  }
+}
+
+// The value bound for a numeric column, converted for the column's type. A number with a fraction
+// (or beyond the 64-bit range) on an integer column is bound as a double, so "5.5" never finds 5.
+// Currency and decimal columns are compared as doubles.
+SearchValue NumericValue(const QString& number, int typeCode, SearchServer server) {
+  const QString trimmed = fw::Text::Trim(number);
+  if (server == SearchServer::PostgreSQL) return {fw::Variant(trimmed), 1};
+  const ServerCodes codes = CodesFor(server);
+  const double asDouble = fw::Text::ToDouble(trimmed);
+  if (IsIntegerType(typeCode)) {
+    const bool whole = std::isfinite(asDouble) && std::floor(asDouble) == asDouble &&
+                       std::fabs(asDouble) < 9.2e18;
+    if (whole) return {fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
+  }
+  if (typeCode == 6) return {fw::Variant(asDouble), codes.single};
+  return {fw::Variant(asDouble), codes.dbl};
+}
+
+bool IsPlainIdentifier(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (int i = 0; i < name.size(); ++i) {
+    const QChar c = name.at(i);
+    const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        c == QLatin1Char('_');
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!letter && !(digit && i > 0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSearchTextType(int typeCode) { return typeCode == 4 || typeCode == 5 || typeCode == 18; }
+
+bool IsSearchNumericType(int typeCode) {
+  switch (typeCode) {
+    case 2: case 3: case 6: case 7: case 11: case 13: case 19: return true;
+    default: return false;
+  }
+}
+
+QStringList SearchColumnList(const QString& columns) {
+  QString compact = columns;
+  compact.remove(QLatin1Char(' '));
+  return compact.split(QLatin1Char(','));
+}
+
+QString QuoteSearchIdentifier(const QString& name, SearchServer server) {
+  if (server == SearchServer::MySQL) {
+    QString inner = name;
+    inner.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + inner + QLatin1Char('`');
+  }
+  // PostgreSQL folds unquoted names to lower case, and tables created without quotes are stored so;
+  // a quoted "Tracking" would then name another table. Plain names therefore stay unquoted there.
+  if (server == SearchServer::PostgreSQL && IsPlainIdentifier(name)) return name;
+  QString inner = name;
+  inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString QuoteSearchTable(const QString& table, SearchServer server) {
+  const int point = table.indexOf(QLatin1Char('.'));
+  if (point < 0) return QuoteSearchIdentifier(table, server);
+  return QuoteSearchIdentifier(table.left(point), server) + QLatin1Char('.') +
+         QuoteSearchIdentifier(table.mid(point + 1), server);
+}
+
+SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
+                                     const QString& text, SearchServer server) {
+  auto typeAt = [&types](int i) { return i < types.size() ? types.at(i) : 0; };
+
+  bool anyNumeric = false;
+  for (int i = 0; i < columns.size(); ++i) anyNumeric = anyNumeric || IsSearchNumericType(typeAt(i));
+
+  // Range form: "a...b" (the marker not at the end). Everything else is a comparison.
+  const bool rangeForm = text.contains(kRangeMarker) && !text.endsWith(kRangeMarker);
+  const QStringList rangeParts = rangeForm ? text.split(kRangeMarker) : QStringList();
+  const bool rangeUsable =
+      rangeParts.size() == 2 && fw::Text::IsNumeric(rangeParts.at(0)) && fw::Text::IsNumeric(rangeParts.at(1));
+
+  QString op = QStringLiteral("=");
+  QString searchValue = text;
+  if (!rangeForm && anyNumeric && (text.startsWith(QLatin1Char('>')) || text.startsWith(QLatin1Char('<')))) {
+    op = text.left(1);
+    searchValue = text.mid(1);
+  }
+  // A numeric comparison needs a number; one trailing range marker ("10...") is dropped first.
+  QString numberText = searchValue;
+  if (numberText.endsWith(kRangeMarker)) numberText.chop(kRangeMarker.size());
+  const bool numberUsable = fw::Text::IsNumeric(numberText);
+
+  const ServerCodes codes = CodesFor(server);
+  SearchStatement result;
+  QStringList conditions;
+  auto placeholder = [&]() {
+    return server == SearchServer::PostgreSQL ? QStringLiteral("$") + QString::number(result.values.size() + 1)
+                                              : QStringLiteral("?");
+  };
+
+  for (int i = 0; i < columns.size(); ++i) {
+    const int type = typeAt(i);
+    const QString column = QuoteSearchIdentifier(columns.at(i), server);
+    if (IsSearchTextType(type)) {
+      conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
+      result.values.append({fw::Variant(searchValue + QLatin1Char('%')), codes.text});
+    } else if (IsSearchNumericType(type)) {
+      if (rangeForm) {
+        if (!rangeUsable) continue;
+        QString condition = column + QStringLiteral(" BETWEEN ") + placeholder();
+        result.values.append(NumericValue(rangeParts.at(0), type, server));
+        condition += QStringLiteral(" AND ") + placeholder();
+        result.values.append(NumericValue(rangeParts.at(1), type, server));
+        conditions << condition;
+      } else if (numberUsable) {
+        conditions << column + QLatin1Char(' ') + op + QLatin1Char(' ') + placeholder();
+        result.values.append(NumericValue(numberText, type, server));
+      }
+    }
+  }
+
+  if (conditions.isEmpty()) return {};
+  result.sql = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server) + QStringLiteral(" WHERE ") +
+               conditions.join(QStringLiteral(" OR "));
+  return result;
+}
+
+}  // namespace VURov

@@ -1,0 +1,54 @@
+#pragma once
+// The search field's statement builder: turns the typed text into "SELECT * FROM <table> WHERE ..."
+// with one condition per searched column, chosen by the column's type code, and the values to bind.
+// It is a pure function: no database, no widgets. Everything the user typed ends up in the bound
+// values, never in the statement text; table and column names are written as quoted identifiers.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "framework/core/Variant.h"
+
+namespace VURov {
+
+// The kind of database server the statement is for. It decides the placeholder style ("?" for
+// MySQL, ODBC and SQLite, "$1", "$2" ... for PostgreSQL), the identifier quotes and the bind-type
+// codes handed to the prepared statement.
+enum class SearchServer { MySQL, ODBC, PostgreSQL, SQLite };
+
+// One value to bind, at its 0-based position in the statement, with the server's bind-type code.
+struct SearchValue {
+  fw::Variant value;
+  int bindType = 0;
+};
+
+struct SearchStatement {
+  // The statement text; empty when no searched column yields a condition for the text, in which
+  // case nothing is to be run at all (the search then finds no rows).
+  QString sql;
+  QList<SearchValue> values;
+
+  bool IsEmpty() const { return sql.isEmpty(); }
+};
+
+// Column type codes as the search groups them.
+bool IsSearchTextType(int typeCode);     // 4, 5, 18
+bool IsSearchNumericType(int typeCode);  // 2, 3, 6, 7, 11, 13, 19
+
+// The searched names of a configured column list: every blank removed, split at each comma.
+// Order and empty entries are kept ("a, b," gives "a", "b", "").
+QStringList SearchColumnList(const QString& columns);
+
+// A name written as an identifier for the server. A table name "schema.table" is written as two
+// quoted parts; see the .cpp for the PostgreSQL rule.
+QString QuoteSearchIdentifier(const QString& name, SearchServer server);
+QString QuoteSearchTable(const QString& table, SearchServer server);
+
+// Builds the search statement for typed text that is not empty.
+// `columns` and `types` run in parallel: types[i] is the type code of columns[i] (0 for a name that
+// is not a column of the table; missing entries count as 0).
+SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
+                                     const QString& text, SearchServer server);
+
+}  // namespace VURov

@@ -1,0 +1,84 @@
+#pragma once
+// VURov::SearchField: a search box that searches its table connection's table as the user types.
+// Every change of the text runs one query and the rows found replace the contents of the
+// connection's result list. An empty text lists the whole table; any other text is turned into
+// conditions over the searched columns (SearchClause.h) with every typed value bound as a parameter.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "bound_controls/Bindable.h"
+#include "framework/core/Event.h"
+#include "framework/desktop/DesktopSearchField.h"
+
+namespace fw {
+class PreparedStatement;
+}
+
+namespace VURov {
+
+class TableConnection;
+class QueryRowsListBox;
+
+class SearchField : public fw::DesktopSearchField, public Bindable {
+ public:
+  // Codes of the Error event.
+  enum ErrorCode { DatabaseError = 0, ConnectorIsNil = 1, ListBoxIsNil = 2 };
+
+  explicit SearchField(QWidget* parent = nullptr);
+  ~SearchField() override;
+
+  // --- designed properties, in declaration order ---
+  // The table searched; may carry a schema before a point. Empty at binding: the table of the
+  // connection bound to.
+  QString Table;
+  // The connection the field is bound to; set once by Bind.
+  QPointer<TableConnection> Connector;
+  // When True, the connection's opening pass runs Search once (the whole table while the text is empty).
+  bool ShowAllRowsByDefault = false;
+  // Comma-separated names of the columns to search; blanks are ignored. Empty: the result list's Columns.
+  QString Columns;
+  // Usage text kept with the field; the kit never shows it.
+  QString ToolTipMessage = QStringLiteral(
+      "Text values are found that begin with the text you enter. For numeric values you can use >, < or to "
+      "search for a range, separate the two numbers with three periods. For example, 10...50.");
+  // First part of the hint that UpdateHint sets.
+  QString HintPrefix = QStringLiteral("Search");
+
+  // --- events ---
+  // The field handles the base's TextChanged and KeyDown itself and raises those same public events
+  // afterwards: TextChanged after the live search, KeyDown for every key it does not refuse itself.
+  // Raised when a search fails with one of the codes above; the returned text is shown (empty: nothing).
+  fw::Event<QString(int code)> Error;
+
+  // --- methods ---
+  // Bindable: chooses the connection (first one when Table is empty, else the first with the same
+  // table, case ignored) and registers with it. A bound field stays as it is.
+  void Bind(const ConnectionList& connections) override;
+  // Empties the result list and fills it from a query for the current Text.
+  virtual void Search();
+  // Hint = HintPrefix + ": " + the searched columns joined by ", ".
+  virtual void UpdateHint();
+  // The localizable general search error text.
+  static QString ErrorMessage(const QString& language = QString());
+
+ protected:
+  void OnTextChanged() override;
+  bool OnKeyDown(const QString& key) override;
+
+ private:
+  static QString CleanUpCommas(const QString& text);
+  // The names to search: Columns, or the result list's Columns, blanks removed, split at commas.
+  QStringList ColumnsToQuery() const;
+  // Builds, prepares and binds the statement for a non-empty text into ps. Returns the statement
+  // text; empty when no searched column yields a condition (nothing is prepared then).
+  QString SQLQuery(const QString& text);
+  void ReportError(int code, const QString& message);
+
+  // The statement prepared and bound by the latest search with text.
+  std::shared_ptr<fw::PreparedStatement> ps;
+};
+
+}  // namespace VURov
