@@ -8,6 +8,8 @@
 
 #include "framework/core/DateTime.h"
 
+class QPrinter;  // Qt PrintSupport; only the report layer creates one
+
 namespace fw {
 
 // A message dialog as the program describes it; the desktop layer's MessageDialog fills this in.
@@ -51,6 +53,9 @@ class SystemServices {
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual DateTime Now() = 0;
+  // The system's printer dialog for this printer; True when the user chose to print (the printer
+  // then carries the choices), False when cancelled. Without a printer dialog it answers cancelled.
+  virtual bool ShowPrinterDialog(QPrinter* printer) { return false; }
 
   // The services in force. Starts as the core production services; the desktop layer installs its
   // own at application start, tests install ScriptedServices.

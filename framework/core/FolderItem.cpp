@@ -1,0 +1,215 @@
+#include "framework/core/FolderItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include "framework/core/Exceptions.h"
+
+namespace fw {
+
+namespace {
+
+QMutex& OverrideMutex() {
+  static QMutex m;
+  return m;
+}
+QString& ResourcesOverride() {
+  static QString s;
+  return s;
+}
+QString& DocumentsOverride() {
+  static QString s;
+  return s;
+}
+
+QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
+
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void CopyFile(const QString& from, const QString& to) {
+  if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+    throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
+                      EEXIST);
+  }
+  QFile source(from);
+  // QFile::copy writes to a temporary file beside the target and renames it when complete.
+  if (!source.copy(to)) {
+    throw IOException(
+        QStringLiteral("Could not copy %1 to %2: %3").arg(Quoted(from), Quoted(to), source.errorString()),
+        source.error());
+  }
+}
+
+void CopyFolder(const QString& from, const QString& to) {
+  if (QFileInfo::exists(to)) {
+    throw IOException(QStringLiteral("Could not copy %1 to %2: the target already exists").arg(Quoted(from), Quoted(to)),
+                      EEXIST);
+  }
+  if (!QDir().mkpath(to)) {
+    throw IOException(QStringLiteral("Could not create the folder %1: %2").arg(Quoted(to), SystemError()), errno);
+  }
+  QDir dir(from);
+  const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& e : entries) {
+    const QString target = to + QLatin1Char('/') + e.fileName();
+    if (e.isDir() && !e.isSymLink()) CopyFolder(e.absoluteFilePath(), target);
+    else CopyFile(e.absoluteFilePath(), target);
+  }
+}
+
+}  // namespace
+
+FolderItem::FolderItem(const QString& nativePath) {
+  if (!nativePath.isEmpty()) path_ = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
+}
+
+void FolderItem::Require() const {
+  if (!IsValid()) throw NilObjectException(QStringLiteral("The file location is Nil"));
+}
+
+FolderItem FolderItem::Child(const QString& name) const {
+  if (!IsValid()) return FolderItem();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+    return FolderItem();
+  FolderItem child;
+  child.path_ = path_ == QLatin1String("/") ? path_ + name : path_ + QLatin1Char('/') + name;
+  return child;
+}
+
+FolderItem FolderItem::Parent() const {
+  if (!IsValid() || path_ == QLatin1String("/")) return FolderItem();
+  const QString parent = QFileInfo(path_).path();
+  if (parent.isEmpty() || parent == path_) return FolderItem();
+  FolderItem p;
+  p.path_ = parent;
+  return p;
+}
+
+bool FolderItem::Exists() const { return IsValid() && QFileInfo::exists(path_); }
+bool FolderItem::IsFolder() const { return IsValid() && QFileInfo(path_).isDir(); }
+bool FolderItem::IsReadable() const { return IsValid() && QFileInfo(path_).isReadable(); }
+bool FolderItem::IsWriteable() const { return IsValid() && QFileInfo(path_).isWritable(); }
+
+qint64 FolderItem::Length() const {
+  if (!IsValid()) return 0;
+  const QFileInfo info(path_);
+  return info.isFile() ? info.size() : 0;
+}
+
+QDateTime FolderItem::ModificationDateTime() const {
+  if (!IsValid()) return QDateTime();
+  return QFileInfo(path_).lastModified();
+}
+
+void FolderItem::CreateFolder() const {
+  Require();
+  const QFileInfo info(path_);
+  if (info.isDir()) return;
+  if (info.exists()) {
+    throw IOException(QStringLiteral("Could not create the folder %1: a file of that name exists").arg(Quoted(path_)),
+                      EEXIST);
+  }
+  errno = 0;
+  if (!QDir().mkpath(path_)) {
+    const int code = errno;
+    throw IOException(QStringLiteral("Could not create the folder %1: %2")
+                          .arg(Quoted(path_), code ? QString::fromLocal8Bit(std::strerror(code))
+                                                   : QStringLiteral("Permission denied")),
+                      code);
+  }
+}
+
+void FolderItem::CopyTo(const FolderItem& destination) const {
+  Require();
+  destination.Require();
+  const QFileInfo source(path_);
+  if (!source.exists()) {
+    throw IOException(QStringLiteral("Could not copy %1: the file does not exist").arg(Quoted(path_)), ENOENT);
+  }
+  QString target = destination.path_;
+  if (QFileInfo(target).isDir()) target = destination.Child(Name()).path_;
+  if (target == path_) {
+    throw IOException(QStringLiteral("Could not copy %1 onto itself").arg(Quoted(path_)), EEXIST);
+  }
+  if (source.isDir()) {
+    if ((target + QLatin1Char('/')).startsWith(path_ + QLatin1Char('/'))) {
+      throw IOException(QStringLiteral("Could not copy the folder %1 into itself").arg(Quoted(path_)), EINVAL);
+    }
+    CopyFolder(path_, target);
+  } else {
+    CopyFile(path_, target);
+  }
+}
+
+void FolderItem::Remove() const {
+  Require();
+  const QFileInfo info(path_);
+  if (!info.exists() && !info.isSymLink()) {
+    throw IOException(QStringLiteral("Could not remove %1: the file does not exist").arg(Quoted(path_)), ENOENT);
+  }
+  if (info.isDir() && !info.isSymLink()) {
+    errno = 0;
+    if (!QDir().rmdir(path_)) {
+      const bool empty = QDir(path_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+      throw IOException(QStringLiteral("Could not remove the folder %1: %2")
+                            .arg(Quoted(path_), empty ? SystemError() : QStringLiteral("the folder is not empty")),
+                        empty ? errno : ENOTEMPTY);
+    }
+    return;
+  }
+  QFile file(path_);
+  if (!file.remove()) {
+    throw IOException(QStringLiteral("Could not remove %1: %2").arg(Quoted(path_), file.errorString()), file.error());
+  }
+}
+
+QString FolderItem::Name() const {
+  if (!IsValid()) return QString();
+  if (path_ == QLatin1String("/")) return path_;
+  return QFileInfo(path_).fileName();
+}
+
+QString FolderItem::Extension() const { return IsValid() ? QFileInfo(path_).suffix() : QString(); }
+
+FolderItem SpecialFolder::Documents() {
+  {
+    QMutexLocker lock(&OverrideMutex());
+    if (!DocumentsOverride().isEmpty()) return FolderItem(DocumentsOverride());
+  }
+  // QStandardPaths reads the user's XDG documents directory and falls back to ~/Documents.
+  QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/Documents");
+  return FolderItem(path);
+}
+
+FolderItem SpecialFolder::Resources() {
+  {
+    QMutexLocker lock(&OverrideMutex());
+    if (!ResourcesOverride().isEmpty()) return FolderItem(ResourcesOverride());
+  }
+  const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  return FolderItem(dir + QStringLiteral("/resources"));
+}
+
+FolderItem SpecialFolder::Temporary() { return FolderItem(QDir::tempPath()); }
+
+void SpecialFolder::SetResourcesOverride(const QString& nativePath) {
+  QMutexLocker lock(&OverrideMutex());
+  ResourcesOverride() = nativePath;
+}
+
+void SpecialFolder::SetDocumentsOverride(const QString& nativePath) {
+  QMutexLocker lock(&OverrideMutex());
+  DocumentsOverride() = nativePath;
+}
+
+}  // namespace fw
