@@ -1,0 +1,487 @@
+#include "framework/db/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include "framework/core/Exceptions.h"
+#include "framework/db/DatabaseTypes.h"
+
+namespace fw {
+
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+bool IsBlank(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\f' && *p != '\v') return false;
+  return true;
+}
+
+DatabaseException CountMismatch(qint64 placeholders, qint64 values) {
+  return DatabaseException(
+      QStringLiteral("The statement has %1 placeholder(s) but %2 value(s) were given.").arg(placeholders).arg(values),
+      SQLITE_RANGE);
+}
+
+Variant ReadCell(sqlite3_stmt* s, int c) {
+  switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER:
+      return Variant(static_cast<qint64>(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT:
+      return Variant(sqlite3_column_double(s, c));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      return Variant(QString::fromUtf8(text, sqlite3_column_bytes(s, c)));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
+      const int size = sqlite3_column_bytes(s, c);
+      return Variant(size > 0 ? QByteArray(data, size) : QByteArray(""));
+    }
+    default:
+      return Variant();
+  }
+}
+
+QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+}  // namespace
+
+namespace detail {
+
+// The open SQLite handle, shared by the database object, its prepared statements and the row sets
+// it gave (which save edited rows through it).
+class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<SQLiteConnection> {
+ public:
+  ~SQLiteConnection() override { Close(); }
+
+  bool IsOpen() const { return db_ != nullptr; }
+  sqlite3* Raw() const { return db_; }
+
+  void Open(const QString& path) {
+    Close();
+    if (path.isEmpty()) throw DatabaseException(QStringLiteral("No database file was given."), SQLITE_CANTOPEN);
+    const QFileInfo info(path);
+    if (!info.exists())
+      throw DatabaseException(QStringLiteral("The database file does not exist: %1").arg(path), SQLITE_CANTOPEN);
+    if (info.isDir())
+      throw DatabaseException(QStringLiteral("The database file is a folder: %1").arg(path), SQLITE_CANTOPEN);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+      const QString message = db ? Utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+      sqlite3_close_v2(db);
+      throw DatabaseException(QStringLiteral("%1: %2").arg(message, path), rc);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, SQLiteDatabase::BusyTimeoutMs);
+    try {
+      // A file that is no database fails here rather than on the first query.
+      Run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+
+  void Close() {
+    if (db_) sqlite3_close_v2(db_);  // statements still prepared finish it when they are finalized
+    db_ = nullptr;
+  }
+
+  sqlite3* Handle() const {
+    if (!db_) throw DatabaseException(QStringLiteral("The database is not connected."), SQLITE_MISUSE);
+    return db_;
+  }
+
+  [[noreturn]] void Raise(int rc) const {
+    throw DatabaseException(db_ ? Utf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+  }
+
+  // Binds one value at a 1-based position, converted by a bind-type code (0: as it is).
+  void BindValue(sqlite3_stmt* s, int position, const Variant& value, int typeCode) const {
+    int rc = SQLITE_OK;
+    if (value.IsNil()) {
+      rc = sqlite3_bind_null(s, position);
+    } else {
+      switch (typeCode) {
+        case SQLitePreparedStatement::TypeInteger:
+        case SQLitePreparedStatement::TypeInt64:
+          rc = sqlite3_bind_int64(s, position, value.Int64Value());
+          break;
+        case SQLitePreparedStatement::TypeDouble:
+          rc = sqlite3_bind_double(s, position, value.DoubleValue());
+          break;
+        case SQLitePreparedStatement::TypeText: {
+          const QByteArray text = value.StringValue().toUtf8();
+          rc = sqlite3_bind_text(s, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const Variant stored = StorageValue(value);
+          switch (stored.type()) {
+            case Variant::Type::Int64:
+              rc = sqlite3_bind_int64(s, position, stored.Int64Value());
+              break;
+            case Variant::Type::Double:
+              rc = sqlite3_bind_double(s, position, stored.DoubleValue());
+              break;
+            case Variant::Type::String: {
+              const QByteArray text = stored.StringValue().toUtf8();
+              rc = sqlite3_bind_text(s, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+              break;
+            }
+            case Variant::Type::Bytes: {
+              const QByteArray data = stored.BytesValue();
+              rc = sqlite3_bind_blob(s, position, data.constData(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+              break;
+            }
+            default:
+              rc = sqlite3_bind_null(s, position);
+              break;
+          }
+        }
+      }
+    }
+    if (rc != SQLITE_OK) Raise(rc);
+  }
+
+  // Steps a bound statement to its end; the rows it gave, or nullptr when it gives no columns.
+  RowSetPtr Step(sqlite3_stmt* s) {
+    const int n = sqlite3_column_count(s);
+    std::vector<Variant> cells;
+    for (;;) {
+      const int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) cells.push_back(ReadCell(s, c));
+      } else if (rc == SQLITE_DONE) {
+        break;
+      } else {
+        Raise(rc);
+      }
+    }
+    if (n == 0) return nullptr;
+    std::vector<ResultColumn> columns;
+    columns.reserve(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+      columns.push_back(ResultColumn{Utf8(sqlite3_column_name(s, c)), Utf8(sqlite3_column_decltype(s, c)),
+                                     Utf8(sqlite3_column_database_name(s, c)), Utf8(sqlite3_column_table_name(s, c)),
+                                     Utf8(sqlite3_column_origin_name(s, c))});
+    }
+    return std::make_shared<RowSet>(std::move(columns), std::move(cells), shared_from_this());
+  }
+
+  // Runs every statement of the text, binding the values in order across them; the rows of the
+  // last statement that gives columns (an empty row set when none does).
+  RowSetPtr Run(const QString& sql, const std::vector<Variant>& values) {
+    sqlite3* db = Handle();
+    const QByteArray text = sql.toUtf8();
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    size_t next = 0;
+    RowSetPtr result;
+    while (p < end && !IsBlank(p, end)) {
+      sqlite3_stmt* raw = nullptr;
+      const char* tail = nullptr;
+      const int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &raw, &tail);
+      if (rc != SQLITE_OK) Raise(rc);
+      StatementPtr statement(raw);
+      p = tail;
+      if (!statement) continue;  // only a comment
+      const size_t count = static_cast<size_t>(sqlite3_bind_parameter_count(raw));
+      const size_t left = values.size() - next;
+      if (count > left || (IsBlank(p, end) && count != left))
+        throw CountMismatch(static_cast<qint64>(next + count), static_cast<qint64>(values.size()));
+      for (size_t i = 0; i < count; ++i) BindValue(raw, static_cast<int>(i + 1), values[next++], 0);
+      if (RowSetPtr rows = Step(raw)) result = std::move(rows);
+    }
+    if (next != values.size()) throw CountMismatch(static_cast<qint64>(next), static_cast<qint64>(values.size()));
+    if (!result) result = std::make_shared<RowSet>(std::vector<ResultColumn>{}, std::vector<Variant>{});
+    return result;
+  }
+
+  // "schema.table" when the text before the first "." names an attached schema, else the whole
+  // name as a table of any schema (schema empty).
+  std::pair<QString, QString> SplitSchema(const QString& table) {
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+      const QString schema = table.left(dot);
+      if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ||
+          Run(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema})->RowCount() > 0)
+        return {schema, table.mid(dot + 1)};
+    }
+    return {QString(), table};
+  }
+
+  static QString QualifiedName(const QString& schema, const QString& table) {
+    return schema.isEmpty() ? QuoteIdentifier(table) : QuoteIdentifier(schema) + QLatin1Char('.') + QuoteIdentifier(table);
+  }
+
+  // cid, name, type, notnull and pk of each column, in table order.
+  RowSetPtr TableInfo(const QString& schema, const QString& table) {
+    if (schema.isEmpty())
+      return Run(QStringLiteral("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid"), {table});
+    return Run(QStringLiteral("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info(?1, ?2) ORDER BY cid"),
+               {table, schema});
+  }
+
+  // RowWriter
+  std::vector<QString> PrimaryKey(const QString& schema, const QString& table) override {
+    RowSetPtr info = schema.isEmpty()
+                         ? Run(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"), {table})
+                         : Run(QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"),
+                               {table, schema});
+    std::vector<QString> names;
+    for (RowSet& row : *info) names.push_back(row.ColumnAt(0).StringValue());
+    return names;
+  }
+
+  qint64 UpdateRow(const QString& schema, const QString& table, const std::vector<std::pair<QString, Variant>>& assignments,
+                   const std::vector<std::pair<QString, Variant>>& key) override {
+    std::vector<Variant> values;
+    QStringList conditions;
+    for (const auto& [name, value] : key) conditions << QuoteIdentifier(name) + QStringLiteral(" = ?");
+    if (assignments.empty()) {
+      for (const auto& k : key) values.push_back(k.second);
+      RowSetPtr count = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                .arg(QualifiedName(schema, table), conditions.join(QStringLiteral(" AND "))),
+                            values);
+      return count->ColumnAt(0).Int64Value();
+    }
+    QStringList sets;
+    for (const auto& [name, value] : assignments) {
+      sets << QuoteIdentifier(name) + QStringLiteral(" = ?");
+      values.push_back(value);
+    }
+    for (const auto& k : key) values.push_back(k.second);
+    Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(QualifiedName(schema, table), sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND "))),
+        values);
+    return sqlite3_changes(Handle());
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// SQLiteDatabase
+
+template <typename F>
+auto SQLiteDatabase::Guarded(F&& work) {
+  ClearError();
+  try {
+    return work();
+  } catch (const DatabaseException& e) {
+    RecordError(e.ErrorNumber(), e.Message());
+    throw;
+  }
+}
+
+SQLiteDatabase::SQLiteDatabase() : connection_(std::make_shared<detail::SQLiteConnection>()) {}
+
+SQLiteDatabase::SQLiteDatabase(const QString& databaseFile) : SQLiteDatabase() { file_ = databaseFile; }
+
+SQLiteDatabase::~SQLiteDatabase() { connection_->Close(); }
+
+void SQLiteDatabase::SetDatabaseFile(const QString& databaseFile) { file_ = databaseFile; }
+
+detail::SQLiteConnection& SQLiteDatabase::Ready() {
+  if (!connection_->IsOpen()) {
+    if (closed_) throw DatabaseException(QStringLiteral("The database is closed."), SQLITE_MISUSE);
+    connection_->Open(file_);
+  }
+  return *connection_;
+}
+
+void SQLiteDatabase::Connect() {
+  Guarded([&] {
+    if (connection_->IsOpen()) return;
+    connection_->Open(file_);
+    closed_ = false;
+  });
+}
+
+bool SQLiteDatabase::IsConnected() const { return connection_->IsOpen(); }
+
+void SQLiteDatabase::Close() {
+  connection_->Close();
+  closed_ = true;
+}
+
+RowSetPtr SQLiteDatabase::DoSelectSQL(const QString& sql, const std::vector<Variant>& values) {
+  return Guarded([&] { return Ready().Run(sql, values); });
+}
+
+void SQLiteDatabase::DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) {
+  Guarded([&] { Ready().Run(sql, values); });
+}
+
+PreparedStatementPtr SQLiteDatabase::Prepare(const QString& sql) {
+  return Guarded([&]() -> PreparedStatementPtr {
+    detail::SQLiteConnection& c = Ready();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(c.Raw(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
+    if (rc != SQLITE_OK) c.Raise(rc);
+    StatementPtr statement(raw);
+    if (!statement) throw DatabaseException(QStringLiteral("The statement to prepare is empty."), SQLITE_ERROR);
+    if (!IsBlank(tail, text.constData() + text.size()))
+      throw DatabaseException(QStringLiteral("Only one statement can be prepared at a time."), SQLITE_ERROR);
+    return std::make_shared<SQLitePreparedStatement>(connection_, statement.release());
+  });
+}
+
+void SQLiteDatabase::BeginTransaction() {
+  Guarded([&] { Ready().Run(QStringLiteral("BEGIN TRANSACTION"), {}); });
+}
+
+void SQLiteDatabase::CommitTransaction() {
+  Guarded([&] { Ready().Run(QStringLiteral("COMMIT TRANSACTION"), {}); });
+}
+
+void SQLiteDatabase::RollbackTransaction() {
+  Guarded([&] { Ready().Run(QStringLiteral("ROLLBACK TRANSACTION"), {}); });
+}
+
+void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
+  Guarded([&] {
+    detail::SQLiteConnection& c = Ready();
+    const auto [schema, name] = c.SplitSchema(table);
+    RowSetPtr info = c.TableInfo(schema, name);
+    if (info->RowCount() == 0) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+    QStringList names;
+    QStringList placeholders;
+    std::vector<Variant> values;
+    for (const auto& [columnName, value] : row.Columns()) {
+      QString match;
+      for (RowSet& column : *info) {
+        const QString tableColumn = column.Column(QStringLiteral("name")).StringValue();
+        if (tableColumn.compare(columnName, Qt::CaseInsensitive) == 0) {
+          match = tableColumn;
+          break;
+        }
+      }
+      if (match.isEmpty())
+        throw DatabaseException(QStringLiteral("table %1 has no column named %2").arg(table, columnName), SQLITE_ERROR);
+      names << QuoteIdentifier(match);
+      placeholders << QStringLiteral("?");
+      values.push_back(value);
+    }
+    const QString target = detail::SQLiteConnection::QualifiedName(schema, name);
+    if (names.isEmpty())
+      c.Run(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target), {});
+    else
+      c.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(target, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+            values);
+  });
+}
+
+RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
+  return Guarded([&] {
+    detail::SQLiteConnection& c = Ready();
+    const auto [schema, name] = c.SplitSchema(table);
+    RowSetPtr info = c.TableInfo(schema, name);
+    std::vector<Variant> cells;
+    for (RowSet& column : *info) {
+      const QString type = column.Column(QStringLiteral("type")).StringValue();
+      cells.emplace_back(column.Column(QStringLiteral("name")).StringValue());
+      cells.emplace_back(ColumnTypeCode(type));
+      cells.emplace_back(column.Column(QStringLiteral("pk")).Int64Value() > 0 ? 1 : 0);
+      cells.emplace_back(column.Column(QStringLiteral("notnull")).Int64Value() != 0 ? 1 : 0);
+      cells.emplace_back(DeclaredTypeLength(type));
+      cells.emplace_back(column.Column(QStringLiteral("cid")).Int64Value());
+    }
+    auto described = [](const char* name, const char* type) {
+      return detail::ResultColumn{QString::fromLatin1(name), QString::fromLatin1(type), {}, {}, {}};
+    };
+    std::vector<detail::ResultColumn> columns{described("ColumnName", "TEXT"),  described("FieldType", "INTEGER"),
+                                              described("IsPrimary", "BOOLEAN"), described("NotNull", "BOOLEAN"),
+                                              described("Length", "INTEGER"),    described("cid", "INTEGER")};
+    return std::make_shared<RowSet>(std::move(columns), std::move(cells));
+  });
+}
+
+qint64 SQLiteDatabase::LastRowID() {
+  return Guarded([&] { return static_cast<qint64>(sqlite3_last_insert_rowid(Ready().Handle())); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQLitePreparedStatement
+
+SQLitePreparedStatement::SQLitePreparedStatement(std::shared_ptr<detail::SQLiteConnection> connection,
+                                                 sqlite3_stmt* statement)
+    : connection_(std::move(connection)), statement_(statement) {
+  parameters_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(statement_)));
+}
+
+SQLitePreparedStatement::~SQLitePreparedStatement() { sqlite3_finalize(statement_); }
+
+int SQLitePreparedStatement::ParameterCount() const { return static_cast<int>(parameters_.size()); }
+
+void SQLitePreparedStatement::CheckIndex(int index) const {
+  if (index < 0 || index >= ParameterCount())
+    throw DatabaseException(
+        QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).").arg(index).arg(ParameterCount()),
+        SQLITE_RANGE);
+}
+
+void SQLitePreparedStatement::Apply(int index) {
+  // A statement outlives neither a Close of its database nor a new connection.
+  if (!connection_->IsOpen() || sqlite3_db_handle(statement_) != connection_->Raw())
+    throw DatabaseException(QStringLiteral("The database of this statement is closed."), SQLITE_MISUSE);
+  const Parameter& p = parameters_[static_cast<size_t>(index)];
+  sqlite3_reset(statement_);
+  connection_->BindValue(statement_, index + 1, p.value, p.typeCode);
+}
+
+void SQLitePreparedStatement::BindType(int index, int typeCode) {
+  CheckIndex(index);
+  if (typeCode != TypeInteger && typeCode != TypeDouble && typeCode != TypeText && typeCode != TypeInt64)
+    throw DatabaseException(QStringLiteral("Unknown bind type code %1.").arg(typeCode), SQLITE_MISMATCH);
+  Parameter& p = parameters_[static_cast<size_t>(index)];
+  p.typeCode = typeCode;
+  if (p.bound) Apply(index);
+}
+
+void SQLitePreparedStatement::Bind(int index, const Variant& value) {
+  CheckIndex(index);
+  Parameter& p = parameters_[static_cast<size_t>(index)];
+  p.value = value;
+  p.bound = true;
+  Apply(index);
+}
+
+RowSetPtr SQLitePreparedStatement::Run(const std::vector<Variant>& values) {
+  if (values.size() > parameters_.size())
+    throw CountMismatch(static_cast<qint64>(parameters_.size()), static_cast<qint64>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i), values[i]);
+  for (size_t i = 0; i < parameters_.size(); ++i)
+    if (!parameters_[i].bound)
+      throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i), SQLITE_RANGE);
+  if (!connection_->IsOpen() || sqlite3_db_handle(statement_) != connection_->Raw())
+    throw DatabaseException(QStringLiteral("The database of this statement is closed."), SQLITE_MISUSE);
+  sqlite3_reset(statement_);
+  struct ResetAfter {
+    sqlite3_stmt* s;
+    ~ResetAfter() { sqlite3_reset(s); }  // releases the statement's read lock at once
+  } resetAfter{statement_};
+  RowSetPtr rows = connection_->Step(statement_);
+  if (!rows) rows = std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{});
+  return rows;
+}
+
+RowSetPtr SQLitePreparedStatement::DoSelectSQL(const std::vector<Variant>& values) { return Run(values); }
+
+void SQLitePreparedStatement::DoExecuteSQL(const std::vector<Variant>& values) { Run(values); }
+
+}  // namespace fw

@@ -1,0 +1,102 @@
+#pragma once
+// An SQLite database file, on the SQLite C library.
+//
+// The file is opened read-write and never created: a missing file is a DatabaseException. A
+// database constructed with a file (or given one through SetDatabaseFile) opens it on first use,
+// so it answers queries without Connect; Connect opens it at once and raises, TryConnect answers
+// False with Error and ErrorMessage set. The connection waits up to BusyTimeoutMs for a lock held
+// elsewhere and keeps SQLite's default rollback journal.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "framework/db/Database.h"
+
+struct sqlite3_stmt;
+
+namespace fw {
+
+namespace detail {
+class SQLiteConnection;
+}
+
+class SQLiteDatabase : public Database {
+ public:
+  static constexpr int BusyTimeoutMs = 5000;
+
+  SQLiteDatabase();
+  explicit SQLiteDatabase(const QString& databaseFile);
+  ~SQLiteDatabase() override;
+
+  // The database file's native path. A new file takes effect at the next Connect.
+  QString DatabaseFile() const { return file_; }
+  void SetDatabaseFile(const QString& databaseFile);
+
+  void Connect() override;
+  bool IsConnected() const override;
+  void Close() override;
+
+  PreparedStatementPtr Prepare(const QString& sql) override;
+  void BeginTransaction() override;
+  void CommitTransaction() override;
+  void RollbackTransaction() override;
+  void AddRow(const QString& table, const DatabaseRow& row) override;
+  // Adds "cid", SQLite's column number.
+  RowSetPtr TableColumns(const QString& table) override;
+
+  // The row id of the last row inserted on this connection (0 before any).
+  qint64 LastRowID();
+  qint64 LastInsertedKey() override { return LastRowID(); }
+
+ protected:
+  RowSetPtr DoSelectSQL(const QString& sql, const std::vector<Variant>& values) override;
+  void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
+
+ private:
+  template <typename F>
+  auto Guarded(F&& work);
+  detail::SQLiteConnection& Ready();
+
+  QString file_;
+  bool closed_ = false;  // closed by Close; opened again only by Connect
+  std::shared_ptr<detail::SQLiteConnection> connection_;
+};
+
+// A statement prepared on an SQLite database. Bind-type codes: TypeInteger (1), TypeDouble (2),
+// TypeText (3), TypeInt64 (101); both integer codes bind the value as a 64-bit integer.
+class SQLitePreparedStatement : public PreparedStatement {
+ public:
+  static constexpr int TypeInteger = 1;
+  static constexpr int TypeDouble = 2;
+  static constexpr int TypeText = 3;
+  static constexpr int TypeInt64 = 101;
+
+  SQLitePreparedStatement(std::shared_ptr<detail::SQLiteConnection> connection, sqlite3_stmt* statement);
+  ~SQLitePreparedStatement() override;
+
+  void BindType(int index, int typeCode) override;
+  void Bind(int index, const Variant& value) override;
+  using PreparedStatement::Bind;
+  int ParameterCount() const override;
+
+ protected:
+  RowSetPtr DoSelectSQL(const std::vector<Variant>& values) override;
+  void DoExecuteSQL(const std::vector<Variant>& values) override;
+
+ private:
+  void CheckIndex(int index) const;
+  void Apply(int index);
+  RowSetPtr Run(const std::vector<Variant>& values);
+
+  std::shared_ptr<detail::SQLiteConnection> connection_;
+  sqlite3_stmt* statement_;
+  struct Parameter {
+    bool bound = false;
+    int typeCode = 0;
+    Variant value;
+  };
+  std::vector<Parameter> parameters_;
+};
+
+}  // namespace fw
