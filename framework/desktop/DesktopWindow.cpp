@@ -1,0 +1,404 @@
+#include "framework/desktop/DesktopWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+
+#include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/Guard.h"
+#include "framework/desktop/Menus.h"
+
+namespace fw {
+
+namespace {
+
+QList<QPointer<DesktopWindow>>& Registry() {
+  static QList<QPointer<DesktopWindow>> windows;
+  return windows;
+}
+
+void Unregister(DesktopWindow* w) {
+  Registry().removeIf([w](const QPointer<DesktopWindow>& p) { return !p || p.data() == w; });
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow() : QWidget(nullptr, Qt::Window) {
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("ContentArea"));
+  content_->setAutoFillBackground(true);
+  resize(contentSize_);
+  LayoutContent();
+}
+
+DesktopWindow::~DesktopWindow() { Unregister(this); }
+
+QList<DesktopWindow*> DesktopWindow::OpenWindows() {
+  QList<DesktopWindow*> out;
+  for (const auto& p : Registry())
+    if (p && !p->IsClosed()) out.append(p.data());
+  return out;
+}
+
+void DesktopWindow::Build() {
+  if (built_ || building_) return;
+  building_ = true;
+  Registry().append(this);
+  // The first window built while no main window lives is the main window (it shows the menu bar).
+  if (DesktopApplication::Instance() && !DesktopApplication::Instance()->MainWindow()) SetMainWindow(true);
+
+  Layout();
+  CreateControls();
+
+  // Anchors measure from the design size; the size limits may then grow the window.
+  for (DesktopUIControl* c : Controls()) c->CaptureAnchors(contentSize_);
+  anchorsReady_ = true;
+  UpdateTabOrder();
+  ApplyWindowFlags();
+  ApplySizeLimits();
+  contentSize_ = QSize(size().width(), size().height() - MenuBarHeight());
+  LayoutContent();
+  ApplyAnchors();
+
+  built_ = true;
+  building_ = false;
+
+  // Openings: each control in creation order, then the window. Controls may close meanwhile.
+  QList<QPointer<DesktopUIControl>> order;
+  for (DesktopUIControl* c : Controls()) order.append(c);
+  for (const auto& c : order)
+    if (c && !c->IsClosed()) c->RaiseOpeningOnce();
+  if (closed_ || closing_) return;
+  OnOpening();
+  if (visible_ && !closed_ && !closing_) {
+    visible_ = false;
+    SetVisible(true);
+  }
+}
+
+// --- objects ---
+
+QList<QObject*> DesktopWindow::Objects() const {
+  QList<QObject*> out;
+  for (const auto& p : objects_)
+    if (p) out.append(p.data());
+  return out;
+}
+
+QList<DesktopUIControl*> DesktopWindow::Controls() const {
+  QList<DesktopUIControl*> out;
+  for (const auto& p : objects_)
+    if (auto* c = qobject_cast<DesktopUIControl*>(p.data())) out.append(c);
+  return out;
+}
+
+QObject* DesktopWindow::ObjectNamed(const QString& name) const {
+  for (const auto& p : objects_)
+    if (p && p->objectName().compare(name, Qt::CaseInsensitive) == 0) return p.data();
+  return nullptr;
+}
+
+DesktopUIControl* DesktopWindow::ControlNamed(const QString& name) const {
+  return qobject_cast<DesktopUIControl*>(ObjectNamed(name));
+}
+
+void DesktopWindow::RegisterControl(DesktopUIControl* control, const QString& name) {
+  if (!control) return;
+  control->SetName(name);
+  control->setParent(content_);
+  control->QWidget::setVisible(control->Visible());
+  control->raise();
+  objects_.append(control);
+  if (anchorsReady_) control->CaptureAnchors(contentSize_);
+}
+
+void DesktopWindow::AddObject(QObject* object, const QString& name) {
+  if (!object) return;
+  object->setObjectName(name);
+  object->setParent(this);
+  objects_.append(object);
+}
+
+void DesktopWindow::UnregisterControl(DesktopUIControl* control) {
+  objects_.removeIf([control](const QPointer<QObject>& p) { return !p || p.data() == control; });
+}
+
+// --- size and position ---
+
+int DesktopWindow::MenuBarHeight() const {
+  return qtMenuBar_ && !qtMenuBar_->isHidden() ? qtMenuBar_->sizeHint().height() : 0;
+}
+
+int DesktopWindow::Width() const { return contentSize_.width(); }
+int DesktopWindow::Height() const { return contentSize_.height(); }
+
+void DesktopWindow::SetWidth(int width) {
+  contentSize_.setWidth(std::max(0, width));
+  resize(contentSize_.width(), contentSize_.height() + MenuBarHeight());
+  LayoutContent();
+}
+
+void DesktopWindow::SetHeight(int height) {
+  contentSize_.setHeight(std::max(0, height));
+  resize(contentSize_.width(), contentSize_.height() + MenuBarHeight());
+  LayoutContent();
+}
+
+void DesktopWindow::SetMinimumWidth(int w) {
+  minWidth_ = w;
+  if (built_) ApplySizeLimits();
+}
+void DesktopWindow::SetMinimumHeight(int h) {
+  minHeight_ = h;
+  if (built_) ApplySizeLimits();
+}
+void DesktopWindow::SetMaximumWidth(int w) {
+  maxWidth_ = w;
+  if (built_) ApplySizeLimits();
+}
+void DesktopWindow::SetMaximumHeight(int h) {
+  maxHeight_ = h;
+  if (built_) ApplySizeLimits();
+}
+
+void DesktopWindow::SetResizeable(bool on) {
+  resizeable_ = on;
+  if (built_) ApplySizeLimits();
+}
+
+void DesktopWindow::ApplySizeLimits() {
+  const int mb = MenuBarHeight();
+  if (!resizeable_) {
+    setFixedSize(contentSize_.width(), contentSize_.height() + mb);
+    return;
+  }
+  constexpr int kQtMax = QWIDGETSIZE_MAX;
+  setMinimumSize(std::max(0, minWidth_), std::max(0, minHeight_) + mb);
+  setMaximumSize(std::min(kQtMax, std::max(minWidth_, maxWidth_)),
+                 std::min(kQtMax, std::max(minHeight_, maxHeight_) + mb));
+}
+
+void DesktopWindow::LayoutContent() {
+  const int mb = MenuBarHeight();
+  if (qtMenuBar_) qtMenuBar_->setGeometry(0, 0, width(), mb);
+  content_->setGeometry(0, mb, contentSize_.width(), contentSize_.height());
+}
+
+void DesktopWindow::ApplyAnchors() {
+  if (!anchorsReady_) return;
+  for (DesktopUIControl* c : Controls()) c->ApplyAnchors(contentSize_);
+}
+
+void DesktopWindow::Center() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  QRect r(QPoint(0, 0), size());
+  r.moveCenter(avail.center());
+  move(std::max(avail.left(), r.left()), std::max(avail.top(), r.top()));
+}
+
+// --- title bar ---
+
+void DesktopWindow::SetHasCloseButton(bool on) {
+  hasClose_ = on;
+  if (built_) ApplyWindowFlags();
+}
+void DesktopWindow::SetHasMaximizeButton(bool on) {
+  hasMaximize_ = on;
+  if (built_) ApplyWindowFlags();
+}
+void DesktopWindow::SetHasMinimizeButton(bool on) {
+  hasMinimize_ = on;
+  if (built_) ApplyWindowFlags();
+}
+void DesktopWindow::SetHasTitleBar(bool on) {
+  hasTitleBar_ = on;
+  if (built_) ApplyWindowFlags();
+}
+
+void DesktopWindow::ApplyWindowFlags() {
+  Qt::WindowFlags f = Qt::Window;
+  if (!hasTitleBar_) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (hasClose_) f |= Qt::WindowCloseButtonHint;
+    if (hasMinimize_) f |= Qt::WindowMinimizeButtonHint;
+    if (hasMaximize_ && resizeable_) f |= Qt::WindowMaximizeButtonHint;
+  }
+  if (windowFlags() == f) return;
+  const bool shown = isVisible();
+  setWindowFlags(f);
+  if (shown) QWidget::show();
+}
+
+void DesktopWindow::SetFullScreen(bool on) {
+  fullScreen_ = on;
+  if (!built_ || !visible_) return;
+  if (on) showFullScreen();
+  else showNormal();
+}
+
+// --- colour ---
+
+void DesktopWindow::SetBackgroundColor(const Color& color) {
+  backgroundColor_ = color;
+  SetHasBackgroundColor(hasBackgroundColor_);
+}
+
+void DesktopWindow::SetHasBackgroundColor(bool on) {
+  hasBackgroundColor_ = on;
+  QPalette pal;
+  if (on) pal.setColor(QPalette::Window, backgroundColor_.ToQColor());
+  setPalette(pal);
+  content_->setPalette(pal);
+}
+
+// --- state ---
+
+void DesktopWindow::SetVisible(bool visible) {
+  if (closed_) return;
+  if (visible == visible_ && (!built_ || isVisible() == visible)) return;
+  visible_ = visible;
+  if (!built_) return;  // a window being built shows at the end of its build
+  if (visible) {
+    if (!located_) {
+      located_ = true;
+      if (defaultLocation_ == 1 || defaultLocation_ == 2 || defaultLocation_ == 3) Center();
+    }
+    if (fullScreen_) showFullScreen();
+    else QWidget::show();
+  } else {
+    QWidget::hide();
+  }
+}
+
+void DesktopWindow::Show() {
+  if (closed_) return;
+  SetVisible(true);
+  if (!built_) return;
+  raise();
+  activateWindow();
+}
+
+void DesktopWindow::Refresh() { update(); }
+
+DesktopUIControl* DesktopWindow::Focus() const {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    if (auto* c = qobject_cast<DesktopUIControl*>(w)) {
+      if (c->Window() == this) return c;
+    }
+    if (w == this) break;
+  }
+  return nullptr;
+}
+
+void DesktopWindow::UpdateTabOrder() {
+  QList<DesktopUIControl*> order = Controls();
+  std::stable_sort(order.begin(), order.end(),
+                   [](DesktopUIControl* a, DesktopUIControl* b) { return a->TabIndex() < b->TabIndex(); });
+  QWidget* previous = nullptr;
+  for (DesktopUIControl* c : order) {
+    QWidget* target = c->focusProxy() ? c->focusProxy() : c;
+    if (previous) QWidget::setTabOrder(previous, target);
+    previous = target;
+  }
+}
+
+// --- menu bar ---
+
+void DesktopWindow::SetMainWindow(bool on) {
+  mainWindow_ = on;
+  UpdateMenuBar();
+}
+
+void DesktopWindow::UpdateMenuBar() {
+  DesktopApplication* app = DesktopApplication::Instance();
+  DesktopMenuBar* bar = mainWindow_ && app ? app->MenuBar() : nullptr;
+  if (qtMenuBar_) {
+    delete qtMenuBar_;
+    qtMenuBar_ = nullptr;
+  }
+  if (bar) {
+    qtMenuBar_ = new QMenuBar(this);
+    qtMenuBar_->setNativeMenuBar(false);
+    bar->Populate(qtMenuBar_);
+    qtMenuBar_->show();
+  }
+  // Keep the content area's size; the window grows by the menu bar.
+  resize(contentSize_.width(), contentSize_.height() + MenuBarHeight());
+  if (built_) ApplySizeLimits();
+  LayoutContent();
+}
+
+// --- closing ---
+
+void DesktopWindow::Close() {
+  if (closing_ || closed_) return;
+  closing_ = true;
+  // The sequence ends (hidden, deleted later) even when a Closing handler throws.
+  struct Finish {
+    DesktopWindow* self;
+    ~Finish() { self->FinishClosing(); }
+  } finish{this};
+  OnClosing();
+  QList<QPointer<DesktopUIControl>> order;
+  for (DesktopUIControl* c : Controls()) order.append(c);
+  for (const auto& c : order)
+    if (c) c->RaiseClosingOnce();
+}
+
+void DesktopWindow::FinishClosing() {
+  closing_ = false;
+  closed_ = true;
+  visible_ = false;
+  Unregister(this);
+  QWidget::hide();
+  deleteLater();
+  if (DesktopApplication* app = DesktopApplication::Instance()) Guard([&] { app->WindowClosed(this); });
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  // The sequence hides and deletes the window itself.
+  event->ignore();
+  if (closing_) return;
+  Guard([&] {
+    const bool quitting = DesktopApplication::Instance() && DesktopApplication::Instance()->QuitRequested();
+    if (OnCancelClosing(quitting)) return;
+    Close();
+  });
+}
+
+// --- Qt events ---
+
+void DesktopWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize content(width(), std::max(0, height() - MenuBarHeight()));
+  const bool changed = content != contentSize_;
+  contentSize_ = content;
+  LayoutContent();
+  ApplyAnchors();
+  if (built_ && changed) Guard([&] { OnResized(); });
+}
+
+void DesktopWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && built_ && !closed_) {
+    Guard([&] {
+      if (isActiveWindow()) OnActivated();
+      else OnDeactivated();
+    });
+  }
+}
+
+void DesktopWindow::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+
+}  // namespace fw

@@ -1,0 +1,44 @@
+#pragma once
+// Exceptions never cross Qt's dispatch. Every Qt event handler, slot and timer callback of the framework
+// runs its work through Guard, which hands any exception to the application's unhandled-exception
+// handler (DesktopApplication) and returns normally.
+
+#include <exception>
+#include <QString>
+#include <utility>
+
+namespace fw {
+
+// Shows (or hands to the application's UnhandledException event) an exception that nothing caught.
+// Never throws.
+void HandleUnhandledException(std::exception_ptr error) noexcept;
+
+// The class name the handler shows for an exception ("NilObjectException", "std::bad_alloc", ...).
+QString ExceptionClassName(std::exception_ptr error);
+// The message the handler shows for an exception.
+QString ExceptionMessage(std::exception_ptr error);
+
+// Runs `work`; an exception goes to the unhandled-exception handler. True when `work` finished.
+template <typename F>
+bool Guard(F&& work) noexcept {
+  try {
+    std::forward<F>(work)();
+    return true;
+  } catch (...) {
+    HandleUnhandledException(std::current_exception());
+    return false;
+  }
+}
+
+// Runs `work` and returns its result; on an exception returns `fallback` after handing it on.
+template <typename R, typename F>
+R GuardValue(R fallback, F&& work) noexcept {
+  try {
+    return std::forward<F>(work)();
+  } catch (...) {
+    HandleUnhandledException(std::current_exception());
+    return fallback;
+  }
+}
+
+}  // namespace fw

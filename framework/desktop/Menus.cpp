@@ -1,0 +1,294 @@
+#include "framework/desktop/Menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "framework/core/Services.h"
+#include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/Guard.h"
+
+namespace fw {
+
+namespace {
+
+QString NormalisedShortcut(const QString& s) {
+  const QString t = s.trimmed();
+  if (t.size() == 1) return QStringLiteral("Ctrl+") + t.toUpper();
+  return t;
+}
+
+bool StandardEditCommand(const QString& name, EditCommand* out) {
+  static const struct {
+    const char* name;
+    EditCommand command;
+  } table[] = {{"EditUndo", EditCommand::Undo},   {"EditCut", EditCommand::Cut},
+               {"EditCopy", EditCommand::Copy},   {"EditPaste", EditCommand::Paste},
+               {"EditClear", EditCommand::Clear}, {"EditSelectAll", EditCommand::SelectAll}};
+  for (const auto& e : table) {
+    if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0) {
+      *out = e.command;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The focused text widget: a line edit (also a combo box's), a text edit or a plain text edit.
+QWidget* FocusedTextWidget() {
+  QWidget* w = QApplication::focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return w;
+  return nullptr;
+}
+
+QString PlainSelection(const QTextCursor& cursor) {
+  QString s = cursor.selectedText();
+  s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  s.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return s;
+}
+
+template <typename Edit>
+bool TextEditCommand(Edit* e, EditCommand command, bool perform) {
+  QTextCursor cursor = e->textCursor();
+  const bool selection = cursor.hasSelection();
+  const bool readOnly = e->isReadOnly();
+  switch (command) {
+    case EditCommand::Undo:
+      if (!e->document()->isUndoAvailable() || readOnly) return false;
+      if (perform) e->undo();
+      return true;
+    case EditCommand::Cut:
+      if (!selection || readOnly) return false;
+      if (perform) {
+        SystemServices::Current().SetClipboardText(PlainSelection(cursor));
+        cursor.removeSelectedText();
+        e->setTextCursor(cursor);
+      }
+      return true;
+    case EditCommand::Copy:
+      if (!selection) return false;
+      if (perform) SystemServices::Current().SetClipboardText(PlainSelection(cursor));
+      return true;
+    case EditCommand::Paste: {
+      if (readOnly) return false;
+      if (perform) {
+        const QString text = SystemServices::Current().ClipboardText();
+        if (text.isEmpty()) return false;
+        e->insertPlainText(text);
+      }
+      return true;
+    }
+    case EditCommand::Clear:
+      if (!selection || readOnly) return false;
+      if (perform) {
+        cursor.removeSelectedText();
+        e->setTextCursor(cursor);
+      }
+      return true;
+    case EditCommand::SelectAll:
+      if (e->document()->isEmpty()) return false;
+      if (perform) e->selectAll();
+      return true;
+  }
+  return false;
+}
+
+bool LineEditCommand(QLineEdit* e, EditCommand command, bool perform) {
+  const bool selection = e->hasSelectedText();
+  const bool readOnly = e->isReadOnly();
+  const bool password = e->echoMode() != QLineEdit::Normal;
+  switch (command) {
+    case EditCommand::Undo:
+      if (!e->isUndoAvailable() || readOnly) return false;
+      if (perform) e->undo();
+      return true;
+    case EditCommand::Cut:
+      if (!selection || readOnly || password) return false;
+      if (perform) {
+        SystemServices::Current().SetClipboardText(e->selectedText());
+        e->del();
+      }
+      return true;
+    case EditCommand::Copy:
+      if (!selection || password) return false;
+      if (perform) SystemServices::Current().SetClipboardText(e->selectedText());
+      return true;
+    case EditCommand::Paste: {
+      if (readOnly) return false;
+      if (perform) {
+        const QString text = SystemServices::Current().ClipboardText();
+        if (text.isEmpty()) return false;
+        e->insert(text);
+      }
+      return true;
+    }
+    case EditCommand::Clear:
+      if (!selection || readOnly) return false;
+      if (perform) e->del();
+      return true;
+    case EditCommand::SelectAll:
+      if (e->text().isEmpty()) return false;
+      if (perform) e->selectAll();
+      return true;
+  }
+  return false;
+}
+
+bool EditCommandOn(EditCommand command, bool perform) {
+  QWidget* w = FocusedTextWidget();
+  if (auto* le = qobject_cast<QLineEdit*>(w)) return LineEditCommand(le, command, perform);
+  if (auto* te = qobject_cast<QTextEdit*>(w)) return TextEditCommand(te, command, perform);
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return TextEditCommand(pe, command, perform);
+  return false;
+}
+
+}  // namespace
+
+bool PerformEditCommand(EditCommand command) { return EditCommandOn(command, true); }
+bool CanPerformEditCommand(EditCommand command) { return EditCommandOn(command, false); }
+
+// --- DesktopMenuItem ---
+
+DesktopMenuItem::DesktopMenuItem(const QString& text, QObject* parent) : QObject(parent), text_(text) {}
+
+DesktopMenuItem::~DesktopMenuItem() {
+  if (action_) delete action_.data();
+}
+
+void DesktopMenuItem::SetName(const QString& name) {
+  name_ = name;
+  setObjectName(name);
+}
+
+void DesktopMenuItem::SetText(const QString& text) {
+  text_ = text;
+  Sync();
+}
+
+void DesktopMenuItem::SetShortcut(const QString& shortcut) {
+  shortcut_ = shortcut;
+  Sync();
+}
+
+void DesktopMenuItem::SetVisible(bool on) {
+  visible_ = on;
+  Sync();
+}
+
+void DesktopMenuItem::SetEnabled(bool on) {
+  enabled_ = on;
+  Sync();
+}
+
+void DesktopMenuItem::AddMenu(DesktopMenuItem* item) {
+  if (!item || items_.contains(item)) return;
+  item->setParent(this);
+  items_.append(item);
+  connect(item, &QObject::destroyed, this, [this, item] { items_.removeAll(item); });
+}
+
+DesktopMenuItem* DesktopMenuItem::MenuAt(int index) const {
+  return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+DesktopMenuItem* DesktopMenuItem::Child(const QString& name) const {
+  for (DesktopMenuItem* item : items_)
+    if (item->Name().compare(name, Qt::CaseInsensitive) == 0) return item;
+  return nullptr;
+}
+
+QAction* DesktopMenuItem::Action() {
+  if (!action_) {
+    action_ = new QAction();
+    connect(action_, &QAction::triggered, this, [this] { Guard([this] { Invoke(); }); });
+    Sync();
+  }
+  return action_;
+}
+
+void DesktopMenuItem::Sync() {
+  if (!action_) return;
+  action_->setSeparator(IsSeparator());
+  action_->setText(text_);
+  action_->setVisible(visible_);
+  action_->setShortcut(QKeySequence(NormalisedShortcut(shortcut_)));
+  action_->setShortcutContext(Qt::WindowShortcut);
+  if (!autoEnabled_) action_->setEnabled(enabled_);
+}
+
+void DesktopMenuItem::Invoke() {
+  if (IsSeparator()) return;
+  OnAction();
+}
+
+bool DesktopMenuItem::OnAction() {
+  if (MenuItemSelected.Raise()) return true;
+  EditCommand command;
+  if (StandardEditCommand(name_, &command)) return PerformEditCommand(command);
+  return false;
+}
+
+bool DesktopMenuItem::AutoEnabledState() const {
+  EditCommand command;
+  if (StandardEditCommand(name_, &command)) return MenuItemSelected.HasHandler() || CanPerformEditCommand(command);
+  return true;
+}
+
+void DesktopMenuItem::UpdateEnabledState() {
+  if (action_ && !IsSeparator()) action_->setEnabled(autoEnabled_ ? AutoEnabledState() : enabled_);
+  for (DesktopMenuItem* item : items_) item->UpdateEnabledState();
+}
+
+QMenu* DesktopMenuItem::BuildMenu(QWidget* parent) {
+  auto* menu = new QMenu(text_, parent);
+  for (DesktopMenuItem* item : items_) {
+    if (item->Count() > 0) {
+      menu->addMenu(item->BuildMenu(menu));
+    } else {
+      menu->addAction(item->Action());
+    }
+  }
+  // The items follow the focused control's state each time the menu opens.
+  connect(menu, &QMenu::aboutToShow, this, [this] { Guard([this] { UpdateEnabledState(); }); });
+  return menu;
+}
+
+// --- DesktopMenuBar ---
+
+void DesktopMenuBar::Populate(QMenuBar* bar) {
+  for (int i = 0; i < Count(); ++i) {
+    DesktopMenuItem* menu = MenuAt(i);
+    QMenu* qmenu = menu->BuildMenu(bar);
+    bar->addMenu(qmenu);
+    // Shortcuts of the items work while the window is active, even with the menu closed.
+    for (QAction* a : qmenu->actions()) bar->window()->addAction(a);
+  }
+  UpdateEnabledState();
+}
+
+// --- DesktopQuitMenuItem ---
+
+bool DesktopQuitMenuItem::OnAction() {
+  if (MenuItemSelected.Raise()) return true;
+  DesktopApplication* app = DesktopApplication::Instance();
+  if (!app) return false;
+  if (DesktopWindow* main = app->MainWindow()) {
+    // The main window's normal close: its closing work runs (the program quits there).
+    main->Close();
+    if (!app->QuitRequested() && app->Windows().isEmpty()) app->Quit(0);
+  } else {
+    app->Quit(0);
+  }
+  return true;
+}
+
+}  // namespace fw
