@@ -1,0 +1,190 @@
+// Folder items, special folders and text streams against a real temporary folder.
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/FolderItem.h"
+#include "framework/core/TextStreams.h"
+#include "tests/support/TempFolder.h"
+
+using fw::FolderItem;
+using fw::IOException;
+using testsupport::TempFolder;
+
+namespace {
+
+template <typename F>
+QString IOMessage(F&& f) {
+  try {
+    f();
+  } catch (const IOException& e) {
+    return e.Message();
+  }
+  return QStringLiteral("<no IOException>");
+}
+
+TEST(FolderItem, ChildNameParentAndPaths) {
+  TempFolder tmp;
+  const FolderItem folder = tmp.Folder();
+  const FolderItem file = folder.Child("Vantrel").Child("Vantrel.sqlite");
+  ASSERT_TRUE(file.IsValid());
+  EXPECT_EQ(file.NativePath(), tmp.Path("Vantrel/Vantrel.sqlite"));
+  EXPECT_EQ(file.Name(), "Vantrel.sqlite");
+  EXPECT_EQ(file.DisplayName(), "Vantrel.sqlite");
+  EXPECT_EQ(file.Extension(), "sqlite");
+  EXPECT_EQ(file.Parent().Parent(), folder);
+  EXPECT_FALSE(file.Exists());  // a location, not yet a file
+
+  // Names that would leave the folder form no location.
+  for (const char* bad : {"", ".", "..", "../x", "a/b"}) EXPECT_FALSE(folder.Child(bad).IsValid()) << bad;
+  EXPECT_FALSE(FolderItem().Child("x").IsValid());
+  EXPECT_FALSE(FolderItem("/").Parent().IsValid());
+}
+
+TEST(FolderItem, CreateFolderMakesParentsAndReportsAFileInTheWay) {
+  TempFolder tmp;
+  const FolderItem deep = tmp.Folder().Child("a").Child("b").Child("c");
+  deep.CreateFolder();
+  EXPECT_TRUE(deep.Exists());
+  EXPECT_TRUE(deep.IsFolder());
+  deep.CreateFolder();  // already there: nothing happens
+
+  tmp.WriteFile("plain", "x");
+  const FolderItem blocked = tmp.Item("plain");
+  EXPECT_THROW(blocked.CreateFolder(), IOException);
+  EXPECT_TRUE(IOMessage([&] { blocked.Child("sub").CreateFolder(); }).contains("plain"));
+}
+
+TEST(FolderItem, CopyToCopiesBytesIntoFoldersAndNeverOverwrites) {
+  TempFolder tmp;
+  const QByteArray bytes("SQLite format 3\0\x01\x02 binary", 26);
+  tmp.WriteFile("data/Vantrel.sqlite", bytes);
+  const FolderItem source = tmp.Item("data/Vantrel.sqlite");
+
+  const FolderItem backup = tmp.Item("backup.sqlite");
+  source.CopyTo(backup);
+  EXPECT_EQ(TempFolder::ReadFile(backup.NativePath()), bytes);
+
+  // An existing folder as destination: the copy goes inside under the same name.
+  tmp.Folder().Child("into").CreateFolder();
+  source.CopyTo(tmp.Item("into"));
+  EXPECT_EQ(TempFolder::ReadFile(tmp.Path("into/Vantrel.sqlite")), bytes);
+
+  // An existing target is left alone and reported.
+  tmp.WriteFile("taken.sqlite", "old");
+  const QString message = IOMessage([&] { source.CopyTo(tmp.Item("taken.sqlite")); });
+  EXPECT_TRUE(message.contains("taken.sqlite")) << message.toStdString();
+  EXPECT_TRUE(message.contains("already exists")) << message.toStdString();
+  EXPECT_EQ(TempFolder::ReadFile(tmp.Path("taken.sqlite")), "old");
+
+  // A missing source and an unwritable place fail with the system's reason, leaving nothing behind.
+  EXPECT_TRUE(IOMessage([&] { tmp.Item("missing").CopyTo(tmp.Item("x")); }).contains("does not exist"));
+  const QString noFolder = IOMessage([&] { source.CopyTo(tmp.Item("no/such/folder/x.sqlite")); });
+  EXPECT_TRUE(noFolder.contains("x.sqlite")) << noFolder.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(tmp.Path("no")));
+}
+
+TEST(FolderItem, CopyToCopiesAFolderWithItsContent) {
+  TempFolder tmp;
+  tmp.WriteFile("src/a.txt", "A");
+  tmp.WriteFile("src/sub/b.txt", "B");
+  tmp.Item("src").CopyTo(tmp.Item("dst"));
+  EXPECT_EQ(TempFolder::ReadFile(tmp.Path("dst/a.txt")), "A");
+  EXPECT_EQ(TempFolder::ReadFile(tmp.Path("dst/sub/b.txt")), "B");
+  EXPECT_THROW(tmp.Item("src").CopyTo(tmp.Item("src/sub/inner")), IOException);
+}
+
+TEST(FolderItem, RemoveDeletesFilesAndEmptyFoldersOnly) {
+  TempFolder tmp;
+  tmp.WriteFile("f/file.txt", "x");
+  EXPECT_TRUE(IOMessage([&] { tmp.Item("f").Remove(); }).contains("not empty"));
+  tmp.Item("f/file.txt").Remove();
+  EXPECT_FALSE(tmp.Item("f/file.txt").Exists());
+  tmp.Item("f").Remove();
+  EXPECT_FALSE(tmp.Item("f").Exists());
+  EXPECT_TRUE(IOMessage([&] { tmp.Item("f").Remove(); }).contains("does not exist"));
+}
+
+TEST(FolderItem, NilLocationRaisesNilObjectOnAction) {
+  const FolderItem nil;
+  EXPECT_FALSE(nil.Exists());
+  EXPECT_FALSE(nil.IsFolder());
+  EXPECT_THROW(nil.CreateFolder(), fw::NilObjectException);
+  EXPECT_THROW(nil.Remove(), fw::NilObjectException);
+  EXPECT_THROW(fw::TextInputStream::Open(nil), fw::NilObjectException);
+}
+
+TEST(SpecialFolder, DocumentsFollowsHomeAndResourcesCanBeSetByTests) {
+  // The shared test main gives every test process a private HOME without XDG user folders.
+  EXPECT_EQ(fw::SpecialFolder::Documents().NativePath(), QDir::homePath() + "/Documents");
+  EXPECT_EQ(fw::SpecialFolder::Resources().Name(), "resources");
+
+  TempFolder tmp;
+  fw::SpecialFolder::SetResourcesOverride(tmp.Path());
+  EXPECT_EQ(fw::SpecialFolder::Resources(), tmp.Folder());
+  fw::SpecialFolder::SetResourcesOverride(QString());
+  EXPECT_EQ(fw::SpecialFolder::Resources().Name(), "resources");
+}
+
+TEST(TextStreams, WriteThenReadAllKeepsUtf8AndLineEndsUnchanged) {
+  TempFolder tmp;
+  const FolderItem file = tmp.Item("Vantrel.dta");
+  const QString text = QString::fromUtf8("Zoë Müller ✓ 🏃\r\nsecond line\n  trailing  ");
+  auto out = fw::TextOutputStream::Create(file);
+  out->Write(text.left(5));
+  out->Write(text.mid(5));
+  out->Close();
+  EXPECT_EQ(TempFolder::ReadFile(file.NativePath()), text.toUtf8());
+
+  auto in = fw::TextInputStream::Open(file);
+  EXPECT_EQ(in->ReadAll(), text);
+  in->Close();
+  EXPECT_THROW(in->ReadAll(), IOException);
+
+  in = fw::TextInputStream::Open(file);
+  EXPECT_EQ(in->ReadLine(), QString::fromUtf8("Zoë Müller ✓ 🏃"));
+  EXPECT_EQ(in->ReadLine(), "second line");
+  EXPECT_FALSE(in->EndOfFile());
+  EXPECT_EQ(in->ReadLine(), "  trailing  ");
+  EXPECT_TRUE(in->EndOfFile());
+}
+
+TEST(TextStreams, CreateReplacesOnlyWhenComplete) {
+  TempFolder tmp;
+  tmp.WriteFile("name.dta", "old content");
+  const FolderItem file = tmp.Item("name.dta");
+
+  try {
+    auto out = fw::TextOutputStream::Create(file);
+    out->Write("half of the new");
+    throw std::runtime_error("failure while writing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(TempFolder::ReadFile(file.NativePath()), "old content");
+
+  {
+    auto out = fw::TextOutputStream::Create(file);
+    out->Write("new");
+  }  // dropped without Close: written as a closed file would be
+  EXPECT_EQ(TempFolder::ReadFile(file.NativePath()), "new");
+  EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files), QStringList({"name.dta"}));  // no stray temporary files
+}
+
+TEST(TextStreams, OpenAndCreateFailuresCarryTheSystemMessage) {
+  TempFolder tmp;
+  const QString missing = IOMessage([&] { fw::TextInputStream::Open(tmp.Item("missing.txt")); });
+  EXPECT_TRUE(missing.contains("missing.txt")) << missing.toStdString();
+  EXPECT_TRUE(missing.contains("No such file", Qt::CaseInsensitive)) << missing.toStdString();
+
+  EXPECT_THROW(fw::TextInputStream::Open(tmp.Folder()), IOException);
+  EXPECT_THROW(fw::TextOutputStream::Create(tmp.Folder()), IOException);
+  EXPECT_THROW(fw::TextOutputStream::Create(tmp.Item("no/such/folder/file.txt")), IOException);
+}
+
+}  // namespace
