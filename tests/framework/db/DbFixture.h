@@ -1,0 +1,39 @@
+#pragma once
+// A fresh SQLite file in a temporary folder, made with the plain library (our SQLiteDatabase
+// never creates files), and an SQLiteDatabase on it.
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "framework/db/SQLiteDatabase.h"
+
+class DbFixture : public ::testing::Test {
+ protected:
+  // The template database's schema.
+  static constexpr const char* kTracking =
+      "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
+      " MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);"
+      "CREATE INDEX TrackingDateTime ON Tracking(DateTime);";
+
+  QString Path(const QString& name = QStringLiteral("test.sqlite")) const { return dir_.filePath(name); }
+
+  // Creates the file with the schema and returns a database on it.
+  std::shared_ptr<fw::SQLiteDatabase> MakeDatabase(const char* schema = kTracking,
+                                                   const QString& name = QStringLiteral("test.sqlite")) {
+    CreateFile(Path(name), schema);
+    return std::make_shared<fw::SQLiteDatabase>(Path(name));
+  }
+
+  static void CreateFile(const QString& path, const char* schema) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_close(db);
+  }
+
+  QTemporaryDir dir_;
+};
