@@ -4,12 +4,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStyleFactory>
-#include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "framework/core/Services.h"
+#include "framework/core/UnhandledException.h"
 #include "framework/desktop/DesktopServices.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/Guard.h"
@@ -20,12 +20,6 @@ namespace fw {
 namespace {
 
 DesktopApplication* g_app = nullptr;
-
-QString Demangle(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  return status == 0 && out ? QString::fromUtf8(out.get()) : QString::fromUtf8(name);
-}
 
 // An exception of another kind, shown with its own class name.
 class ForeignException : public RuntimeException {
@@ -41,44 +35,6 @@ class ForeignException : public RuntimeException {
 }  // namespace
 
 // --- exception handling ---
-
-QString ExceptionClassName(std::exception_ptr error) {
-  if (!error) return {};
-  try {
-    std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    return e.ClassName();
-  } catch (const std::exception& e) {
-    return Demangle(typeid(e).name());
-  } catch (...) {
-    return QStringLiteral("UnknownException");
-  }
-}
-
-QString ExceptionMessage(std::exception_ptr error) {
-  if (!error) return {};
-  try {
-    std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QString();
-  }
-}
-
-void HandleUnhandledException(std::exception_ptr error) noexcept {
-  if (g_app) {
-    g_app->HandleException(error);
-    return;
-  }
-  try {
-    SystemServices::Current().ShowMessageBox(QStringLiteral("An exception of class %1 was not handled.\n\n%2")
-                                                 .arg(ExceptionClassName(error), ExceptionMessage(error)));
-  } catch (...) {
-  }
-}
 
 void DesktopApplication::HandleException(std::exception_ptr error) noexcept {
   if (!error) return;
@@ -118,13 +74,17 @@ void DesktopApplication::HandleException(std::exception_ptr error) noexcept {
 DesktopApplication::DesktopApplication() {
   if (g_app) throw RuntimeException(QStringLiteral("The application object already exists"));
   g_app = this;
+  previousHandler_ = SetUnhandledExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
   InstallLook();
 }
 
 DesktopApplication::~DesktopApplication() {
   DeleteRemainingWindows();
   if (menuBar_) delete menuBar_.data();
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    SetUnhandledExceptionHandler(previousHandler_);
+  }
 }
 
 DesktopApplication* DesktopApplication::Instance() { return g_app; }

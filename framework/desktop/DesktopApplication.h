@@ -16,6 +16,7 @@
 
 #include "framework/core/Event.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/UnhandledException.h"
 
 namespace fw {
 
@@ -116,6 +117,7 @@ class DesktopApplication : public QObject {
   bool quitting_ = false;
   int exitCode_ = 0;
   bool handlingException_ = false;
+  UnhandledExceptionHandler previousHandler_;
 
   int major_ = 1, minor_ = 0, bug_ = 0, nonRelease_ = 0, stage_ = 0;
   QString version_, longVersion_, packageInfo_;

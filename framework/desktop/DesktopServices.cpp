@@ -105,4 +105,20 @@ QString DesktopServices::ShowSaveFileDialog(const SaveFileRequest& request) {
 
 void DesktopServices::Beep() { QApplication::beep(); }
 
+namespace {
+DesktopServices::PrinterDialogProvider& PrinterProvider() {
+  static DesktopServices::PrinterDialogProvider provider;
+  return provider;
+}
+}  // namespace
+
+void DesktopServices::SetPrinterDialogProvider(PrinterDialogProvider provider) {
+  PrinterProvider() = std::move(provider);
+}
+
+bool DesktopServices::ShowPrinterDialog(QPrinter* printer) {
+  const PrinterDialogProvider provider = PrinterProvider();
+  return provider ? provider(printer) : false;
+}
+
 }  // namespace fw

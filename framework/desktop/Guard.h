@@ -3,20 +3,17 @@
 // runs its work through Guard, which hands any exception to the application's unhandled-exception
 // handler (DesktopApplication) and returns normally.
 
-#include <exception>
 #include <QString>
+#include <exception>
 #include <utility>
+
+#include "framework/core/UnhandledException.h"
 
 namespace fw {
 
 // Shows (or hands to the application's UnhandledException event) an exception that nothing caught.
-// Never throws.
-void HandleUnhandledException(std::exception_ptr error) noexcept;
-
-// The class name the handler shows for an exception ("NilObjectException", "std::bad_alloc", ...).
-QString ExceptionClassName(std::exception_ptr error);
-// The message the handler shows for an exception.
-QString ExceptionMessage(std::exception_ptr error);
+// Never throws. (ExceptionClassName and ExceptionMessage come from the core layer.)
+inline void HandleUnhandledException(std::exception_ptr error) noexcept { ReportUnhandledException(error); }
 
 // Runs `work`; an exception goes to the unhandled-exception handler. True when `work` finished.
 template <typename F>
