@@ -61,6 +61,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   ~SQLiteConnection() override { Close(); }
 
   bool IsOpen() const { return db_ != nullptr; }
+  const QString& OpenPath() const { return path_; }
   sqlite3* Raw() const { return db_; }
 
   void Open(const QString& path) {
@@ -79,6 +80,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
       throw DatabaseException(QStringLiteral("%1: %2").arg(message, path), rc);
     }
     db_ = db;
+    path_ = path;
     sqlite3_busy_timeout(db_, SQLiteDatabase::BusyTimeoutMs);
     try {
       // A file that is no database fails here rather than on the first query.
@@ -92,6 +94,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   void Close() {
     if (db_) sqlite3_close_v2(db_);  // statements still prepared finish it when they are finalized
     db_ = nullptr;
+    path_.clear();
   }
 
   sqlite3* Handle() const {
@@ -267,6 +270,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
  private:
   sqlite3* db_ = nullptr;
+  QString path_;
 };
 
 }  // namespace detail
@@ -303,7 +307,7 @@ detail::SQLiteConnection& SQLiteDatabase::Ready() {
 
 void SQLiteDatabase::Connect() {
   Guarded([&] {
-    if (connection_->IsOpen()) return;
+    if (connection_->IsOpen() && connection_->OpenPath() == file_) return;
     connection_->Open(file_);
     closed_ = false;
   });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/FolderItem.h"
 #include "framework/db/Database.h"
 
 struct sqlite3_stmt;
@@ -27,11 +28,14 @@ class SQLiteDatabase : public Database {
 
   SQLiteDatabase();
   explicit SQLiteDatabase(const QString& databaseFile);
+  explicit SQLiteDatabase(const FolderItem& databaseFile) : SQLiteDatabase(databaseFile.NativePath()) {}
   ~SQLiteDatabase() override;
 
-  // The database file's native path. A new file takes effect at the next Connect.
+  // The database file's native path. Another file takes effect at the next Connect, which then
+  // closes the file open before.
   QString DatabaseFile() const { return file_; }
   void SetDatabaseFile(const QString& databaseFile);
+  void SetDatabaseFile(const FolderItem& databaseFile) { SetDatabaseFile(databaseFile.NativePath()); }
 
   void Connect() override;
   bool IsConnected() const override;

@@ -32,6 +32,14 @@ TEST_F(SQLiteDatabaseTest, ConstructedEmptyItTakesAFileAndConnects) {
   EXPECT_FALSE(db.Error());
   db.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount) VALUES (?)"), 3);
   EXPECT_EQ(db.LastRowID(), 1);
+
+  // Another file takes over at the next Connect.
+  CreateFile(Path(QStringLiteral("other.sqlite")), "CREATE TABLE Other (v); INSERT INTO Other VALUES ('b');");
+  db.SetDatabaseFile(fw::FolderItem(Path(QStringLiteral("other.sqlite"))));
+  db.Connect();
+  EXPECT_EQ(db.SelectSQL(QStringLiteral("SELECT v FROM Other"))->ColumnAt(0).StringValue(), QStringLiteral("b"));
+  SQLiteDatabase fromItem{fw::FolderItem(Path())};
+  EXPECT_EQ(fromItem.SelectSQL(QStringLiteral("SELECT Amount FROM Tracking"))->ColumnAt(0).IntegerValue(), 3);
 }
 
 TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedFailEveryWayAndNothingIsCreated) {
@@ -131,7 +139,9 @@ TEST_F(SQLiteDatabaseTest, ValuesBindByTheirKind) {
     SCOPED_TRACE(c.storage);
     RowSetPtr r = db->SelectSQL(QStringLiteral("SELECT typeof(?1), CAST(?1 AS TEXT)"), c.value);
     EXPECT_EQ(r->ColumnAt(0).StringValue(), QLatin1String(c.storage));
-    if (QLatin1String(c.storage) != QLatin1String("blob")) EXPECT_EQ(r->ColumnAt(1).StringValue(), QLatin1String(c.text));
+    if (QLatin1String(c.storage) != QLatin1String("blob")) {
+      EXPECT_EQ(r->ColumnAt(1).StringValue(), QLatin1String(c.text));
+    }
   }
   EXPECT_THROW(db->SelectSQL(QStringLiteral("SELECT ?"), Variant(fw::Dictionary::Create())), DatabaseException);
 }
