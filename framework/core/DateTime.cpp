@@ -90,7 +90,11 @@ DateTime DateTime::AddInterval(int years, int months, int days) const {
 
 QDateTime DateTime::ToQDateTime() const {
   if (!IsValid()) return QDateTime();
-  return QDateTime(date_, time_);
+  QDateTime local(date_, time_);
+  // A wall-clock time that the local clock skips (a daylight-saving gap) has no local QDateTime;
+  // it is carried in UTC with the same fields rather than lost or shifted.
+  if (!local.isValid()) return QDateTime(date_, time_, Qt::UTC);
+  return local;
 }
 
 DateTime DateTime::FromQDateTime(const QDateTime& dt) {

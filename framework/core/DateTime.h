@@ -43,7 +43,9 @@ class DateTime {
 
   QDate Date() const { return date_; }
   QTime Time() const { return time_; }
-  // A QDateTime that carries the same wall-clock fields (local time spec).
+  // A QDateTime that carries the same wall-clock fields (local time spec; for a time the local
+  // clock skips, which has no local QDateTime, UTC with the same fields).
+  // FromQDateTime takes the fields as they stand, whatever the time spec.
   QDateTime ToQDateTime() const;
   static DateTime FromQDateTime(const QDateTime& dt);
 

@@ -228,7 +228,74 @@ bool Variant::Equals(const Variant& other) const {
   }
 }
 
+QString Variant::TypeName() const {
+  switch (type()) {
+    case Type::Nil: return QStringLiteral("Nil");
+    case Type::Boolean: return QStringLiteral("Boolean");
+    case Type::Int64: return QStringLiteral("Integer");
+    case Type::Double: return QStringLiteral("Double");
+    case Type::String: return QStringLiteral("String");
+    case Type::DateTime: return QStringLiteral("DateTime");
+    case Type::Picture: return QStringLiteral("Picture");
+    case Type::Bytes: return QStringLiteral("MemoryBlock");
+    case Type::Dictionary: return QStringLiteral("Dictionary");
+    case Type::Object: return QStringLiteral("Object");
+  }
+  return QString();
+}
+
+QVariant Variant::ToQVariant() const {
+  switch (type()) {
+    case Type::Boolean: return QVariant(std::get<bool>(v_));
+    case Type::Int64: return QVariant(std::get<qint64>(v_));
+    case Type::Double: return QVariant(std::get<double>(v_));
+    case Type::String: return QVariant(std::get<QString>(v_));
+    case Type::DateTime: return QVariant(std::get<DateTime>(v_).ToQDateTime());
+    case Type::Bytes: return QVariant(std::get<QByteArray>(v_));
+    default: return QVariant();
+  }
+}
+
+Variant Variant::FromQVariant(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return Variant();
+  switch (value.typeId()) {
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return Variant(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return Variant(static_cast<unsigned long long>(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: return Variant(value.toDouble());
+    case QMetaType::QString: return Variant(value.toString());
+    case QMetaType::QByteArray: return Variant(value.toByteArray());
+    case QMetaType::QDateTime: return Variant(DateTime::FromQDateTime(value.toDateTime()));
+    case QMetaType::QDate: return Variant(DateTime(value.toDate(), QTime(0, 0, 0)));
+    default: return value.canConvert<QString>() ? Variant(value.toString()) : Variant();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
+
+std::vector<Variant> Dictionary::Keys() const {
+  std::vector<Variant> keys;
+  keys.reserve(entries_.size());
+  for (const auto& e : entries_) keys.push_back(e.first);
+  return keys;
+}
+
+std::vector<Variant> Dictionary::Values() const {
+  std::vector<Variant> values;
+  values.reserve(entries_.size());
+  for (const auto& e : entries_) values.push_back(e.second);
+  return values;
+}
 
 int Dictionary::IndexOf(const Variant& key) const {
   for (size_t i = 0; i < entries_.size(); ++i) {

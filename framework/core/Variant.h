@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -35,6 +36,10 @@ class Variant {
   Variant(unsigned i) : v_(static_cast<qint64>(i)) {}
   Variant(long i) : v_(static_cast<qint64>(i)) {}
   Variant(long long i) : v_(static_cast<qint64>(i)) {}
+  // Unsigned values beyond the Int64 range clamp to its largest value.
+  Variant(unsigned long i) : v_(static_cast<qint64>(i > 9223372036854775807ULL ? 9223372036854775807ULL : i)) {}
+  Variant(unsigned long long i) : v_(static_cast<qint64>(i > 9223372036854775807ULL ? 9223372036854775807ULL : i)) {}
+  Variant(float d) : v_(static_cast<double>(d)) {}
   Variant(double d) : v_(d) {}
   Variant(const QString& s) : v_(s) {}
   Variant(const char* s) : v_(QString::fromUtf8(s)) {}
@@ -72,6 +77,13 @@ class Variant {
   friend bool operator!=(const Variant& a, const Variant& b) { return !a.Equals(b); }
   bool Equals(const Variant& other) const;
 
+  // The type's name as the framework shows it ("Nil", "Integer", "Double", "String", ...).
+  QString TypeName() const;
+  // Bridges to Qt's variant for models and settings: Nil is a null QVariant; pictures, dictionaries
+  // and object references have no QVariant form and become null.
+  QVariant ToQVariant() const;
+  static Variant FromQVariant(const QVariant& value);
+
  private:
   std::variant<std::monostate, bool, qint64, double, QString, DateTime, PicturePtr, QByteArray, DictionaryPtr,
                QPointer<QObject>>
@@ -90,6 +102,9 @@ class Dictionary {
   void Remove(const Variant& key);
   int KeyCount() const { return static_cast<int>(entries_.size()); }
   const std::vector<std::pair<Variant, Variant>>& Entries() const { return entries_; }
+  std::vector<Variant> Keys() const;    // in insertion order
+  std::vector<Variant> Values() const;  // in the order of their keys
+  DictionaryPtr Clone() const { return std::make_shared<Dictionary>(*this); }
   void RemoveAll() { entries_.clear(); }
 
  private:

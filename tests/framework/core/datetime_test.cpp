@@ -3,6 +3,8 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <ctime>
+
 #include "framework/core/DateTime.h"
 #include "framework/core/Locale.h"
 #include "framework/core/ScriptedServices.h"
@@ -130,6 +132,22 @@ TEST(DateTime, QDateTimeCarriesTheSameFieldsAndDropsMilliseconds) {
   const DateTime d(2024, 7, 1, 9, 30, 45);
   EXPECT_EQ(DateTime::FromQDateTime(d.ToQDateTime()), d);
   EXPECT_EQ(DateTime::FromQDateTime(QDateTime(QDate(2024, 7, 1), QTime(9, 30, 45, 999))), d);
+}
+
+TEST(DateTime, QDateTimeKeepsATimeTheLocalClockSkips) {
+  const QByteArray oldTz = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const DateTime gap(2024, 3, 31, 2, 30, 0);
+  const QDateTime q = gap.ToQDateTime();
+  const DateTime back = DateTime::FromQDateTime(q);
+  const DateTime summer = DateTime::FromQDateTime(DateTime(2024, 7, 1, 12, 0, 0).ToQDateTime());
+  if (oldTz.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", oldTz);
+  tzset();
+  EXPECT_TRUE(q.isValid());
+  EXPECT_EQ(back, gap);
+  EXPECT_EQ(summer, DateTime(2024, 7, 1, 12, 0, 0));
 }
 
 TEST(DateTime, ShortDateFollowsTheCurrentLocale) {

@@ -194,3 +194,21 @@ TEST(Exceptions, CheckedAccessRaisesNilObjectInsteadOfDereferencing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Variant, QVariantBridgeKeepsKindAndValue) {
+  const Variant values[] = {Variant(), Variant(true), Variant(qint64(-9000000000LL)), Variant(0.25), Variant("Zoë"),
+                            Variant(QByteArray("\0\1", 2)), Variant(DateTime(2024, 5, 6, 7, 8, 9))};
+  for (const Variant& v : values) {
+    const Variant back = Variant::FromQVariant(v.ToQVariant());
+    EXPECT_EQ(back.type(), v.type()) << v.TypeName().toStdString();
+    EXPECT_EQ(back, v) << v.TypeName().toStdString();
+  }
+  EXPECT_TRUE(Variant::FromQVariant(QVariant()).IsNil());
+  EXPECT_TRUE(Variant::FromQVariant(QVariant(QMetaType::fromType<QString>())).IsNil());  // no value: Nil
+  EXPECT_EQ(Variant(std::size_t(7)).Int64Value(), 7);
+  EXPECT_EQ(Variant(~0ULL).Int64Value(), std::numeric_limits<qint64>::max());
+}
+
+}  // namespace
