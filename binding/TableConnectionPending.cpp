@@ -12,14 +12,6 @@ namespace {
 }
 }  // namespace
 
-// Loading a row.
-void TableConnection::LoadSelectedRow() { NotYet("LoadSelectedRow"); }
-void TableConnection::LoadSelectedRowContinue() { NotYet("LoadSelectedRowContinue"); }
-void TableConnection::LoadSelectedRowCancel() { NotYet("LoadSelectedRowCancel"); }
-void TableConnection::LoadRow() { NotYet("LoadRow"); }
-void TableConnection::NoRowSelected() { NotYet("NoRowSelected"); }
-int TableConnection::RowWithPrimaryKey() { NotYet("RowWithPrimaryKey"); }
-
 // Change detection.
 void TableConnection::CheckForRowChange() { NotYet("CheckForRowChange"); }
 bool TableConnection::CurrentRowChanged() { NotYet("CurrentRowChanged"); }

@@ -62,6 +62,11 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
  protected:
   void OnOpening() override;
   void OnSelectionChanged() override;
+
+ private:
+  // Set whenever the selection handling runs, so a refill can tell whether selecting its first row
+  // already asked the connection to load it.
+  bool selectionRaised_ = false;
 };
 
 }  // namespace VURov
