@@ -1,0 +1,166 @@
+#include "bound_controls/SearchField.h"
+
+#include <optional>
+
+#include "binding/TableConnection.h"
+#include "bound_controls/QueryRowsListBox.h"
+#include "bound_controls/SearchClause.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+#include "framework/db/Database.h"
+#include "framework/db/PreparedStatement.h"
+#include "framework/db/SQLiteDatabase.h"
+
+namespace VURov {
+
+namespace {
+
+// The server kind of a database, tested by class. Only SQLite is available in the framework today;
+// the MySQL, ODBC and PostgreSQL classes join this test (in that order, before SQLite) with it.
+std::optional<SearchServer> ServerOf(fw::Database& database) {
+  if (dynamic_cast<fw::SQLiteDatabase*>(&database)) return SearchServer::SQLite;
+  return std::nullopt;
+}
+
+}  // namespace
+
+SearchField::SearchField(QWidget* parent) : fw::DesktopSearchField(parent) {}
+
+SearchField::~SearchField() = default;
+
+void SearchField::Bind(const ConnectionList& connections) {
+  if (Connector) return;
+  TableConnection* connection = ChooseConnection(connections, Table);
+  if (!connection) return;
+  Connector = connection;
+  if (Table.isEmpty()) Table = connection->Table;
+  connection->BindSearchField(this);
+}
+
+void SearchField::Search() {
+  QString message;
+  int code = -1;
+  try {
+    // A statement of an earlier search is never run again.
+    ps.reset();
+    TableConnection& connection = fw::Checked(Connector, "Connector");
+    QueryRowsListBox& list = fw::Checked(connection.BoundQueryRowsListBox(), "BoundQueryRowsListBox");
+    list.RemoveAllRows();
+
+    fw::RowSetPtr rows;
+    const QString text = Text();
+    if (text.isEmpty()) {
+      fw::Database& database = fw::Checked(connection.Connection, "Connection");
+      const SearchServer server = ServerOf(database).value_or(SearchServer::ODBC);
+      rows = database.SelectSQL(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, server));
+    } else {
+      // No searched column can match the text: the list stays empty and nothing runs.
+      if (SQLQuery(text).isEmpty()) return;
+      rows = fw::Checked(ps, "ps").SelectSQL();
+    }
+    list.SetQueryRows(rows);
+  } catch (const fw::DatabaseException& e) {
+    message = QStringLiteral("Database Error: ") + e.Message();
+    code = DatabaseError;
+  } catch (const fw::NilObjectException&) {
+    fw::SystemServices::Current().Beep();
+    if (!Connector) {
+      message = QStringLiteral("The Connector is nil.");
+      code = ConnectorIsNil;
+    } else if (!Connector->BoundQueryRowsListBox()) {
+      message = QStringLiteral("The BoundQueryRowsListBox is nil.");
+      code = ListBoxIsNil;
+    }
+  }
+  if (code >= 0) ReportError(code, message);
+}
+
+void SearchField::UpdateHint() {
+  if (!Columns.isEmpty()) {
+    SetHint(HintPrefix + QStringLiteral(": ") + CleanUpCommas(Columns));
+  } else if (Connector && Connector->BoundQueryRowsListBox()) {
+    SetHint(HintPrefix + QStringLiteral(": ") + CleanUpCommas(Connector->BoundQueryRowsListBox()->Columns));
+  }
+}
+
+QString SearchField::ErrorMessage(const QString& language) {
+  Q_UNUSED(language);
+  // The kit ships one language; the text stays in this one place for a translation to replace.
+  return QStringLiteral("Something went wrong with the search.");
+}
+
+void SearchField::OnTextChanged() {
+  if (Connector) Search();
+  TextChanged.Raise();
+}
+
+bool SearchField::OnKeyDown(const QString& key) {
+  const QString text = Text();
+  bool refuse = false;
+  if (key == QLatin1String(">") || key == QLatin1String("<")) {
+    refuse = text.contains(QLatin1String(".."));
+  } else if (key == QLatin1String(".")) {
+    refuse = text.contains(QLatin1Char('.')) && (text.startsWith(QLatin1Char('>')) || text.startsWith(QLatin1Char('<')));
+  }
+  if (refuse) {
+    fw::SystemServices::Current().Beep();
+    return true;
+  }
+  return KeyDown.Raise(key);
+}
+
+QString SearchField::CleanUpCommas(const QString& text) {
+  QString compact = text;
+  compact.remove(QLatin1Char(' '));
+  return compact.replace(QLatin1Char(','), QStringLiteral(", "));
+}
+
+QStringList SearchField::ColumnsToQuery() const {
+  QString columns = Columns;
+  if (columns.isEmpty()) {
+    TableConnection& connection = fw::Checked(Connector, "Connector");
+    columns = fw::Checked(connection.BoundQueryRowsListBox(), "BoundQueryRowsListBox").Columns;
+  }
+  return SearchColumnList(columns);
+}
+
+QString SearchField::SQLQuery(const QString& text) {
+  const QStringList columns = ColumnsToQuery();
+  TableConnection& connection = fw::Checked(Connector, "Connector");
+  fw::Database& database = fw::Checked(connection.Connection, "Connection");
+
+  // One type per listed name, from the connection's column cache; an empty entry is no column.
+  QList<int> types;
+  types.reserve(columns.size());
+  for (const QString& name : columns) types.append(name.isEmpty() ? 0 : connection.TableColumnType(name));
+
+  const std::optional<SearchServer> server = ServerOf(database);
+  const SearchStatement statement =
+      BuildSearchStatement(Table, columns, types, text, server.value_or(SearchServer::ODBC));
+  if (statement.IsEmpty()) return QString();
+  // A database of a class the search does not know gets no statement (Search then finds none).
+  if (!server) return statement.sql;
+
+  fw::PreparedStatementPtr prepared = database.Prepare(statement.sql);
+  for (int i = 0; i < statement.values.size(); ++i) {
+    prepared->BindType(i, statement.values[i].bindType);
+    prepared->Bind(i, statement.values[i].value);
+  }
+  ps = prepared;
+  return statement.sql;
+}
+
+void SearchField::ReportError(int code, const QString& message) {
+  fw::SystemServices& services = fw::SystemServices::Current();
+  if (Error.HasHandler()) {
+    const QString text = Error.Raise(code);
+    if (text.isEmpty()) return;
+    services.Beep();
+    services.ShowMessageBox(text);
+    return;
+  }
+  services.Beep();
+  services.ShowMessageBox(message);
+}
+
+}  // namespace VURov
