@@ -8,6 +8,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,8 +36,6 @@ QString& DocumentsOverride() {
 
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 void CopyFile(const QString& from, const QString& to) {
   if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
@@ -53,9 +55,7 @@ void CopyFolder(const QString& from, const QString& to) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the target already exists").arg(Quoted(from), Quoted(to)),
                       EEXIST);
   }
-  if (!QDir().mkpath(to)) {
-    throw IOException(QStringLiteral("Could not create the folder %1: %2").arg(Quoted(to), SystemError()), errno);
-  }
+  FolderItem(to).CreateFolder();
   QDir dir(from);
   const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& e : entries) {
@@ -118,13 +118,25 @@ void FolderItem::CreateFolder() const {
     throw IOException(QStringLiteral("Could not create the folder %1: a file of that name exists").arg(Quoted(path_)),
                       EEXIST);
   }
-  errno = 0;
-  if (!QDir().mkpath(path_)) {
-    const int code = errno;
-    throw IOException(QStringLiteral("Could not create the folder %1: %2")
-                          .arg(Quoted(path_), code ? QString::fromLocal8Bit(std::strerror(code))
-                                                   : QStringLiteral("Permission denied")),
-                      code);
+  // Each missing level in turn, so a failure carries the system's own reason.
+  const QStringList parts = path_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString current;
+  for (const QString& part : parts) {
+    current += QLatin1Char('/') + part;
+    const QFileInfo level(current);
+    if (level.isDir()) continue;
+    if (level.exists()) {
+      throw IOException(QStringLiteral("Could not create the folder %1: %2 (%3 is a file)")
+                            .arg(Quoted(path_), QString::fromLocal8Bit(std::strerror(ENOTDIR)), Quoted(current)),
+                        ENOTDIR);
+    }
+    const QByteArray native = QFile::encodeName(current);
+    if (::mkdir(native.constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(current).isDir())) {
+      const int code = errno;
+      throw IOException(QStringLiteral("Could not create the folder %1: %2")
+                            .arg(Quoted(path_), QString::fromLocal8Bit(std::strerror(code))),
+                        code);
+    }
   }
 }
 
@@ -157,12 +169,13 @@ void FolderItem::Remove() const {
     throw IOException(QStringLiteral("Could not remove %1: the file does not exist").arg(Quoted(path_)), ENOENT);
   }
   if (info.isDir() && !info.isSymLink()) {
-    errno = 0;
-    if (!QDir().rmdir(path_)) {
+    if (::rmdir(QFile::encodeName(path_).constData()) != 0) {
+      const int code = errno;
       const bool empty = QDir(path_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
       throw IOException(QStringLiteral("Could not remove the folder %1: %2")
-                            .arg(Quoted(path_), empty ? SystemError() : QStringLiteral("the folder is not empty")),
-                        empty ? errno : ENOTEMPTY);
+                            .arg(Quoted(path_), empty ? QString::fromLocal8Bit(std::strerror(code))
+                                                      : QStringLiteral("the folder is not empty")),
+                        empty ? code : ENOTEMPTY);
     }
     return;
   }

@@ -58,7 +58,9 @@ TEST(FolderItem, CreateFolderMakesParentsAndReportsAFileInTheWay) {
   tmp.WriteFile("plain", "x");
   const FolderItem blocked = tmp.Item("plain");
   EXPECT_THROW(blocked.CreateFolder(), IOException);
-  EXPECT_TRUE(IOMessage([&] { blocked.Child("sub").CreateFolder(); }).contains("plain"));
+  const QString message = IOMessage([&] { blocked.Child("sub").CreateFolder(); });
+  EXPECT_TRUE(message.contains("plain/sub")) << message.toStdString();
+  EXPECT_TRUE(message.contains("Not a directory")) << message.toStdString();  // the system's reason
 }
 
 TEST(FolderItem, CopyToCopiesBytesIntoFoldersAndNeverOverwrites) {
