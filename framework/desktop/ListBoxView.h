@@ -12,6 +12,8 @@ class DesktopListBox;
 class ListBoxHeader;
 
 class ListBoxView : public QAbstractScrollArea {
+  Q_OBJECT
+
  public:
   explicit ListBoxView(DesktopListBox* list);
 
@@ -59,6 +61,8 @@ class ListBoxView : public QAbstractScrollArea {
 };
 
 class ListBoxHeader : public QWidget {
+  Q_OBJECT
+
  public:
   ListBoxHeader(DesktopListBox* list, ListBoxView* view);
 

@@ -1,0 +1,357 @@
+#include "framework/desktop/DesktopListBox.h"
+
+#include <QScrollBar>
+#include <algorithm>
+#include <numeric>
+
+#include "framework/core/Exceptions.h"
+#include "framework/desktop/Guard.h"
+#include "framework/desktop/ListBoxRows.h"
+#include "framework/desktop/ListBoxView.h"
+
+namespace fw {
+
+DesktopListBox::DesktopListBox(QWidget* parent) : DesktopUIControl(parent) {
+  headings_ = QStringList(QString());
+  columnTags_ = QList<Variant>(1);
+  sortDirections_ = QList<int>(1, SortNone);
+  view_ = new ListBoxView(this);
+  header_ = view_->Header();
+  SetContentWidget(view_, WatchKeys | WatchFocus);
+  WatchWidget(view_->viewport(), WatchMouse);
+  WatchWidget(header_, WatchMouse);
+  ApplyFont();
+  ApplyColors();
+  view_->Relayout();
+}
+
+DesktopListBox::~DesktopListBox() {
+  // The inner widgets go first, while everything that watches them is still whole.
+  delete view_;
+  view_ = nullptr;
+  header_ = nullptr;
+}
+
+// ---------------------------------------------------------------- checks
+
+void DesktopListBox::CheckRow(int row) const {
+  if (row < 0 || row >= RowCount())
+    throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(row).arg(RowCount()));
+}
+
+void DesktopListBox::CheckColumn(int column) const {
+  if (column < 0 || column >= columnCount_)
+    throw OutOfBoundsException(
+        QStringLiteral("Column %1 is out of bounds (the list has %2 columns)").arg(column).arg(columnCount_));
+}
+
+// ---------------------------------------------------------------- columns
+
+void DesktopListBox::SetColumnCount(int count) {
+  count = std::max(1, count);
+  if (count == columnCount_) return;
+  if (count < columnCount_) {
+    for (Row& r : rows_) r.cells = listbox::Truncated(r.cells, count);
+    if (headingIndex_ >= count) headingIndex_ = -1;
+  }
+  columnCount_ = count;
+  headings_.resize(count);
+  columnTags_.resize(count);
+  sortDirections_.resize(count, SortNone);
+  view_->Relayout();
+}
+
+void DesktopListBox::SetHasHeader(bool on) {
+  hasHeader_ = on;
+  view_->Relayout();
+}
+
+QString DesktopListBox::HeaderAt(int column) const {
+  CheckColumn(column);
+  return headings_.value(column);
+}
+
+void DesktopListBox::SetHeaderAt(int column, const QString& caption) {
+  CheckColumn(column);
+  headings_[column] = caption;
+  header_->update();
+}
+
+void DesktopListBox::SetHeadings(const QString& tabSeparated) {
+  const QStringList parts = tabSeparated.split(QLatin1Char('\t'));
+  for (int i = 0; i < columnCount_; ++i) headings_[i] = parts.value(i);
+  header_->update();
+}
+
+void DesktopListBox::SetColumnWidths(const QString& widths) {
+  columnWidths_ = widths;
+  view_->Relayout();
+}
+
+int DesktopListBox::ColumnWidthAt(int column) const {
+  CheckColumn(column);
+  view_->ComputeColumns();
+  return view_->ColumnWidths().value(column);
+}
+
+Variant DesktopListBox::ColumnTagAt(int column) const {
+  CheckColumn(column);
+  return columnTags_.value(column);
+}
+
+void DesktopListBox::SetColumnTagAt(int column, const Variant& tag) {
+  CheckColumn(column);
+  columnTags_[column] = tag;
+}
+
+void DesktopListBox::SetGridLineStyle(int style) {
+  gridLineStyle_ = style;
+  view_->viewport()->update();
+}
+
+void DesktopListBox::SetDefaultRowHeight(int height) {
+  defaultRowHeight_ = height;
+  view_->Relayout();
+}
+
+int DesktopListBox::RowHeight() const { return view_->RowHeight(); }
+
+void DesktopListBox::SetAllowAutoHideScrollbars(bool on) {
+  autoHideScrollbars_ = on;
+  view_->Relayout();
+}
+
+void DesktopListBox::SetHasVerticalScrollbar(bool on) {
+  hasVerticalScrollbar_ = on;
+  view_->Relayout();
+}
+
+void DesktopListBox::SetHasHorizontalScrollbar(bool on) {
+  hasHorizontalScrollbar_ = on;
+  view_->Relayout();
+}
+
+void DesktopListBox::SetHasBorder(bool on) {
+  hasBorder_ = on;
+  view_->Relayout();
+}
+
+void DesktopListBox::ApplyFont() {
+  DesktopUIControl::ApplyFont();
+  if (view_) view_->Relayout();
+}
+
+void DesktopListBox::ApplyColors() {
+  DesktopUIControl::ApplyColors();
+  if (view_) {
+    view_->viewport()->update();
+    header_->update();
+  }
+}
+
+// ---------------------------------------------------------------- sorting
+
+void DesktopListBox::SetHeadingIndex(int column) {
+  headingIndex_ = (column >= 0 && column < columnCount_) ? column : -1;
+  header_->update();
+}
+
+int DesktopListBox::ColumnSortDirectionAt(int column) const {
+  CheckColumn(column);
+  return sortDirections_.value(column, SortNone);
+}
+
+void DesktopListBox::SetColumnSortDirectionAt(int column, int direction) {
+  CheckColumn(column);
+  sortDirections_[column] = direction < 0 ? SortDescending : (direction > 0 ? SortAscending : SortNone);
+  header_->update();
+}
+
+int DesktopListBox::CompareRows(int a, int b, int column) {
+  int result = 0;
+  if (OnRowComparison(a, b, column, result)) return result;
+  return listbox::CellOf(rows_[a].cells, column).compare(listbox::CellOf(rows_[b].cells, column), Qt::CaseInsensitive);
+}
+
+void DesktopListBox::Sort() {
+  const int column = headingIndex_;
+  if (column < 0 || column >= columnCount_ || rows_.size() < 2) return;
+  const bool descending = sortDirections_.value(column) == SortDescending;
+  std::vector<int> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0);
+  // Rows stay where they are until the order is known, so a failing comparison changes nothing.
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const int c = CompareRows(a, b, column);
+    return descending ? c > 0 : c < 0;
+  });
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  int newSelected = -1, newLastAdded = -1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    sorted.push_back(std::move(rows_[order[i]]));
+    if (order[i] == selectedRow_) newSelected = static_cast<int>(i);
+    if (order[i] == lastAddedRowIndex_) newLastAdded = static_cast<int>(i);
+  }
+  rows_.swap(sorted);
+  // The same row stays selected: its index moves, the selection does not change.
+  selectedRow_ = newSelected;
+  lastAddedRowIndex_ = newLastAdded;
+  view_->viewport()->update();
+  header_->update();
+}
+
+void DesktopListBox::HeaderClicked(int column) {
+  if (column < 0 || column >= columnCount_) return;
+  if (OnHeaderPressed(column)) return;
+  int& direction = sortDirections_[column];
+  if (headingIndex_ == column) direction = direction == SortAscending ? SortDescending : SortAscending;
+  else if (direction == SortNone) direction = SortAscending;
+  headingIndex_ = column;
+  Sort();
+}
+
+// ---------------------------------------------------------------- rows
+
+void DesktopListBox::RowsChanged() { view_->ScheduleRelayout(); }
+
+void DesktopListBox::RowChanged(int row) { view_->UpdateRow(row); }
+
+void DesktopListBox::AddRow(const QString& text) {
+  QStringView cell(text);
+  rows_.push_back(Row{listbox::Pack(&cell, 1), Variant()});
+  lastAddedRowIndex_ = LastRowIndex();
+  RowsChanged();
+}
+
+void DesktopListBox::AddRow(const QStringList& cells, const Variant& tag) {
+  const int n = std::min(static_cast<int>(cells.size()), columnCount_);
+  std::vector<QStringView> views(cells.begin(), cells.begin() + n);
+  rows_.push_back(Row{listbox::Pack(views), tag});
+  lastAddedRowIndex_ = LastRowIndex();
+  RowsChanged();
+}
+
+void DesktopListBox::AddRowAt(int index, const QString& text) {
+  if (index < 0 || index > RowCount())
+    throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(index).arg(RowCount()));
+  QStringView cell(text);
+  rows_.insert(rows_.begin() + index, Row{listbox::Pack(&cell, 1), Variant()});
+  if (selectedRow_ >= index) ++selectedRow_;
+  lastAddedRowIndex_ = index;
+  RowsChanged();
+}
+
+void DesktopListBox::ReserveRows(int count) {
+  if (count > 0) rows_.reserve(static_cast<size_t>(count));
+}
+
+QString DesktopListBox::CellTextAt(int row, int column) const {
+  CheckRow(row);
+  CheckColumn(column);
+  return listbox::CellOf(rows_[row].cells, column).toString();
+}
+
+void DesktopListBox::SetCellTextAt(int row, int column, const QString& text) {
+  CheckRow(row);
+  CheckColumn(column);
+  QString& cells = rows_[row].cells;
+  cells = listbox::WithCell(cells, column, text);
+  RowChanged(row);
+}
+
+Variant DesktopListBox::RowTagAt(int row) const {
+  CheckRow(row);
+  return rows_[row].tag;
+}
+
+void DesktopListBox::SetRowTagAt(int row, const Variant& tag) {
+  CheckRow(row);
+  rows_[row].tag = tag;
+}
+
+void DesktopListBox::RemoveRowAt(int row) {
+  CheckRow(row);
+  rows_.erase(rows_.begin() + row);
+  if (lastAddedRowIndex_ > row) --lastAddedRowIndex_;
+  else if (lastAddedRowIndex_ == row) lastAddedRowIndex_ = -1;
+  RowsChanged();
+  if (selectedRow_ > row) {
+    --selectedRow_;  // the same row stays selected
+  } else if (selectedRow_ == row) {
+    selectedRow_ = -1;
+    ++selectionSerial_;
+    RaiseSelectionChangedNow();
+  }
+}
+
+void DesktopListBox::RemoveAllRows() {
+  std::vector<Row>().swap(rows_);  // gives the memory back
+  lastAddedRowIndex_ = -1;
+  view_->verticalScrollBar()->setValue(0);
+  RowsChanged();
+  if (selectedRow_ >= 0) {
+    selectedRow_ = -1;
+    ++selectionSerial_;
+    RaiseSelectionChangedNow();
+  }
+}
+
+// ---------------------------------------------------------------- selection
+
+void DesktopListBox::SetSelectedRowIndex(int row) { ChangeSelection(row, Origin::Code); }
+
+void DesktopListBox::ChangeSelection(int row, Origin origin) {
+  if (row < 0 || row >= RowCount()) row = -1;
+  if (row == selectedRow_) return;
+  const int old = selectedRow_;
+  selectedRow_ = row;
+  ++selectionSerial_;
+  if (old >= 0) RowChanged(old);
+  if (row >= 0) {
+    RowChanged(row);
+    EnsureRowVisible(row);
+  }
+  if (origin == Origin::Code) RaiseSelectionChangedNow();
+  else QueueSelectionChanged();
+}
+
+void DesktopListBox::RaiseSelectionChangedNow() { OnSelectionChanged(); }
+
+void DesktopListBox::QueueSelectionChanged() {
+  const quint64 serial = selectionSerial_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, serial] {
+        // A later change (by code, or another click) has already been reported or will be.
+        if (serial != selectionSerial_) return;
+        Guard([this] { OnSelectionChanged(); });
+      },
+      Qt::QueuedConnection);
+}
+
+int DesktopListBox::ScrollPosition() const { return view_->TopRow(); }
+
+void DesktopListBox::SetScrollPosition(int row) { view_->SetTopRow(row); }
+
+void DesktopListBox::EnsureRowVisible(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  view_->UpdateScrollbars();
+  const int top = view_->TopRow();
+  const int page = view_->PageRows();
+  if (row < top) view_->SetTopRow(row);
+  else if (row >= top + page) view_->SetTopRow(row - page + 1);
+}
+
+int DesktopListBox::RowFromXY(int x, int y) const {
+  const QPoint p = view_->viewport()->mapFrom(this, QPoint(x, y));
+  if (!view_->viewport()->rect().contains(p)) return -1;
+  return view_->RowAt(p.y());
+}
+
+int DesktopListBox::ColumnFromXY(int x, int y) const {
+  const QPoint p = view_->viewport()->mapFrom(this, QPoint(x, y));
+  if (p.x() < 0 || p.x() >= view_->viewport()->width()) return -1;
+  return view_->ColumnAt(p.x());
+}
+
+}  // namespace fw

@@ -1,0 +1,344 @@
+// DesktopListBox: rows and cells, selection events by code and by the user, sorting by a header click,
+// column widths, and the paint events on real rendered cells.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/Graphics.h"
+#include "framework/core/ScriptedServices.h"
+#include "framework/desktop/DesktopListBox.h"
+#include "framework/desktop/ListBoxRows.h"
+#include "framework/desktop/ListBoxView.h"
+
+namespace {
+
+using fw::DesktopListBox;
+
+class ListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fw::SystemServices::Install(services_);
+    list_ = std::make_unique<DesktopListBox>();
+    list_->resize(320, 240);
+    list_->SetColumnCount(3);
+    list_->SetHasHeader(true);
+    list_->SetHeadings("Date Time\tAmount\tMeasurement Type");
+    list_->SetColumnWidths("*,20%,*");
+    list_->SetGridLineStyle(DesktopListBox::GridBoth);
+    list_->SelectionChanged = [this] { ++selectionEvents_; };
+    list_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    list_.reset();
+    fw::SystemServices::Install(previous_);
+  }
+
+  void Fill(std::initializer_list<std::tuple<QString, QString, int>> rows) {
+    for (const auto& [a, b, tag] : rows) {
+      list_->AddRow(a);
+      list_->SetCellTextAt(list_->LastAddedRowIndex(), 1, b);
+      list_->SetRowTagAt(list_->LastAddedRowIndex(), tag);
+    }
+    QApplication::processEvents();
+  }
+  QWidget* Viewport() const { return list_->findChild<QAbstractScrollArea*>()->viewport(); }
+  QWidget* Header() const { return list_->findChild<fw::ListBoxHeader*>(); }
+  QPoint RowCentre(int row) const { return QPoint(20, row * list_->RowHeight() + list_->RowHeight() / 2); }
+  QPoint HeadingCentre(int column) const {
+    int x = 0;
+    for (int c = 0; c < column; ++c) x += list_->ColumnWidthAt(c);
+    return QPoint(x + list_->ColumnWidthAt(column) / 2, Header()->height() / 2);
+  }
+  QList<int> Tags() const {
+    QList<int> t;
+    for (int r = 0; r < list_->RowCount(); ++r) t << list_->RowTagAt(r).IntegerValue();
+    return t;
+  }
+
+  std::shared_ptr<fw::ScriptedServices> services_ = std::make_shared<fw::ScriptedServices>();
+  std::shared_ptr<fw::SystemServices> previous_;
+  std::unique_ptr<DesktopListBox> list_;
+  int selectionEvents_ = 0;
+};
+
+TEST_F(ListBoxTest, rows_and_cells_keep_their_texts_and_tags) {
+  EXPECT_EQ(list_->RowCount(), 0);
+  EXPECT_EQ(list_->LastRowIndex(), -1);
+  EXPECT_EQ(list_->LastAddedRowIndex(), -1);
+  list_->AddRow("first");
+  list_->AddRow(QStringList{"a", "", "c", "ignored beyond the columns"}, 42);
+  list_->AddRowAt(0, "inserted");
+  EXPECT_EQ(list_->RowCount(), 3);
+  EXPECT_EQ(list_->LastAddedRowIndex(), 0);
+  EXPECT_EQ(list_->CellTextAt(0, 0), "inserted");
+  EXPECT_EQ(list_->CellTextAt(1, 0), "first");
+  EXPECT_EQ(list_->CellTextAt(1, 2), "");
+  EXPECT_EQ(list_->CellTextAt(2, 2), "c");
+  EXPECT_EQ(list_->RowTagAt(2).IntegerValue(), 42);
+  EXPECT_TRUE(list_->RowTagAt(1).IsNil());
+
+  const QString huge(70000, QChar(u'x'));  // longer than a packed length's short form
+  list_->SetCellTextAt(1, 1, huge);
+  list_->SetCellTextAt(1, 2, "after the long one");
+  EXPECT_EQ(list_->CellTextAt(1, 1), huge);
+  EXPECT_EQ(list_->CellTextAt(1, 2), "after the long one");
+  EXPECT_EQ(list_->CellTextAt(1, 0), "first");
+
+  list_->SetColumnCount(2);
+  list_->SetColumnCount(3);
+  EXPECT_EQ(list_->CellTextAt(2, 2), "") << "cells of a removed column do not come back";
+  EXPECT_EQ(list_->CellTextAt(2, 0), "a");
+
+  EXPECT_TRUE(list_->ColumnTagAt(1).IsNil());
+  list_->SetColumnTagAt(1, "amount");
+  EXPECT_EQ(list_->ColumnTagAt(1).StringValue(), "amount");
+}
+
+TEST_F(ListBoxTest, access_outside_the_rows_or_columns_raises_out_of_bounds) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}});
+  const std::pair<int, int> bad[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 3}};
+  for (auto [r, c] : bad) {
+    EXPECT_THROW(list_->CellTextAt(r, c), fw::OutOfBoundsException) << r << "," << c;
+    EXPECT_THROW(list_->SetCellTextAt(r, c, "x"), fw::OutOfBoundsException) << r << "," << c;
+  }
+  for (int r : {-1, 2}) {
+    EXPECT_THROW(list_->RowTagAt(r), fw::OutOfBoundsException) << r;
+    EXPECT_THROW(list_->RemoveRowAt(r), fw::OutOfBoundsException) << r;
+  }
+  EXPECT_THROW(list_->ColumnTagAt(3), fw::OutOfBoundsException);
+  EXPECT_EQ(list_->RowCount(), 2) << "nothing removed";
+}
+
+TEST_F(ListBoxTest, selection_set_by_code_raises_at_once_and_only_on_a_real_change) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}});
+  const struct {
+    int set, expected, events;
+  } steps[] = {
+      {2, 2, 1}, {2, 2, 0}, {0, 0, 1}, {99, -1, 1}, {-1, -1, 0}, {1, 1, 1}, {-1, -1, 1}, {-7, -1, 0}, {3, -1, 0},
+  };
+  for (const auto& s : steps) {
+    selectionEvents_ = 0;
+    list_->SetSelectedRowIndex(s.set);
+    EXPECT_EQ(list_->SelectedRowIndex(), s.expected) << "set " << s.set;
+    EXPECT_EQ(list_->SelectedRowCount(), s.expected >= 0 ? 1 : 0) << "set " << s.set;
+    EXPECT_EQ(selectionEvents_, s.events) << "set " << s.set;
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 0) << "nothing left queued";
+
+  // A failing handler's exception reaches the code that set the selection.
+  list_->SelectionChanged = [] { throw fw::DatabaseException("handler failed"); };
+  EXPECT_THROW(list_->SetSelectedRowIndex(1), fw::DatabaseException);
+  EXPECT_EQ(list_->SelectedRowIndex(), 1);
+}
+
+TEST_F(ListBoxTest, a_users_click_raises_selection_changed_after_the_click_is_handled) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}});
+  int seenInHandler = -2;
+  list_->SelectionChanged = [&] {
+    ++selectionEvents_;
+    seenInHandler = list_->SelectedRowIndex();
+  };
+
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCentre(1));
+  EXPECT_EQ(list_->SelectedRowIndex(), 1) << "selected by the click itself";
+  EXPECT_EQ(selectionEvents_, 0) << "the event waits until the click is handled";
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 1);
+  EXPECT_EQ(seenInHandler, 1);
+
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCentre(1));
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 1) << "clicking the selected row changes nothing";
+
+  // A selection set by code before the queued event runs is the one reported, once.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCentre(2));
+  list_->SetSelectedRowIndex(0);
+  EXPECT_EQ(selectionEvents_, 2);
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 2) << "the click's stale event is dropped";
+  EXPECT_EQ(seenInHandler, 0);
+
+  // A click below the last row clears the selection (RequiresSelection False), also queued.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCentre(5));
+  EXPECT_EQ(list_->SelectedRowIndex(), -1);
+  EXPECT_EQ(selectionEvents_, 2);
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 3);
+
+  // Keys move the selection like clicks do.
+  QTest::keyClick(Viewport()->parentWidget(), Qt::Key_Down);
+  EXPECT_EQ(list_->SelectedRowIndex(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 4);
+}
+
+TEST_F(ListBoxTest, removing_rows_keeps_or_drops_the_selection_and_reports_a_drop_at_once) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}, {"d", "4", 4}});
+  list_->SetSelectedRowIndex(2);
+  selectionEvents_ = 0;
+
+  list_->RemoveRowAt(3);  // below the selection
+  list_->RemoveRowAt(0);  // above it: the same row stays selected
+  EXPECT_EQ(list_->SelectedRowIndex(), 1);
+  EXPECT_EQ(list_->RowTagAt(1).IntegerValue(), 3);
+  EXPECT_EQ(selectionEvents_, 0);
+
+  list_->RemoveRowAt(1);  // the selected row
+  EXPECT_EQ(list_->SelectedRowIndex(), -1);
+  EXPECT_EQ(selectionEvents_, 1);
+
+  list_->SetSelectedRowIndex(0);
+  selectionEvents_ = 0;
+  list_->RemoveAllRows();
+  EXPECT_EQ(list_->RowCount(), 0);
+  EXPECT_EQ(list_->SelectedRowIndex(), -1);
+  EXPECT_EQ(list_->LastAddedRowIndex(), -1);
+  EXPECT_EQ(selectionEvents_, 1);
+  list_->RemoveAllRows();
+  EXPECT_EQ(selectionEvents_, 1) << "nothing was selected";
+}
+
+TEST_F(ListBoxTest, a_header_click_sorts_once_carrying_tags_and_the_selection_without_an_event) {
+  Fill({{"banana", "x", 1}, {"Cherry", "y", 2}, {"apple", "z", 3}, {"Banana", "w", 4}});
+  list_->SetSelectedRowIndex(1);  // "Cherry", tag 2
+  selectionEvents_ = 0;
+
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(0));
+  EXPECT_EQ(list_->HeadingIndex(), 0);
+  EXPECT_EQ(Tags(), (QList<int>{3, 1, 4, 2})) << "letter case ignored, equal texts keep their order";
+  EXPECT_EQ(list_->CellTextAt(3, 1), "y") << "the other cells travel with their row";
+  EXPECT_EQ(list_->SelectedRowIndex(), 3);
+  EXPECT_EQ(list_->RowTagAt(list_->SelectedRowIndex()).IntegerValue(), 2);
+
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(0));
+  EXPECT_EQ(list_->ColumnSortDirectionAt(0), DesktopListBox::SortDescending);
+  EXPECT_EQ(Tags(), (QList<int>{2, 1, 4, 3}));
+  EXPECT_EQ(list_->SelectedRowIndex(), 0);
+
+  list_->AddRow("aardvark");
+  EXPECT_EQ(list_->CellTextAt(4, 0), "aardvark") << "sorted once, not kept sorted";
+
+  list_->HeaderPressed = [](int) { return true; };
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(1));
+  EXPECT_EQ(list_->HeadingIndex(), 0) << "a handled header press does not sort";
+  EXPECT_EQ(list_->CellTextAt(4, 0), "aardvark");
+
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 0);
+}
+
+TEST(listbox_columns, widths_share_the_list_by_pixels_percent_and_stars) {
+  const struct {
+    const char* spec;
+    int count, available;
+    QList<int> expected;
+  } cases[] = {
+      {"*,20%,*", 3, 300, {120, 60, 120}},
+      {"*,20%,*", 3, 301, {120, 60, 121}},  // rounding goes to the last shared column
+      {"", 2, 101, {50, 51}},
+      {"50,*", 3, 250, {50, 100, 100}},     // missing entries are "*"
+      {"2*,*", 2, 90, {60, 30}},
+      {"200,200,*", 3, 300, {200, 200, 0}}, // nothing left to share
+      {"10%,90%", 2, 50, {5, 45}},
+      {"*", 1, 0, {0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fw::ComputeColumnWidths(c.spec, c.count, c.available), c.expected) << c.spec << " in " << c.available;
+}
+
+TEST_F(ListBoxTest, column_widths_follow_a_resize) {
+  const int before = list_->ColumnWidthAt(0) + list_->ColumnWidthAt(1) + list_->ColumnWidthAt(2);
+  list_->resize(520, 240);
+  QApplication::processEvents();
+  const int after = list_->ColumnWidthAt(0) + list_->ColumnWidthAt(1) + list_->ColumnWidthAt(2);
+  EXPECT_EQ(after - before, 200);
+  EXPECT_NEAR(list_->ColumnWidthAt(1), after / 5, 1);
+}
+
+TEST_F(ListBoxTest, each_shown_cell_is_painted_with_a_cell_sized_graphics_before_highlight_and_text) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}});
+  list_->SetSelectedRowIndex(2);
+  std::set<std::tuple<int, int, int, int>> cells;
+  list_->PaintCellBackground = [&](fw::Graphics& g, int row, int column) {
+    cells.insert({row, column, static_cast<int>(g.Width()), static_cast<int>(g.Height())});
+    if (row % 2 == 0) {
+      g.SetDrawingColor(fw::Color(219, 255, 255));
+      g.FillRectangle(0, 0, g.Width(), g.Height());
+    }
+    return false;
+  };
+  const QImage img = Viewport()->grab().toImage();
+
+  std::set<std::tuple<int, int, int, int>> expected;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) expected.insert({r, c, list_->ColumnWidthAt(c), list_->RowHeight()});
+  EXPECT_EQ(cells, expected);
+
+  const int h = list_->RowHeight();
+  const int x = list_->ColumnWidthAt(0) - 6;  // right part of the first column, beside the text
+  EXPECT_EQ(img.pixelColor(x, h / 2), QColor(219, 255, 255)) << "row 0 tinted by the handler";
+  EXPECT_EQ(img.pixelColor(x, h + h / 2), QColor(Qt::white)) << "row 1 left as it was";
+  EXPECT_EQ(img.pixelColor(x, 2 * h + h / 2), Viewport()->palette().color(QPalette::Active, QPalette::Highlight))
+      << "the selection highlight covers the handler's tint";
+  EXPECT_EQ(img.pixelColor(x, 3 * h + h / 2), QColor(Qt::white)) << "no row below the last";
+
+  // Text is drawn unless the handler says it drew it.
+  auto inkIn = [&](const QImage& im) {
+    int n = 0;
+    for (int y = 2; y < h - 2; ++y)
+      for (int px = 2; px < 20; ++px) n += im.pixelColor(px, h + y).lightness() < 128;
+    return n;
+  };
+  EXPECT_GT(inkIn(img), 0);
+  list_->PaintCellBackground = [](fw::Graphics&, int, int) { return true; };
+  EXPECT_EQ(inkIn(Viewport()->grab().toImage()), 0);
+}
+
+TEST_F(ListBoxTest, header_captions_are_drawn_after_the_handler_in_the_font_it_left) {
+  std::set<std::tuple<int, int, int>> headings;
+  auto paintHeader = [&](bool bold) {
+    list_->PaintHeaderContent = [&, bold](fw::Graphics& g, int column) {
+      headings.insert({column, static_cast<int>(g.Width()), static_cast<int>(g.Height())});
+      g.SetBold(bold);
+      g.SetDrawingColor(fw::Color(210, 210, 210));
+      g.FillRectangle(0, 0, g.Width(), g.Height());
+      return false;
+    };
+    const QImage img = Header()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) ink += img.pixelColor(x, y).lightness() < 100;
+    EXPECT_EQ(img.pixelColor(list_->ColumnWidthAt(0) - 20, 3), QColor(210, 210, 210));
+    return ink;
+  };
+  const int plain = paintHeader(false);
+  const int bold = paintHeader(true);
+  EXPECT_GT(plain, 0) << "captions drawn over the handler's fill";
+  EXPECT_GT(bold, plain * 11 / 10) << "the caption uses the bold font the handler left";
+  for (int c = 0; c < 3; ++c)
+    EXPECT_TRUE(headings.count({c, list_->ColumnWidthAt(c), Header()->height()})) << "heading " << c;
+  EXPECT_EQ(list_->HeaderAt(2), "Measurement Type");
+}
+
+TEST(listbox_rows, packed_cells_round_trip) {
+  const QStringList cases[] = {{}, {""}, {"a"}, {"", "b"}, {"a", "", ""}, {QString(65535, u'y'), "z"}, {"é", "\t", "\n"}};
+  for (const QStringList& cells : cases) {
+    std::vector<QStringView> views(cells.begin(), cells.end());
+    const QString packed = fw::listbox::Pack(views);
+    for (int i = 0; i < cells.size() + 1; ++i)
+      EXPECT_EQ(fw::listbox::CellOf(packed, i).toString(), cells.value(i)) << cells.join("|").left(20).toStdString() << " cell " << i;
+    EXPECT_EQ(fw::listbox::CellOf(fw::listbox::WithCell(packed, 4, u"w"), 4).toString(), "w");
+  }
+  EXPECT_TRUE(fw::listbox::Pack(std::vector<QStringView>{u"", u""}).isNull()) << "empty rows take no memory";
+}
+
+}  // namespace
