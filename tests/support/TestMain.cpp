@@ -1,9 +1,11 @@
-// Shared main for every test binary: a headless QApplication and a private HOME per process,
-// so each test's data folder is its own.
+// Shared main for every test binary: a headless QApplication, a private HOME per process, so each
+// test's data folder is its own, and the build's resources folder as the program's resources.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "framework/core/FolderItem.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
   }
   QApplication app(argc, argv);
+  // Test binaries do not sit beside the build's resources folder: point the program at it.
+  fw::SpecialFolder::SetResourcesOverride(QStringLiteral(VANTREL_RESOURCES_DIR));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -125,13 +126,16 @@ TEST(FolderItem, NilLocationRaisesNilObjectOnAction) {
 TEST(SpecialFolder, DocumentsFollowsHomeAndResourcesCanBeSetByTests) {
   // The shared test main gives every test process a private HOME without XDG user folders.
   EXPECT_EQ(fw::SpecialFolder::Documents().NativePath(), QDir::homePath() + "/Documents");
-  EXPECT_EQ(fw::SpecialFolder::Resources().Name(), "resources");
+  // The shared test main points Resources at the build's resources folder.
+  EXPECT_EQ(fw::SpecialFolder::Resources(), FolderItem(VANTREL_RESOURCES_DIR));
+  EXPECT_TRUE(fw::SpecialFolder::Resources().Child("Vantrel.sqlite").Exists());
 
   TempFolder tmp;
   fw::SpecialFolder::SetResourcesOverride(tmp.Path());
   EXPECT_EQ(fw::SpecialFolder::Resources(), tmp.Folder());
-  fw::SpecialFolder::SetResourcesOverride(QString());
-  EXPECT_EQ(fw::SpecialFolder::Resources().Name(), "resources");
+  fw::SpecialFolder::SetResourcesOverride(QString());  // back to the default: beside the executable
+  EXPECT_EQ(fw::SpecialFolder::Resources(), FolderItem(QCoreApplication::applicationDirPath() + "/resources"));
+  fw::SpecialFolder::SetResourcesOverride(VANTREL_RESOURCES_DIR);
 }
 
 TEST(TextStreams, WriteThenReadAllKeepsUtf8AndLineEndsUnchanged) {
