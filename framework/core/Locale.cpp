@@ -223,6 +223,12 @@ QString Locale::CurrencySymbol() const { return locale_.currencySymbol(QLocale::
 
 QString Locale::Format(double number, const QString& pattern) const {
   if (std::isnan(number) || std::isinf(number)) return Text::DoubleToString(number);
+  if (pattern.isEmpty()) {
+    // No pattern: the number as it is, with the locale's decimal separator.
+    QString plain = Text::DoubleToString(number);
+    if (plain.contains(QLatin1Char('e'))) plain = QString::number(number, 'f', 0);
+    return plain.replace(QLatin1Char('.'), DecimalSeparator());
+  }
   const QString decimalSep = DecimalSeparator();
   const QString groupSep = GroupingSeparator();
   const QChar point = decimalSep.isEmpty() ? QLatin1Char('.') : decimalSep.at(0);

@@ -10,7 +10,7 @@
 //   \x  the character x, literally (so "\%" is a percent sign without multiplying)
 //   ;   separates sections: positive;negative;zero. A negative number formatted with a negative
 //       section gets no automatic minus sign: the section shows one where it wants it ("\-").
-//   Any other character is shown as it is.
+//   Any other character is shown as it is. An empty pattern shows the number as it is.
 // Examples in en_US: Format(1234.5, "#,##0.00") is "1,234.50"; Format(-3, "##0;\-##0") is "-3".
 
 #include <QLocale>

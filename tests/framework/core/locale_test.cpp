@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"de_DE", -0.5, GROUPED_DE ",00;\\-" GROUPED_DE ",00", "-0,50"},
         FormatCase{"de_DE", 42, PLAIN ";\\-" PLAIN, "42"},
         FormatCase{"de_DE", 1234.5, "\\€" GROUPED_DE ",00", "€1.234,50"},
-        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"}));
+        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"},
+        FormatCase{"de_DE", -2.25, "", "-2,25"}));
 
 TEST(Locale, SeparatorsAndCurrencyComeFromTheCurrentLocale) {
   {
