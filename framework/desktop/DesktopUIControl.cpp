@@ -350,7 +350,12 @@ bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
 void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
   if (hadFocus_) return;
   hadFocus_ = true;
-  Guard([&] { OnFocusReceived(); });
+  const bool back = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+  Guard([&] {
+    if (!back || !wasAwayForAWhile_) FocusChanged(true);
+    wasAwayForAWhile_ = false;
+    OnFocusReceived();
+  });
 }
 
 void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
@@ -362,7 +367,12 @@ void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
     return;
   hadFocus_ = false;
   focusLostReason_ = MapReason(reason);
-  Guard([&] { OnFocusLost(); });
+  const bool forAWhile = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+  wasAwayForAWhile_ = forAWhile;
+  Guard([&] {
+    if (!forAWhile) FocusChanged(false);
+    OnFocusLost();
+  });
 }
 
 void DesktopUIControl::resizeEvent(QResizeEvent* event) {

@@ -179,6 +179,9 @@ class DesktopUIControl : public QWidget {
   virtual void ApplyColors();
   // Applies the enabled setting to Qt; the default enables or disables the whole control.
   virtual void ApplyEnabled();
+  // The framework's own reaction to the focus entering or leaving the control, before FocusReceived
+  // or FocusLost is raised (not raised for a pop-up or another window taking the focus for a while).
+  virtual void FocusChanged(bool hasFocus) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -214,6 +217,7 @@ class DesktopUIControl : public QWidget {
   bool allowFocusRing_ = true;
   FocusReason focusLostReason_ = FocusReason::Other;
   bool hadFocus_ = false;
+  bool wasAwayForAWhile_ = false;
 
   QString tooltip_;
   bool transparent_ = false;

@@ -1,0 +1,121 @@
+#include "framework/desktop/DesktopDateTimePicker.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "framework/desktop/Guard.h"
+
+namespace fw {
+
+namespace {
+
+// The edit works in UTC, which has no daylight-saving gaps: the fields are the wall clock's.
+QDateTime ToEdit(const DateTime& v) { return QDateTime(v.Date(), v.Time(), Qt::UTC); }
+
+QString DatePattern() {
+  QString f = QLocale().dateFormat(QLocale::ShortFormat);
+  // Always four-digit years.
+  if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return f;
+}
+
+}  // namespace
+
+DesktopDateTimePicker::DesktopDateTimePicker(QWidget* parent)
+    : DesktopUIControl(parent), edit_(new QDateTimeEdit(this)), value_(DateTime::Now()) {
+  edit_->setTimeSpec(Qt::UTC);
+  edit_->setCalendarPopup(true);
+  edit_->setMinimumDateTime(ToEdit(minimum_));
+  edit_->setMaximumDateTime(ToEdit(maximum_));
+  // Keys and focus on the edit (its inner line edit forwards to it); the rest of the box is empty.
+  SetContentWidget(edit_);
+  SetTransparent(true);
+  ApplyFormat();
+  ShowValue();
+  connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this] { Guard([this] { UserEdited(); }); });
+}
+
+int DesktopDateTimePicker::FieldHeight() const {
+  return std::min(height(), std::max(edit_->sizeHint().height(), fontMetrics().height() + 8));
+}
+
+void DesktopDateTimePicker::resizeEvent(QResizeEvent* event) {
+  DesktopUIControl::resizeEvent(event);
+  // One line at the top of the designed box.
+  edit_->setGeometry(0, 0, width(), FieldHeight());
+}
+
+void DesktopDateTimePicker::ApplyFont() {
+  DesktopUIControl::ApplyFont();
+  if (edit_) edit_->setGeometry(0, 0, width(), FieldHeight());
+}
+
+void DesktopDateTimePicker::ApplyFormat() {
+  QString time = hourMode_ == 2 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm");
+  if (displaySeconds_) time += QStringLiteral(":ss");
+  if (hourMode_ != 2) time += QStringLiteral(" AP");
+  QString format;
+  if (displayMode_ == DateAndTime) format = DatePattern() + QLatin1Char(' ') + time;
+  else if (displayMode_ == DateOnly) format = DatePattern();
+  else format = time;
+  const QSignalBlocker block(edit_);
+  edit_->setDisplayFormat(format);
+  edit_->setCalendarPopup(graphical_ && (displayMode_ == DateAndTime || displayMode_ == DateOnly));
+  ShowValue();
+}
+
+void DesktopDateTimePicker::ShowValue() {
+  if (!value_.IsValid()) return;
+  const QSignalBlocker block(edit_);
+  edit_->setDateTime(ToEdit(value_));
+}
+
+void DesktopDateTimePicker::UserEdited() {
+  const QDateTime shown = edit_->dateTime();
+  QDate date = shown.date();
+  QTime time = shown.time();
+  // What the field does not show stays as it was.
+  if (displayMode_ == DateOnly) time = value_.Time();
+  else if (displayMode_ != DateAndTime) date = value_.Date();
+  if (displayMode_ != DateOnly && !displaySeconds_) time = QTime(time.hour(), time.minute(), value_.Second());
+  const DateTime next(date, QTime(time.hour(), time.minute(), time.second()));
+  if (next == value_) return;
+  value_ = next;
+  OnDateChanged(value_);
+}
+
+void DesktopDateTimePicker::SetSelectedDate(const DateTime& value) {
+  if (!value.IsValid()) return;
+  const DateTime whole(value.Date(), QTime(value.Hour(), value.Minute(), value.Second()));
+  if (whole == value_) return;
+  value_ = whole;
+  ShowValue();
+  OnDateChanged(value_);
+}
+
+void DesktopDateTimePicker::SetDisplayMode(int mode) {
+  displayMode_ = mode;
+  ApplyFormat();
+}
+
+void DesktopDateTimePicker::SetHourMode(int mode) {
+  hourMode_ = mode;
+  ApplyFormat();
+}
+
+void DesktopDateTimePicker::SetDisplaySeconds(bool on) {
+  displaySeconds_ = on;
+  ApplyFormat();
+}
+
+void DesktopDateTimePicker::SetGraphicalDisplay(bool on) {
+  graphical_ = on;
+  ApplyFormat();
+}
+
+QString DesktopDateTimePicker::DisplayedText() const { return edit_->text(); }
+
+}  // namespace fw

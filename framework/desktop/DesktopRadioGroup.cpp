@@ -1,0 +1,167 @@
+#include "framework/desktop/DesktopRadioGroup.h"
+
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include "framework/desktop/Guard.h"
+
+namespace fw {
+
+// --- button ---
+
+DesktopRadioButton::DesktopRadioButton(const QString& caption, QWidget* parent)
+    : DesktopUIControl(parent), radio_(new QRadioButton(this)) {
+  // Buttons of a group are not in one Qt parent's exclusive set: the group keeps the selection.
+  radio_->setAutoExclusive(false);
+  SetContentWidget(radio_);
+  SetCaption(caption);
+  connect(radio_, &QRadioButton::clicked, this, [this](bool checked) {
+    Guard([&] {
+      DesktopRadioGroup* group = Group();
+      if (!group) return;
+      // Clicking the selected button keeps it selected.
+      group->Select(static_cast<int>(group->buttons_.indexOf(this)), true);
+    });
+  });
+}
+
+void DesktopRadioButton::SetCaption(const QString& caption) {
+  caption_ = caption;
+  radio_->setText(caption);
+}
+
+DesktopRadioGroup* DesktopRadioButton::Group() const {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* g = qobject_cast<DesktopRadioGroup*>(w)) return g;
+  return nullptr;
+}
+
+bool DesktopRadioButton::Value() const { return radio_->isChecked(); }
+
+void DesktopRadioButton::SetValue(bool on) {
+  DesktopRadioGroup* group = Group();
+  if (!group) {
+    const QSignalBlocker block(radio_);
+    radio_->setChecked(on);
+    return;
+  }
+  const int index = static_cast<int>(group->buttons_.indexOf(this));
+  if (on) group->SetSelectedIndex(index);
+  else if (group->SelectedIndex() == index) group->SetSelectedIndex(-1);
+}
+
+// --- group ---
+
+DesktopRadioGroup::DesktopRadioGroup(QWidget* parent) : DesktopUIControl(parent), panel_(new QWidget(this)) {
+  SetContentWidget(panel_, WatchMouse);
+}
+
+void DesktopRadioGroup::SetInitialValue(const QString& lines) {
+  RemoveAll();
+  if (lines.isEmpty()) return;
+  for (const QString& caption : lines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) AddRow(caption);
+}
+
+void DesktopRadioGroup::SetHorizontal(bool on) {
+  horizontal_ = on;
+  LayoutButtons();
+}
+
+DesktopRadioButton* DesktopRadioGroup::ItemAt(int index) const {
+  return index >= 0 && index < buttons_.size() ? buttons_.at(index) : nullptr;
+}
+
+void DesktopRadioGroup::Add(DesktopRadioButton* button) {
+  if (!button || buttons_.contains(button)) return;
+  button->setParent(panel_);
+  button->QWidget::setVisible(button->Visible());
+  button->setFont(font());
+  button->SetTransparent(true);
+  button->SetTabStop(TabStop());
+  button->SetAllowFocus(AllowFocus());
+  buttons_.append(button);
+  connect(button, &QObject::destroyed, this, [this, button] {
+    const int index = static_cast<int>(buttons_.indexOf(button));
+    if (index < 0) return;
+    buttons_.removeAt(index);
+    if (selected_ == index) selected_ = -1;
+    else if (selected_ > index) --selected_;
+  });
+  SyncButtons();
+  LayoutButtons();
+}
+
+DesktopRadioButton* DesktopRadioGroup::AddRow(const QString& caption) {
+  auto* b = new DesktopRadioButton(caption);
+  Add(b);
+  return b;
+}
+
+void DesktopRadioGroup::RemoveAll() {
+  const bool hadSelection = selected_ != -1;
+  selected_ = -1;
+  const QList<DesktopRadioButton*> old = buttons_;
+  buttons_.clear();
+  qDeleteAll(old);
+  if (hadSelection) OnSelectionChanged(nullptr);
+}
+
+void DesktopRadioGroup::SetSelectedIndex(int index) { Select(index, false); }
+
+void DesktopRadioGroup::Select(int index, bool byUser) {
+  if (index < 0 || index >= buttons_.size()) index = -1;
+  if (index == selected_) {
+    SyncButtons();
+    return;
+  }
+  selected_ = index;
+  SyncButtons();
+  OnSelectionChanged(ItemAt(index));
+}
+
+void DesktopRadioGroup::SyncButtons() {
+  for (int i = 0; i < buttons_.size(); ++i) {
+    QRadioButton* r = buttons_.at(i)->radio_;
+    if (r->isChecked() != (i == selected_)) {
+      const QSignalBlocker block(r);
+      r->setChecked(i == selected_);
+    }
+  }
+}
+
+void DesktopRadioGroup::LayoutButtons() {
+  // The buttons share the box evenly, down or across.
+  const int n = static_cast<int>(buttons_.size());
+  if (n == 0) return;
+  const QRect box = panel_->rect();
+  for (int i = 0; i < n; ++i) {
+    QRect r;
+    if (horizontal_) {
+      const int x0 = box.width() * i / n, x1 = box.width() * (i + 1) / n;
+      r = QRect(x0, 0, x1 - x0, box.height());
+    } else {
+      const int y0 = box.height() * i / n, y1 = box.height() * (i + 1) / n;
+      r = QRect(0, y0, box.width(), y1 - y0);
+    }
+    buttons_.at(i)->setGeometry(r);
+  }
+}
+
+void DesktopRadioGroup::resizeEvent(QResizeEvent* event) {
+  DesktopUIControl::resizeEvent(event);
+  LayoutButtons();
+}
+
+void DesktopRadioGroup::ApplyFont() {
+  DesktopUIControl::ApplyFont();
+  for (DesktopRadioButton* b : buttons_) b->setFont(font());
+}
+
+void DesktopRadioGroup::ApplyColors() {
+  DesktopUIControl::ApplyColors();
+  // The buttons take the group's colours through their (unset) palettes.
+  for (DesktopRadioButton* b : buttons_) b->update();
+}
+
+}  // namespace fw

@@ -1,0 +1,140 @@
+#include "framework/desktop/DesktopTextField.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "framework/core/Locale.h"
+#include "framework/desktop/DesktopLabel.h"
+#include "framework/desktop/Guard.h"
+
+namespace fw {
+
+namespace {
+
+// The text as a number in the user's locale (or with a point), or nothing.
+bool ReadNumber(const QString& text, double* out) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  bool ok = false;
+  double v = Locale::Current().ToQLocale().toDouble(t, &ok);
+  if (!ok) v = QLocale::c().toDouble(t, &ok);
+  if (ok) *out = v;
+  return ok;
+}
+
+}  // namespace
+
+DesktopTextField::DesktopTextField(QWidget* parent) : DesktopUIControl(parent), edit_(new QLineEdit(this)) {
+  SetContentWidget(edit_);
+  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& shown) { UserEdited(shown); });
+  SetTextAlignment(0);
+}
+
+void DesktopTextField::UserEdited(const QString& shown) {
+  // Changes made by code are made with the signals blocked; this is the user's.
+  if (showingFormatted_) {
+    // The user edits a formatted text only if it was never swapped (the field had no focus).
+    showingFormatted_ = false;
+  }
+  if (shown == text_) return;
+  text_ = shown;
+  Guard([this] { OnTextChanged(); });
+}
+
+void DesktopTextField::SetText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  ShowText();
+  OnTextChanged();
+}
+
+QString DesktopTextField::DisplayedText() const { return edit_->text(); }
+
+void DesktopTextField::ShowText() {
+  QString shown = text_;
+  double number = 0;
+  const bool formatted = !format_.isEmpty() && !HasFocus() && ReadNumber(text_, &number);
+  if (formatted) shown = fw::Format(number, format_);
+  showingFormatted_ = formatted;
+  if (edit_->text() == shown) return;
+  const QSignalBlocker block(edit_);
+  edit_->setText(shown);
+}
+
+void DesktopTextField::FocusChanged(bool hasFocus) {
+  if (hasFocus) {
+    if (showingFormatted_) {
+      const QSignalBlocker block(edit_);
+      showingFormatted_ = false;
+      edit_->setText(text_);
+      edit_->selectAll();
+    }
+  } else {
+    ShowText();
+  }
+}
+
+void DesktopTextField::SetFormat(const QString& format) {
+  format_ = format;
+  ShowText();
+}
+
+void DesktopTextField::SetReadOnly(bool on) {
+  readOnly_ = on;
+  edit_->setReadOnly(on);
+}
+
+void DesktopTextField::SetHasBorder(bool on) {
+  hasBorder_ = on;
+  edit_->setFrame(on);
+}
+
+void DesktopTextField::SetHint(const QString& hint) {
+  hint_ = hint;
+  edit_->setPlaceholderText(hint);
+}
+
+void DesktopTextField::SetValidationMask(const QString& mask) {
+  mask_ = mask;
+  const QSignalBlocker block(edit_);
+  edit_->setInputMask(mask);
+  edit_->setText(text_);
+}
+
+void DesktopTextField::SetMaximumCharactersAllowed(int count) {
+  maxChars_ = std::max(0, count);
+  const QSignalBlocker block(edit_);
+  edit_->setMaxLength(maxChars_ > 0 ? maxChars_ : 32767);
+}
+
+void DesktopTextField::SetPassword(bool on) {
+  password_ = on;
+  edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void DesktopTextField::SetTextAlignment(int alignment) {
+  alignment_ = alignment;
+  edit_->setAlignment(HorizontalAlignment(alignment) | Qt::AlignVCenter);
+}
+
+int DesktopTextField::SelectionStart() const {
+  return edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+}
+
+void DesktopTextField::SetSelectionStart(int position) {
+  edit_->setCursorPosition(std::clamp(position, 0, static_cast<int>(edit_->text().size())));
+}
+
+int DesktopTextField::SelectionLength() const { return edit_->selectionLength(); }
+
+void DesktopTextField::SetSelectionLength(int length) {
+  const int start = SelectionStart();
+  if (length <= 0) edit_->setCursorPosition(start);
+  else edit_->setSelection(start, length);
+}
+
+QString DesktopTextField::SelectedText() const { return edit_->selectedText(); }
+
+void DesktopTextField::SelectAll() { edit_->selectAll(); }
+
+}  // namespace fw
