@@ -1,0 +1,33 @@
+#pragma once
+// The kit's module functions.
+
+#include <QString>
+
+#include "bound_controls/Bindable.h"
+
+namespace fw {
+class DesktopUIControl;
+class DesktopRadioGroup;
+class RowSet;
+}  // namespace fw
+
+namespace VURov {
+
+// Binds one data control to the connection of its table among the list and registers it there.
+// A control that is bound already stays as it is. A control whose table matches no connection (or
+// any control when the list is empty) stays unbound and unregistered; a line on standard error names
+// it and its table.
+void BindControl(fw::DesktopUIControl* control, const ConnectionList& connections);
+
+// The index of the row set's column of that name (case ignored); -1 when there is none, or when the
+// column names cannot be read (then a message box says which name).
+int IndexOf(fw::RowSet& rows, const QString& name);
+
+// The index of the group's first radio button whose caption equals the caption (case ignored); -1.
+int IndexOf(const fw::DesktopRadioGroup& group, const QString& caption);
+
+// Text read from a database reaches controls through this; texts are Unicode throughout, so the text
+// comes back unchanged.
+QString EncodeUTF8(const QString& text);
+
+}  // namespace VURov

@@ -1,0 +1,44 @@
+#include "binding/Pictures.h"
+
+#include "framework/core/Exceptions.h"
+
+namespace VURov {
+
+namespace {
+PictureProvider& Provider() {
+  static PictureProvider provider;
+  return provider;
+}
+}  // namespace
+
+QString KitPictureFileName(KitPicture picture) {
+  switch (picture) {
+    case KitPicture::Edit: return QStringLiteral("editicon.png");
+    case KitPicture::Done: return QStringLiteral("doneicon.png");
+    case KitPicture::Back: return QStringLiteral("backicon.png");
+    case KitPicture::Minus: return QStringLiteral("minusicon.png");
+    case KitPicture::Plus: return QStringLiteral("plusicon.png");
+    case KitPicture::Undo: return QStringLiteral("undoicon.png");
+  }
+  return QString();
+}
+
+PictureProvider SetPictureProvider(PictureProvider provider) {
+  PictureProvider previous = std::move(Provider());
+  Provider() = std::move(provider);
+  return previous;
+}
+
+fw::PicturePtr KitPictureValue(KitPicture picture) {
+  // Copied, so a provider that replaces itself does not destroy the running function.
+  PictureProvider provider = Provider();
+  if (!provider) return nullptr;
+  try {
+    return provider(picture);
+  } catch (const fw::RuntimeException&) {
+    // A picture that cannot be read leaves the icon Nil; construction goes on.
+    return nullptr;
+  }
+}
+
+}  // namespace VURov

@@ -1,0 +1,134 @@
+// The table connection's lifecycle: construction, the shared connection, the opening pass, the
+// owner-window search, the error report, transactions and Close.
+
+#include "binding/TableConnection.h"
+
+#include "binding/Pictures.h"
+#include "bound_controls/SearchField.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+#include "framework/core/Timer.h"
+#include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/DesktopUIControl.h"
+#include "framework/desktop/DesktopWindow.h"
+
+namespace VURov {
+
+namespace {
+constexpr int kOpeningDelayMs = 100;
+
+bool Holds(const fw::DesktopContainer& container, const QObject* target) {
+  for (QObject* object : container.Objects()) {
+    if (object == target) return true;
+    if (auto* inner = dynamic_cast<fw::DesktopContainer*>(object)) {
+      if (inner != &container && Holds(*inner, target)) return true;
+    }
+  }
+  return false;
+}
+
+// The window a container belongs to: the container itself when it is a window, else the window of
+// the control that is the container.
+fw::DesktopWindow* WindowOfContainer(fw::DesktopContainer* container) {
+  if (auto* window = dynamic_cast<fw::DesktopWindow*>(container)) return window;
+  if (auto* control = dynamic_cast<fw::DesktopUIControl*>(container)) return control->Window();
+  return nullptr;
+}
+}  // namespace
+
+TableConnection::TableConnection(QObject* parent) : QObject(parent) {
+  EditIconImage = editicon();
+  DoneIconImage = doneicon();
+  Connection = ExistingDBConnection();
+  fw::Timer::CallLater(kOpeningDelayMs, this, [this] { FireOpeningEvent(); });
+}
+
+TableConnection::~TableConnection() = default;
+
+fw::DatabasePtr TableConnection::ExistingDBConnection() {
+  fw::DesktopApplication* app = fw::DesktopApplication::Instance();
+  if (!app) return nullptr;
+  // The application's table-connection properties in declaration order: the first one that holds a
+  // connection decides, even when that connection has no database.
+  for (QObject* property : app->DeclaredTableConnections()) {
+    auto* shared = dynamic_cast<TableConnection*>(property);
+    if (!shared) continue;
+    return shared->Connection;
+  }
+  return nullptr;
+}
+
+void TableConnection::FireOpeningEvent() {
+  if (OpeningPassDone) return;
+  fw::DesktopWindow* window = ParentWindow();
+  // Never before the window's own opening: a window designed visible shows only at the end of its
+  // opening, so while it is still unshown (an event loop run from inside its build) the pass waits.
+  if (window && window->Visible() && !window->isVisible() && !window->IsClosing() && !window->IsClosed()) {
+    fw::Timer::CallLater(kOpeningDelayMs, this, [this] { FireOpeningEvent(); });
+    return;
+  }
+  OpeningPassDone = true;
+  if (window) BindAllControls(window);
+  if (SearchField* field = SearchFieldControl.data()) {
+    field->UpdateHint();
+    if (field->ShowAllRowsByDefault) field->Search();
+  }
+  if (Opening.HasHandler()) Opening.Raise();
+}
+
+fw::DesktopWindow* TableConnection::ParentWindow(fw::DesktopContainer* container) {
+  if (container) return Holds(*container, this) ? WindowOfContainer(container) : nullptr;
+  for (fw::DesktopWindow* window : fw::DesktopWindow::OpenWindows()) {
+    if (window && Holds(*window, this)) return window;
+  }
+  return nullptr;
+}
+
+void TableConnection::ReportError(int code, const QString& builtInText) {
+  fw::SystemServices& services = fw::SystemServices::Current();
+  if (code == ErrorCode::MandatoryValue) {
+    // The refusal beeps before the window is asked, so it beeps whether or not a message follows.
+    services.Beep();
+    if (!Error.HasHandler()) {
+      services.ShowMessageBox(builtInText);
+      return;
+    }
+    const QString text = Error.Raise(code);
+    if (!text.isEmpty()) services.ShowMessageBox(text);
+    return;
+  }
+  if (!Error.HasHandler()) {
+    services.Beep();
+    services.ShowMessageBox(builtInText);
+    return;
+  }
+  const QString text = Error.Raise(code);
+  if (text.isEmpty()) return;
+  services.Beep();
+  services.ShowMessageBox(text);
+}
+
+void TableConnection::TransactionBegin() {
+  fw::Checked(Connection, "Connection").BeginTransaction();
+  TransactionActive = true;
+}
+
+void TableConnection::TransactionEnd(bool commit) {
+  if (!TransactionActive) return;
+  fw::Database& database = fw::Checked(Connection, "Connection");
+  if (commit)
+    database.CommitTransaction();
+  else
+    database.RollbackTransaction();
+  TransactionActive = false;
+}
+
+void TableConnection::RaiseControlsStateChanged(bool state) {
+  if (ControlsStateChanged.HasHandler()) ControlsStateChanged.Raise(state);
+}
+
+void TableConnection::Close() {
+  if (EditingRow) UndoRowChanges();
+}
+
+}  // namespace VURov

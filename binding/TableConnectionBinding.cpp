@@ -1,0 +1,202 @@
+// Binding: the pass over a window, the control registry, the stored list, search field and buttons,
+// and the focus target.
+
+#include "binding/Binding.h"
+#include "binding/TableConnection.h"
+#include "bound_controls/EditingButton.h"
+#include "bound_controls/QueryRowsListBox.h"
+#include "bound_controls/SearchField.h"
+#include "bound_controls/TextArea.h"
+#include "bound_controls/TextField.h"
+#include "bound_controls/Toolbar.h"
+#include "bound_controls/ToolbarButtons.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/System.h"
+#include "framework/desktop/DesktopButton.h"
+#include "framework/desktop/DesktopListBox.h"
+#include "framework/desktop/DesktopWindow.h"
+
+namespace VURov {
+
+namespace {
+constexpr int kNoTabIndex = 100000;
+
+// A database that numbers its placeholders ("$1") is a PostgreSQL server.
+bool IsPostgreSQL(const fw::DatabasePtr& database) {
+  return database && database->Placeholder(0).startsWith(QLatin1Char('$'));
+}
+
+// A data control that found no connection for its table is a configuration error: it stays unbound,
+// and one line on standard error names it and its table (once per control, as binding repeats).
+void ReportUnbound(fw::DesktopUIControl* control, const QString& table) {
+  static const char* const kReported = "vurovUnboundReported";
+  if (control->property(kReported).toBool()) return;
+  control->setProperty(kReported, true);
+  const QString tableText = table.isEmpty() ? QStringLiteral("(the first connection; the window has none)") : table;
+  fw::System::DebugLog(QStringLiteral("VURov: the control %1 stays unbound: no table connection for the table %2.")
+                           .arg(control->Name(), tableText));
+}
+}  // namespace
+
+// --- the module function ---
+
+void BindControl(fw::DesktopUIControl* control, const ConnectionList& connections) {
+  auto* data = dynamic_cast<BindableWithData*>(control);
+  if (!data) return;
+  // A bound control stays as it is.
+  if (data->TableConnectionInstance()) return;
+  if (data->ColumnName().isEmpty()) data->AssignColumnName(control->Name());
+
+  TableConnection* connection = nullptr;
+  if (data->TableName().isEmpty()) {
+    for (TableConnection* candidate : connections) {
+      if (candidate) {
+        connection = candidate;
+        break;
+      }
+    }
+    if (!connection) {
+      ReportUnbound(control, data->TableName());
+      return;
+    }
+    data->AssignTableConnectionInstance(connection);
+    data->AssignTableName(connection->Table);
+  } else {
+    // A schema prefix goes: everything up to and including the first point.
+    const QString table = data->TableName();
+    const qsizetype point = table.indexOf(QLatin1Char('.'));
+    if (point >= 0) data->AssignTableName(table.mid(point + 1));
+    for (TableConnection* candidate : connections) {
+      if (candidate && QString::compare(candidate->Table, data->TableName(), Qt::CaseInsensitive) == 0) {
+        connection = candidate;
+        break;
+      }
+    }
+    if (!connection) {
+      ReportUnbound(control, data->TableName());
+      return;
+    }
+    data->AssignTableConnectionInstance(connection);
+  }
+  if (QString::compare(data->TableName(), connection->Table, Qt::CaseInsensitive) == 0)
+    connection->BindEntryControl(control, data->ColumnName());
+}
+
+// --- the binding pass ---
+
+void TableConnection::BindAllControls(fw::DesktopWindow* window) {
+  if (Table.isEmpty())
+    throw fw::DatabaseException(QStringLiteral("The Table property for an instance of VURov.Connector cannot be nil."));
+  fw::DesktopWindow& target = fw::Checked(window, "Window");
+  if (IsPostgreSQL(Connection)) SetPostgreSQLSchema();
+
+  ConnectionList connections;
+  for (QObject* object : target.Objects()) {
+    if (auto* connection = dynamic_cast<TableConnection*>(object)) connections.push_back(connection);
+  }
+
+  int lowestTabIndex = kNoTabIndex;
+  // Guarded: a Bind may close a control.
+  QList<QPointer<fw::DesktopUIControl>> controls;
+  for (fw::DesktopUIControl* control : target.Controls()) controls.append(control);
+  for (const QPointer<fw::DesktopUIControl>& guarded : controls) {
+    fw::DesktopUIControl* control = guarded.data();
+    if (!control) continue;
+    if (auto* data = dynamic_cast<BindableWithData*>(control)) {
+      data->Bind(connections);
+      if (!guarded) continue;
+      const bool textControl = dynamic_cast<TextField*>(control) || dynamic_cast<TextArea*>(control);
+      if (textControl && control->TabIndex() < lowestTabIndex) {
+        lowestTabIndex = control->TabIndex();
+        firstVURovDesktopControlInTabOrder = control;
+      }
+    } else if (auto* bindable = dynamic_cast<Bindable*>(control)) {
+      bindable->Bind(connections);
+    }
+  }
+}
+
+// --- the registry ---
+
+void TableConnection::BindEntryControl(fw::DesktopUIControl* control, const QString& columnName) {
+  fw::DesktopUIControl& bound = fw::Checked(control, "Control");
+  fw::DictionaryPtr entry = fw::Dictionary::Create();
+  entry->SetValue(QStringLiteral("control"), fw::Variant(static_cast<QObject*>(&bound)));
+  entry->SetValue(QStringLiteral("Column"), (columnName.isEmpty() ? bound.Name() : columnName).toLower());
+  BoundControls.push_back(fw::Variant(entry));
+}
+
+std::vector<TableConnection::BoundEntry> TableConnection::LiveBoundControls() const {
+  std::vector<BoundEntry> out;
+  out.reserve(BoundControls.size());
+  for (const fw::Variant& value : BoundControls) {
+    fw::DictionaryPtr entry = value.DictionaryValue();
+    if (!entry) continue;
+    // A control that is gone is skipped.
+    auto* control = entry->Lookup(QStringLiteral("control"), fw::Variant()).ObjectAs<fw::DesktopUIControl>();
+    if (!control) continue;
+    out.push_back({control, entry->Lookup(QStringLiteral("Column"), QString()).StringValue()});
+  }
+  return out;
+}
+
+// --- stored objects ---
+
+void TableConnection::BindEditButton(fw::DesktopUIControl* button) { EditButton = ActionControl(button); }
+void TableConnection::BindUndoButton(fw::DesktopUIControl* button) { UndoButton = ActionControl(button); }
+void TableConnection::BindDeleteButton(fw::DesktopUIControl* button) { DeleteButton = ActionControl(button); }
+void TableConnection::BindNewButton(fw::DesktopButton* button) {
+  NewButton = ActionControl(static_cast<fw::DesktopUIControl*>(button));
+}
+void TableConnection::BindEditButton(fw::DesktopToolbarButton* button) { EditButton = ActionControl(button); }
+void TableConnection::BindUndoButton(fw::DesktopToolbarButton* button) { UndoButton = ActionControl(button); }
+void TableConnection::BindDeleteButton(fw::DesktopToolbarButton* button) { DeleteButton = ActionControl(button); }
+
+void TableConnection::BindListBoxControl(QueryRowsListBox* list) { BoundListBoxControl = list; }
+void TableConnection::BindSearchField(SearchField* field) { SearchFieldControl = field; }
+
+bool TableConnection::HasBoundListBox() { return !BoundListBoxControl.isNull(); }
+QueryRowsListBox* TableConnection::BoundQueryRowsListBox() { return BoundListBoxControl.data(); }
+
+void TableConnection::BindListBoxColumn(fw::DesktopListBox* list, int column, const QString& name) {
+  fw::Checked(list, "ListBox").SetColumnTagAt(column, name.toLower());
+}
+
+void TableConnection::BindToolbar(Toolbar* toolbar) {
+  ToolbarControl = toolbar;
+  if (!toolbar) return;
+  // Only the items the toolbar holds now; a later item of a class replaces an earlier one.
+  const int count = toolbar->Count();
+  for (int i = 0; i < count; ++i) {
+    fw::DesktopToolbarItem* item = toolbar->ButtonAt(i);
+    if (auto* back = dynamic_cast<BackToolbarButton*>(item))
+      BackButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(back));
+    else if (auto* remove = dynamic_cast<DeleteToolbarButton*>(item))
+      DeleteButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(remove));
+    else if (auto* edit = dynamic_cast<EditToolbarButton*>(item))
+      EditButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(edit));
+    else if (auto* add = dynamic_cast<NewToolbarButton*>(item))
+      NewButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(add));
+    else if (auto* undo = dynamic_cast<UndoToolbarButton*>(item))
+      UndoButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(undo));
+  }
+}
+
+void TableConnection::BindEditingButton(EditingButton* button) {
+  EditingButtonControl = button;
+  if (!button) return;
+  auto segmentOf = [button](const QString& action) { return ActionControl(button->SegmentAt(button->ButtonIndex(action))); };
+  if (button->DeleteRow) DeleteButton = segmentOf(QStringLiteral("Delete"));
+  if (button->NewRow) NewButton = segmentOf(QStringLiteral("New"));
+  if (button->UndoRowChanges) UndoButton = segmentOf(QStringLiteral("Undo"));
+  if (button->EditRow) EditButton = segmentOf(QStringLiteral("Edit"));
+}
+
+// --- focus ---
+
+void TableConnection::SetFocusToFirstControl() {
+  // Without a bound text field or text area the focus stays where it is.
+  if (fw::DesktopUIControl* target = firstVURovDesktopControlInTabOrder.data()) target->SetFocus();
+}
+
+}  // namespace VURov

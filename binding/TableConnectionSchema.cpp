@@ -1,0 +1,115 @@
+// The table schema cache: the primary key column, the column information and its type codes, the
+// row query by key, and the column lookup over a row set.
+
+#include "binding/Binding.h"
+#include "binding/TableConnection.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+#include "framework/db/SQLiteDatabase.h"
+
+namespace VURov {
+
+namespace {
+void ShowMessage(const QString& text) { fw::SystemServices::Current().ShowMessageBox(text); }
+}  // namespace
+
+QString TableConnection::PrimaryKeyColumn() {
+  if (!PrimaryKeyColumnName.isEmpty()) return PrimaryKeyColumnName;
+  // A key of several columns was refused once; the schema does not change while the table is open.
+  if (PrimaryKeyRefused) return QString();
+  if (Table.isEmpty()) throw fw::DatabaseException(QStringLiteral("The primary key cannot be found without a Table."));
+  const QString failure = QStringLiteral("Error: The primary key for ") + Table + QStringLiteral(" could not be determined.");
+  try {
+    fw::RowSetPtr columns = fw::Checked(Connection, "Connection").TableColumns(TableNameWithoutSchema());
+    QString key;
+    int keyColumns = 0;
+    for (fw::RowSet& column : fw::Checked(columns, "TableColumns")) {
+      if (!column.Column(QStringLiteral("IsPrimary")).BooleanValue()) continue;
+      if (keyColumns == 0) key = column.Column(QStringLiteral("ColumnName")).StringValue();
+      ++keyColumns;
+    }
+    if (keyColumns == 0)
+      throw fw::DatabaseException(QStringLiteral("The ") + Table + QStringLiteral(" table has no primary key column."));
+    if (keyColumns > 1) {
+      // No one column identifies a row: an update or delete by it could hit several rows.
+      PrimaryKeyRefused = true;
+      ShowMessage(failure);
+      return QString();
+    }
+    PrimaryKeyColumnName = key;
+    return key;
+  } catch (const fw::DatabaseException&) {
+    ShowMessage(failure);
+    return QString();
+  }
+}
+
+QString TableConnection::TableNameWithoutSchema() const {
+  const qsizetype point = Table.indexOf(QLatin1Char('.'));
+  return point < 0 ? Table : Table.mid(point + 1);
+}
+
+void TableConnection::CacheTableColumnInfo() {
+  try {
+    fw::Database& database = fw::Checked(Connection, "Connection");
+    const bool sqlite = dynamic_cast<fw::SQLiteDatabase*>(&database) != nullptr;
+    fw::RowSetPtr columns = database.TableColumns(Table);
+    for (fw::RowSet& column : fw::Checked(columns, "TableColumns")) {
+      fw::DictionaryPtr entry = fw::Dictionary::Create();
+      entry->SetValue(QStringLiteral("ColumnName"), column.Column(QStringLiteral("ColumnName")).StringValue());
+      entry->SetValue(QStringLiteral("FieldType"), column.Column(QStringLiteral("FieldType")).IntegerValue());
+      entry->SetValue(QStringLiteral("IsPrimary"), column.Column(QStringLiteral("IsPrimary")).BooleanValue());
+      entry->SetValue(QStringLiteral("NotNull"), column.Column(QStringLiteral("NotNull")).BooleanValue());
+      entry->SetValue(QStringLiteral("Length"), column.Column(QStringLiteral("Length")).IntegerValue());
+      if (sqlite) entry->SetValue(QStringLiteral("cid"), column.Column(QStringLiteral("cid")).StringValue());
+      TableColumns.push_back(entry);
+    }
+  } catch (const fw::DatabaseException&) {
+    ShowMessage(QStringLiteral("Error getting table columns."));
+  }
+}
+
+int TableConnection::TableColumnType(const QString& columnName) {
+  if (TableColumns.empty()) CacheTableColumnInfo();
+  for (const fw::DictionaryPtr& entry : TableColumns) {
+    if (!entry) continue;
+    const QString name = entry->Lookup(QStringLiteral("ColumnName"), QString()).StringValue();
+    if (QString::compare(name, columnName, Qt::CaseInsensitive) == 0)
+      return entry->Lookup(QStringLiteral("FieldType"), 0).IntegerValue();
+  }
+  return 0;
+}
+
+QString TableConnection::KeyPlaceholder() const {
+  return Connection ? Connection->Placeholder(0) : QStringLiteral("?");
+}
+
+QString TableConnection::RowQuerySQL() {
+  const QString key = PrimaryKeyColumn();
+  if (key.isEmpty()) return QString();
+  return QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ") +
+         KeyPlaceholder();
+}
+
+fw::RowSetPtr TableConnection::SelectRowByKey(const fw::Variant& key) {
+  const QString sql = RowQuerySQL();
+  if (sql.isEmpty()) return nullptr;
+  return fw::Checked(Connection, "Connection").SelectSQL(sql, std::vector<fw::Variant>{key});
+}
+
+// --- module function ---
+
+int IndexOf(fw::RowSet& rows, const QString& name) {
+  try {
+    const int last = rows.LastColumnIndex();
+    for (int i = 0; i <= last; ++i) {
+      if (QString::compare(rows.ColumnAt(i).Name(), name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+  } catch (const fw::DatabaseException&) {
+    ShowMessage(QStringLiteral("Error: This column not be found in the database: ") + name);
+    return -1;
+  }
+}
+
+}  // namespace VURov

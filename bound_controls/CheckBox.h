@@ -1,0 +1,24 @@
+#pragma once
+// VURov::CheckBox: a check box bound to one column (stored as the integers 1 and 0); disabled when it
+// opens. It holds a value while it is checked.
+
+#include "bound_controls/BoundDataControl.h"
+#include "framework/desktop/DesktopCheckBox.h"
+
+namespace VURov {
+
+class CheckBox : public BoundDataControl<fw::DesktopCheckBox> {
+ public:
+  explicit CheckBox(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+
+  bool HasValue() const override { return Value(); }
+
+ protected:
+  void OnOpening() override { OpenDisabled(); }
+  void OnValueChanged() override {
+    ValueChanged.Raise();
+    ReportChange();
+  }
+};
+
+}  // namespace VURov

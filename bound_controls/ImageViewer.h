@@ -1,0 +1,28 @@
+#pragma once
+// VURov::ImageViewer: shows the picture of one column; disabled when it opens, when it accepts picture
+// drops and JPEG file drops. CurrentImage keeps the picture at full size (as dropped or as read from
+// the row); Image is what the viewer shows, a scaled copy after a row was loaded.
+
+#include "bound_controls/BoundDataControl.h"
+#include "framework/core/Picture.h"
+#include "framework/desktop/DesktopImageViewer.h"
+
+namespace VURov {
+
+class ImageViewer : public BoundDataControl<fw::DesktopImageViewer> {
+ public:
+  explicit ImageViewer(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+
+  // The picture at full size; Nil when the viewer holds none.
+  fw::PicturePtr CurrentImage;
+
+  bool HasValue() const override { return Image() != nullptr; }
+
+ protected:
+  void OnOpening() override;
+  // A dropped picture (or a dropped file read as one) is shown unscaled and kept in CurrentImage; a
+  // drop that yields no picture beeps and keeps the current picture.
+  void OnDropObject(fw::DragItem* item, int action) override;
+};
+
+}  // namespace VURov

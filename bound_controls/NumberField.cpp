@@ -1,0 +1,202 @@
+#include "bound_controls/NumberField.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "binding/LocalizedMessage.h"
+#include "framework/core/Locale.h"
+#include "framework/core/Services.h"
+#include "framework/core/Text.h"
+#include "framework/core/Timer.h"
+#include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/Keys.h"
+
+namespace VURov {
+
+namespace {
+// Set while a range check gives the focus back to its field: the focus that another field loses
+// then is no user leaving that field, so it starts no check of its own (two fields out of range
+// would otherwise hand the focus and their messages back and forth without end).
+bool returningFocus = false;
+
+bool IsPassThroughKey(const QString& key) {
+  const char16_t code = key.at(0).unicode();
+  return code == fw::Keys::Backspace || code == fw::Keys::Tab || (code >= fw::Keys::Left && code <= fw::Keys::Down);
+}
+}  // namespace
+
+NumberField::NumberField(QWidget* parent) : TextField(parent) {}
+
+// --- values ---
+
+double NumberField::Number() const {
+  const QString separator = fw::Locale::Current().DecimalSeparator();
+  const QString text = Text();
+  QString kept;
+  kept.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) {
+      kept += c;
+    } else if (!separator.isEmpty() && QStringView(text).mid(i).startsWith(separator)) {
+      kept += QLatin1Char('.');
+      i += separator.size() - 1;
+    }
+  }
+  return kept.isEmpty() ? 0.0 : fw::Text::ToDouble(kept);
+}
+
+QString NumberField::PositionalText(double value) {
+  if (value == 0) value = 0;  // no "-0"
+  QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+  const QString separator = fw::Locale::Current().DecimalSeparator();
+  if (separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+
+QString NumberField::NumberText(const fw::Variant& stored, bool percent) {
+  if (percent) {
+    // Percent points, rounded to 15 significant digits so 0.07 shows as 7, not 7.000000000000001.
+    const double points = QString::number(stored.DoubleValue() * 100.0, 'g', 15).toDouble();
+    return PositionalText(points);
+  }
+  if (stored.IsNil()) return QString();
+  switch (stored.type()) {
+    case fw::Variant::Type::Int64:
+    case fw::Variant::Type::Boolean:
+      return QString::number(stored.Int64Value());
+    case fw::Variant::Type::Double:
+      return PositionalText(stored.DoubleValue());
+    default:
+      break;
+  }
+  // Text (and anything else read as text): a number in it is shown as a number of that value.
+  const QString text = stored.StringValue();
+  const QString trimmed = text.trimmed();
+  bool whole = false;
+  const qint64 integer = trimmed.toLongLong(&whole);
+  if (whole) return QString::number(integer);
+  if (fw::Text::IsNumeric(trimmed)) return PositionalText(fw::Text::ToDouble(trimmed));
+  return text;
+}
+
+// --- opening and format ---
+
+void NumberField::OnOpening() {
+  SetFormat(NumericTypeFormat());
+  Opening.Raise();
+}
+
+QString NumberField::NumericTypeFormat() const {
+  const fw::Locale locale = fw::Locale::Current();
+  QString pattern;
+  if (ThousandsSeparator) {
+    const QString g = locale.GroupingSeparator();
+    pattern = QStringLiteral("###") + g + QStringLiteral("###") + g + QStringLiteral("###") + g + QStringLiteral("###") + g +
+              QStringLiteral("##0");
+  } else {
+    pattern = QStringLiteral("##############0");
+  }
+  if (DecimalPlaces >= 1) pattern += locale.DecimalSeparator() + QString(DecimalPlaces, QLatin1Char('0'));
+  switch (Type) {
+    case NumberTypes::Currency:
+      pattern = QStringLiteral("\\") + locale.CurrencySymbol() + pattern;
+      break;
+    case NumberTypes::Percent:
+      pattern += QStringLiteral("\\%");
+      break;
+    case NumberTypes::Custom:
+      pattern = Format();
+      break;
+    case NumberTypes::Plain:
+    default:
+      break;
+  }
+  return pattern + QStringLiteral(";\\-") + pattern;
+}
+
+// --- key filter ---
+
+bool NumberField::OnKeyDown(const QString& key) {
+  if (FilterKey(key)) return true;
+  // A key the filter lets through still goes to the window, which may refuse it.
+  return KeyDown.Raise(key);
+}
+
+bool NumberField::FilterKey(const QString& key) const {
+  if (key.isEmpty()) return false;
+  if (IsPassThroughKey(key)) return false;
+  if (SelectionStart() == 0 && key == QStringLiteral("-")) return false;
+  const QString separator = fw::Locale::Current().DecimalSeparator();
+  if (key == separator) {
+    if (DecimalPlaces <= 0) return true;
+    return Text().contains(separator);
+  }
+  // Only digits are typed into a number (with decimal places, too: letters and signs would only
+  // make Number drop them later).
+  if (!fw::Text::IsNumeric(key)) return true;
+  if (DecimalPlaces < 1) return false;
+  const qsizetype at = Text().indexOf(separator);
+  if (at < 0) return false;
+  // No more decimals than DecimalPlaces behind the separator.
+  return at + DecimalPlaces < SelectionStart();
+}
+
+// --- range check ---
+
+void NumberField::OnFocusLost() {
+  const fw::FocusReason reason = FocusLostReason();
+  const bool ignored =
+      reason == fw::FocusReason::Popup || reason == fw::FocusReason::ActiveWindow || returningFocus;
+  if (MinimumValue == MaximumValue || ignored) {
+    FocusLost.Raise();
+    return;
+  }
+  // From a zero-delay deferred call: the focus has settled, and the check never runs inside the
+  // framework's focus handling. A field that is gone by then is not checked.
+  fw::Timer::CallLater(0, this, [this] { FinishFocusLost(); });
+}
+
+void NumberField::FinishFocusLost() {
+  const fw::DesktopWindow* window = Window();
+  const bool windowClosing = window && (window->IsClosing() || window->IsClosed());
+  if (Enabled() && !windowClosing) RangeCheck();
+  FocusLost.Raise();
+}
+
+void NumberField::RangeCheck() {
+  if (MinimumValue == MaximumValue) return;
+  int code = 0;
+  QString message;
+  if (Number() < MinimumValue) {
+    code = LessThanMinimum;
+    message = LocalizedMessage(QStringLiteral("The value of <$1> cannot be less than <$2>."), DisplayNameValue(),
+                               fw::Text::DoubleToString(MinimumValue));
+  } else if (Number() > MaximumValue) {
+    code = GreaterThanMaximum;
+    message = LocalizedMessage(QStringLiteral("The value of <$1> cannot be greater than <$2>."), DisplayNameValue(),
+                               fw::Text::DoubleToString(MaximumValue));
+  } else {
+    return;
+  }
+  fw::SystemServices& services = fw::SystemServices::Current();
+  if (Error.HasHandler()) {
+    const QString text = Error.Raise(code);
+    if (!text.isEmpty()) {
+      services.Beep();
+      services.ShowMessageBox(text);
+    }
+  } else {
+    services.Beep();
+    services.ShowMessageBox(message);
+  }
+  // The value stays for the user to correct; the focus goes back to the field.
+  SetText(Text());
+  returningFocus = true;
+  struct Reset {
+    ~Reset() { returningFocus = false; }
+  } reset;
+  SetFocus();
+}
+
+}  // namespace VURov

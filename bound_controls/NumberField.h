@@ -1,0 +1,69 @@
+#pragma once
+// VURov::NumberField: a bound text field for numbers. It shows its number in a display format built
+// from the current locale, filters the keys typed, checks a range when it loses the focus, and hands
+// its value to the connection as a Double (Number).
+//
+// A number loaded from the database is written as positional locale text: the locale's decimal
+// separator, no grouping, never an exponent; whole numbers as their exact digits (NumberText).
+// Number reads the locale's decimal separator back as the decimal point, so loading and reading give
+// the stored value again in any locale.
+
+#include <QString>
+
+#include "bound_controls/TextField.h"
+#include "framework/core/Event.h"
+#include "framework/core/Variant.h"
+
+namespace VURov {
+
+class NumberField : public TextField {
+ public:
+  enum class NumberTypes : int { Plain = 0, Currency = 1, Percent = 2, Custom = 3 };
+  // Codes of the Error event.
+  enum ErrorCode { GreaterThanMaximum = 1, LessThanMinimum = 2 };
+
+  explicit NumberField(QWidget* parent = nullptr);
+
+  // --- designed properties, in declaration order ---
+  NumberTypes Type = NumberTypes::Plain;
+  // Group the whole-number digits with the locale's grouping separator.
+  bool ThousandsSeparator = false;
+  // Digits after the decimal separator, shown and accepted.
+  int DecimalPlaces = 0;
+  // The range checked when the field loses the focus; no check while the two are equal.
+  double MinimumValue = 0;
+  double MaximumValue = 0;
+
+  // Raised with a code above when the range check fails; returns the text to show ("" shows nothing).
+  fw::Event<QString(int code)> Error;
+
+  // The field's text read as a number: every character but "-", the digits and the locale's decimal
+  // separator is dropped, and that separator is read as the decimal point; 0 when nothing is left.
+  virtual double Number() const;
+  // The display format for the field's Format, from Type, ThousandsSeparator, DecimalPlaces and the
+  // current locale: the pattern, ";\-", the pattern.
+  virtual QString NumericTypeFormat() const;
+
+  // The text a stored value is shown as (see the file comment). A percent field shows the value
+  // times 100, rounded to 15 significant digits (NULL as 0). Otherwise NULL gives "" and text that is
+  // no number stays as it is.
+  static QString NumberText(const fw::Variant& stored, bool percent);
+  // A double as positional text in the current locale: shortest digits that read back as the same
+  // value, the locale's decimal separator, no grouping, no exponent.
+  static QString PositionalText(double value);
+
+ protected:
+  void OnOpening() override;
+  bool OnKeyDown(const QString& key) override;
+  void OnFocusLost() override;
+
+ private:
+  // The key filter; True swallows the key.
+  bool FilterKey(const QString& key) const;
+  // The deferred part of leaving the field: the range check (skipped while disabled or while the
+  // window closes), then the field's own FocusLost.
+  void FinishFocusLost();
+  void RangeCheck();
+};
+
+}  // namespace VURov

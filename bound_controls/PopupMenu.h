@@ -1,0 +1,3 @@
+#pragma once
+// VURov::PopupMenu lives with VURov::ComboBox.
+#include "bound_controls/ComboBox.h"

@@ -1,0 +1,24 @@
+#pragma once
+// VURov::Slider: a slider bound to one column; disabled when it opens. It holds a value while it is
+// above its minimum.
+
+#include "bound_controls/BoundDataControl.h"
+#include "framework/desktop/DesktopSlider.h"
+
+namespace VURov {
+
+class Slider : public BoundDataControl<fw::DesktopSlider> {
+ public:
+  explicit Slider(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+
+  bool HasValue() const override { return Value() > MinimumValue(); }
+
+ protected:
+  void OnOpening() override { OpenDisabled(); }
+  void OnValueChanged() override {
+    ValueChanged.Raise();
+    ReportChange();
+  }
+};
+
+}  // namespace VURov

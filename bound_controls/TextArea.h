@@ -1,0 +1,23 @@
+#pragma once
+// VURov::TextArea: a multi-line text area bound to one column; disabled when it opens.
+
+#include "bound_controls/BoundDataControl.h"
+#include "framework/desktop/DesktopTextArea.h"
+
+namespace VURov {
+
+class TextArea : public BoundDataControl<fw::DesktopTextArea> {
+ public:
+  explicit TextArea(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+
+  bool HasValue() const override { return !Text().isEmpty(); }
+
+ protected:
+  void OnOpening() override { OpenDisabled(); }
+  void OnTextChanged() override {
+    TextChanged.Raise();
+    ReportChange();
+  }
+};
+
+}  // namespace VURov

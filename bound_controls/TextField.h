@@ -1,0 +1,23 @@
+#pragma once
+// VURov::TextField: a one-line text field bound to one column. It keeps its designed Enabled when
+// it opens (unlike the other data controls).
+
+#include "bound_controls/BoundDataControl.h"
+#include "framework/desktop/DesktopTextField.h"
+
+namespace VURov {
+
+class TextField : public BoundDataControl<fw::DesktopTextField> {
+ public:
+  explicit TextField(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+
+  bool HasValue() const override { return !Text().isEmpty(); }
+
+ protected:
+  void OnTextChanged() override {
+    TextChanged.Raise();
+    ReportChange();
+  }
+};
+
+}  // namespace VURov
