@@ -1,5 +1,7 @@
 #include "framework/desktop/ListBoxRows.h"
 
+#include <QVarLengthArray>
+
 namespace fw::listbox {
 
 namespace {
@@ -27,6 +29,23 @@ void WriteNumber(QString& out, qsizetype n) {
 }
 
 int NumberSize(qsizetype n) { return n < kLong ? 1 : 3; }
+
+using Cells = QVarLengthArray<QStringView, 8>;
+
+// Unpack without touching the heap for rows of up to eight cells.
+void UnpackInto(QStringView packed, Cells& cells) {
+  cells.clear();
+  if (packed.isEmpty()) return;
+  qsizetype pos = 0;
+  const qsizetype count = ReadNumber(packed, pos);
+  QVarLengthArray<qsizetype, 8> lengths(count);
+  for (qsizetype i = 0; i < count; ++i) lengths[i] = ReadNumber(packed, pos);
+  for (qsizetype i = 0; i < count; ++i) {
+    const qsizetype len = std::min(lengths[i], packed.size() - pos);
+    cells.append(packed.mid(pos, len));
+    pos += len;
+  }
+}
 
 }  // namespace
 
@@ -76,21 +95,23 @@ QString Pack(const QStringView* cells, int count) {
 }
 
 QString WithCell(QStringView packed, int index, QStringView text) {
-  std::vector<QStringView> cells = Unpack(packed);
   if (index < 0) return packed.toString();
-  if (static_cast<size_t>(index) >= cells.size()) {
+  Cells cells;
+  UnpackInto(packed, cells);
+  if (index >= cells.size()) {
     if (text.isEmpty()) return packed.toString();
-    cells.resize(index + 1);
+    while (cells.size() <= index) cells.append(QStringView());
   }
   cells[index] = text;
-  return Pack(cells);
+  return Pack(cells.constData(), static_cast<int>(cells.size()));
 }
 
 QString Truncated(QStringView packed, int count) {
-  std::vector<QStringView> cells = Unpack(packed);
-  if (static_cast<size_t>(count) >= cells.size()) return packed.toString();
+  Cells cells;
+  UnpackInto(packed, cells);
+  if (count >= cells.size()) return packed.toString();
   cells.resize(std::max(0, count));
-  return Pack(cells);
+  return Pack(cells.constData(), static_cast<int>(cells.size()));
 }
 
 }  // namespace fw::listbox

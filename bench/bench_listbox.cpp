@@ -1,0 +1,148 @@
+// Filling a DesktopListBox with three-column rows, beside a bare loop that builds the same strings and
+// keeps them. Time comes from Google Benchmark; memory (heap bytes held after the fill, from the C
+// library's allocator statistics) is reported per row as counters and in a summary at the end.
+//
+//   bench_listbox                       # 100,000 and 1,000,000 rows
+//   bench_listbox --benchmark_filter=100000
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <cstdio>
+#include <malloc.h>
+#include <vector>
+
+#include "framework/desktop/DesktopListBox.h"
+
+namespace {
+
+const QStringList kMeasureTypes = {
+    "Calories Burned", "Distance Feet", "Distance Kilometers", "Distance Meters", "Distance Miles",
+    "Duration Hours", "Duration Minutes", "Duration Seconds", "Flights of Stairs", "Holes Played", "Laps",
+    "Power Output (Watts)", "Repetitions", "Rounds", "Sets", "Stair Steps", "Steps", "Stroke Count"};
+
+// The three texts of row i, built the way a result list gets them from a query.
+inline QString DateTimeText(int i) {
+  return QStringLiteral("20%1-%2-%3 %4:%5:00")
+      .arg(10 + i % 15, 2, 10, QLatin1Char('0'))
+      .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+      .arg(i % 24, 2, 10, QLatin1Char('0'))
+      .arg(i % 60, 2, 10, QLatin1Char('0'));
+}
+inline QString AmountText(int i) { return QString::number(i % 5000); }
+// A fresh string, not a shared copy of the list entry, as a database read gives.
+inline QString MeasureText(int i) { return QString(kMeasureTypes[i % kMeasureTypes.size()].constData(), kMeasureTypes[i % kMeasureTypes.size()].size()); }
+
+size_t HeapInUse() {
+  malloc_trim(0);
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+struct Memory {
+  double bare = 0, listAddRow = 0, listBulk = 0;  // bytes per row
+};
+std::map<int, Memory> g_memory;
+
+void SetMemory(benchmark::State& state, double bytesPerRow) {
+  state.counters["bytes_per_row"] = bytesPerRow;
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The baseline: build the same strings and keep them.
+void BM_BareStrings(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double perRow = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    std::vector<std::array<QString, 3>> rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) rows.push_back({DateTimeText(i), AmountText(i), MeasureText(i)});
+    state.PauseTiming();
+    perRow = static_cast<double>(HeapInUse() - before) / n;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(rows.data());
+  }
+  g_memory[n].bare = perRow;
+  SetMemory(state, perRow);
+}
+
+// The result list's own path: a row with an empty first cell, then each cell set, then the row tag.
+void BM_ListBoxAddRowCells(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double perRow = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = new fw::DesktopListBox;
+    list->SetColumnCount(3);
+    list->resize(400, 600);
+    const size_t before = HeapInUse();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      list->AddRow(QString());
+      const int r = list->LastAddedRowIndex();
+      list->SetCellTextAt(r, 0, DateTimeText(i));
+      list->SetCellTextAt(r, 1, AmountText(i));
+      list->SetCellTextAt(r, 2, MeasureText(i));
+      list->SetRowTagAt(r, i + 1);
+    }
+    QApplication::processEvents();  // the one relayout after the fill
+    state.PauseTiming();
+    perRow = static_cast<double>(HeapInUse() - before) / n;
+    delete list;
+    state.ResumeTiming();
+  }
+  g_memory[n].listAddRow = perRow;
+  SetMemory(state, perRow);
+}
+
+// The bulk path: one call per row with all cells and the tag.
+void BM_ListBoxBulk(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double perRow = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = new fw::DesktopListBox;
+    list->SetColumnCount(3);
+    list->resize(400, 600);
+    const size_t before = HeapInUse();
+    state.ResumeTiming();
+    list->ReserveRows(n);
+    for (int i = 0; i < n; ++i) list->AddRow(QStringList{DateTimeText(i), AmountText(i), MeasureText(i)}, i + 1);
+    QApplication::processEvents();
+    state.PauseTiming();
+    perRow = static_cast<double>(HeapInUse() - before) / n;
+    delete list;
+    state.ResumeTiming();
+  }
+  g_memory[n].listBulk = perRow;
+  SetMemory(state, perRow);
+}
+
+BENCHMARK(BM_BareStrings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxAddRowCells)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxBulk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\nHeap held per row (bytes), list beside the bare strings:\n");
+  std::printf("%10s %10s %14s %8s %12s %8s\n", "rows", "bare", "list AddRow", "ratio", "list bulk", "ratio");
+  for (const auto& [rows, m] : g_memory) {
+    auto ratio = [&](double v) { return m.bare > 0 && v > 0 ? v / m.bare : 0.0; };
+    std::printf("%10d %10.1f %14.1f %8.2f %12.1f %8.2f\n", rows, m.bare, m.listAddRow, ratio(m.listAddRow),
+                m.listBulk, ratio(m.listBulk));
+  }
+  return 0;
+}
