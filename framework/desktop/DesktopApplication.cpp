@@ -132,7 +132,8 @@ void DesktopApplication::InstallLook() {
 }
 
 int DesktopApplication::Run(const std::function<void()>& makeDefaultView) {
-  SystemServices::Install(std::make_shared<DesktopServices>());
+  // The production dialogs replace the core defaults, not services a test has installed.
+  if (typeid(SystemServices::Current()) == typeid(CoreServices)) SystemServices::Install(std::make_shared<DesktopServices>());
   try {
     OnOpening();
     if (makeDefaultView && !quitRequested_) makeDefaultView();

@@ -17,11 +17,11 @@
 #include "framework/core/Event.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/UnhandledException.h"
+#include "framework/desktop/Menus.h"
 
 namespace fw {
 
 class DesktopWindow;
-class DesktopMenuBar;
 
 class DesktopApplication : public QObject {
   Q_OBJECT
@@ -35,7 +35,8 @@ class DesktopApplication : public QObject {
   // The application object, or nullptr when none exists.
   static DesktopApplication* Instance();
 
-  // Start-up: installs the production services, raises Opening, then runs `makeDefaultView` (which
+  // Start-up: installs the production services (unless other services than the core defaults are
+  // installed already, as tests do), raises Opening, then runs `makeDefaultView` (which
   // makes the main window unless Opening made it), then the event loop. Returns the exit code: the one
   // given to Quit, or 1 when start-up failed.
   int Run(const std::function<void()>& makeDefaultView = {});

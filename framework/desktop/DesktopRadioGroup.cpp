@@ -57,6 +57,12 @@ DesktopRadioGroup::DesktopRadioGroup(QWidget* parent) : DesktopUIControl(parent)
   SetContentWidget(panel_, WatchMouse);
 }
 
+DesktopRadioGroup::~DesktopRadioGroup() {
+  // The buttons are deleted after this body; their destroyed signals must not reach the group.
+  for (DesktopRadioButton* b : buttons_) QObject::disconnect(b, nullptr, this, nullptr);
+  buttons_.clear();
+}
+
 void DesktopRadioGroup::SetInitialValue(const QString& lines) {
   RemoveAll();
   if (lines.isEmpty()) return;

@@ -42,6 +42,7 @@ class DesktopRadioGroup : public DesktopUIControl {
 
  public:
   explicit DesktopRadioGroup(QWidget* parent = nullptr);
+  ~DesktopRadioGroup() override;
 
   // Designed captions: one text with a caption per line (CR LF, CR or LF).
   void SetInitialValue(const QString& lines);

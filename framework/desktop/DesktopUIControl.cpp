@@ -46,7 +46,14 @@ DesktopUIControl::DesktopUIControl(QWidget* parent) : QWidget(parent) {
   if (parent) QWidget::setVisible(true);
 }
 
-DesktopUIControl::~DesktopUIControl() = default;
+DesktopUIControl::~DesktopUIControl() {
+  // The watched widgets are children, deleted after this body: nothing of theirs may call back here.
+  for (auto it = watched_.cbegin(); it != watched_.cend(); ++it) {
+    it.key()->removeEventFilter(this);
+    QObject::disconnect(it.key(), nullptr, this, nullptr);
+  }
+  watched_.clear();
+}
 
 void DesktopUIControl::SetName(const QString& name) {
   name_ = name;

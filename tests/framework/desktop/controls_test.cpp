@@ -1,0 +1,454 @@
+// Controls: change events for code and user changes (only on real change), combo box event pairs,
+// KeyDown codes and swallowing, an exception from a handler reaching the raising code, the text
+// field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops.
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "framework/core/Locale.h"
+#include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/DesktopButton.h"
+#include "framework/desktop/DesktopCheckBox.h"
+#include "framework/desktop/DesktopComboBox.h"
+#include "framework/desktop/DesktopDateTimePicker.h"
+#include "framework/desktop/DesktopImageViewer.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopSearchField.h"
+#include "framework/desktop/DesktopSlider.h"
+#include "framework/desktop/DesktopTextArea.h"
+#include "framework/desktop/DesktopTextField.h"
+#include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/Keys.h"
+#include "tests/support/ScriptedServicesFixture.h"
+
+namespace {
+
+// A plain shown window to place controls on; closed and deleted at the end of each test.
+class ControlsTest : public testsupport::ScriptedServicesTest {
+ protected:
+  void SetUp() override {
+    window = fw::DesktopWindow::Create<fw::DesktopWindow>();
+    window->SetWidth(400);
+    window->SetHeight(300);
+    window->Show();
+  }
+  void TearDown() override {
+    if (window) window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::ScriptedServicesTest::TearDown();
+  }
+  template <typename T>
+  T* Place(const char* name, int height = 24) {
+    T* c = window->AddControl<T>(QString::fromUtf8(name));
+    c->SetBounds(10, 10, 200, height);
+    return c;
+  }
+  // Gives a widget the keyboard focus as a click would.
+  void Focus(QWidget* w) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    w->setFocus(Qt::MouseFocusReason);
+  }
+
+  QPointer<fw::DesktopWindow> window;
+};
+
+// --- change events: one table, every value control ---
+
+struct ChangeCase {
+  const char* name;
+  // Places the control and attaches a counter to its change event.
+  std::function<fw::DesktopUIControl*(ControlsTest*, int*)> make;
+  // Sets a new value by code (called twice: the second call repeats the value).
+  std::function<void(fw::DesktopUIControl*)> codeChange;
+  // Changes the value as a user does.
+  std::function<void(fw::DesktopUIControl*)> userChange;
+};
+
+class ChangeEventsTest : public ControlsTest {
+ public:
+  template <typename T>
+  T* PlacePublic(const char* name, int height = 24) {
+    return Place<T>(name, height);
+  }
+};
+
+TEST_F(ChangeEventsTest, FireForCodeAndUserChangesOnlyOnRealChange) {
+  const std::vector<ChangeCase> cases = {
+      {"TextField",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopTextField>("txt");
+         c->TextChanged = [n] { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopTextField*>(c)->SetText(QStringLiteral("abc")); },
+       [](fw::DesktopUIControl* c) { QTest::keyClicks(static_cast<fw::DesktopTextField*>(c)->QtLineEdit(), "d"); }},
+      {"TextArea",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopTextArea>("area", 80);
+         c->TextChanged = [n] { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopTextArea*>(c)->SetText(QStringLiteral("one\ntwo")); },
+       [](fw::DesktopUIControl* c) { QTest::keyClicks(static_cast<fw::DesktopTextArea*>(c)->QtTextEdit(), "x"); }},
+      {"SearchField",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopSearchField>("search");
+         c->TextChanged = [n] { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopSearchField*>(c)->SetText(QStringLiteral("run")); },
+       // The clear button clears the text as the user's action.
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopSearchField*>(c)->QtLineEdit()->clear(); }},
+      {"CheckBox",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopCheckBox>("chk");
+         c->ValueChanged = [n] { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopCheckBox*>(c)->SetValue(true); },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopCheckBox*>(c)->QtCheckBox()->click(); }},
+      {"Slider",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopSlider>("sld");
+         c->ValueChanged = [n] { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopSlider*>(c)->SetValue(40); },
+       [](fw::DesktopUIControl* c) { QTest::keyClick(static_cast<fw::DesktopSlider*>(c)->QtSlider(), Qt::Key_Right); }},
+      {"PopupMenu",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopPopupMenu>("pop");
+         c->SetInitialValue(QStringLiteral("Low\r\nMedium\r\nHigh"));
+         c->SelectionChanged = [n](fw::DesktopMenuItem*) { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopPopupMenu*>(c)->SetSelectedRowIndex(1); },
+       [](fw::DesktopUIControl* c) { QTest::keyClick(static_cast<fw::DesktopPopupMenu*>(c)->QtComboBox(), Qt::Key_Down); }},
+      {"RadioGroup",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopRadioGroup>("rg", 90);
+         c->SetInitialValue(QStringLiteral("30 Days\r\n60 Days\r\n90 Days"));
+         c->SelectionChanged = [n](fw::DesktopRadioButton*) { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopRadioGroup*>(c)->SetSelectedIndex(2); },
+       [](fw::DesktopUIControl* c) { static_cast<fw::DesktopRadioGroup*>(c)->ItemAt(0)->QtRadioButton()->click(); }},
+      {"DateTimePicker",
+       [](ControlsTest* t, int* n) {
+         auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopDateTimePicker>("dtp", 100);
+         c->DateChanged = [n](const fw::DateTime&) { ++*n; };
+         return c;
+       },
+       [](fw::DesktopUIControl* c) {
+         static_cast<fw::DesktopDateTimePicker*>(c)->SetSelectedDate(fw::DateTime(2025, 3, 5, 14, 7, 9));
+       },
+       [](fw::DesktopUIControl* c) { QTest::keyClick(static_cast<fw::DesktopDateTimePicker*>(c)->QtEdit(), Qt::Key_Up); }},
+  };
+  for (const ChangeCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    int count = 0;
+    fw::DesktopUIControl* c = k.make(this, &count);
+    count = 0;
+    k.codeChange(c);
+    EXPECT_EQ(count, 1) << "a change by code";
+    k.codeChange(c);
+    EXPECT_EQ(count, 1) << "the same value again";
+    k.userChange(c);
+    EXPECT_EQ(count, 2) << "a change by the user";
+    c->Close();
+  }
+}
+
+TEST_F(ControlsTest, SliderClampsAndARangeThatMovesTheValueCounts) {
+  auto* s = Place<fw::DesktopSlider>("sld");
+  int changes = 0;
+  s->ValueChanged = [&] { ++changes; };
+  s->SetMaximumValue(10);
+  s->SetValue(50);
+  EXPECT_EQ(s->Value(), 10);
+  EXPECT_EQ(changes, 1);
+  s->SetMaximumValue(5);
+  EXPECT_EQ(s->Value(), 5);
+  EXPECT_EQ(changes, 2);
+  s->SetValue(-3);
+  EXPECT_EQ(s->Value(), 0);
+  EXPECT_EQ(changes, 3);
+}
+
+// --- combo box: the event pairs ---
+
+TEST_F(ControlsTest, ComboBoxChoosingRaisesSelectionThenTextTypingOnlyText) {
+  auto* c = Place<fw::DesktopComboBox>("cmb");
+  c->SetInitialValue(QStringLiteral("Running\r\nCycling\r\nSwimming"));
+  std::vector<std::string> events;
+  c->SelectionChanged = [&](fw::DesktopMenuItem* item) {
+    events.push_back("selection " + (item ? item->Text().toStdString() : std::string("none")) + " text=" +
+                     c->Text().toStdString());
+  };
+  c->TextChanged = [&] { events.push_back("text " + c->Text().toStdString()); };
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> expected;
+  };
+  QLineEdit* edit = c->QtComboBox()->lineEdit();
+  const std::vector<Step> steps = {
+      {"code chooses a row", [&] { c->SetSelectedRowIndex(1); },
+       {"selection Cycling text=Cycling", "text Cycling"}},
+      {"the same row again", [&] { c->SetSelectedRowIndex(1); }, {}},
+      {"code sets any text", [&] { c->SetText(QStringLiteral("Rowing")); }, {"text Rowing"}},
+      {"the user types", [&] { QTest::keyClicks(edit, "x"); }, {"text Rowingx"}},
+      {"the user chooses with the keyboard", [&] { QTest::keyClick(c->QtComboBox(), Qt::Key_Down); },
+       {"selection Running text=Running", "text Running"}},
+      {"code clears the selection, the text stays", [&] { c->SetSelectedRowIndex(-1); },
+       {"selection none text=Running"}},
+      {"choosing a row with the text already shown", [&] { c->SetSelectedRowIndex(0); },
+       {"selection Running text=Running"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    events.clear();
+    s.act();
+    EXPECT_EQ(events, s.expected);
+  }
+  EXPECT_EQ(c->RowCount(), 3);
+  EXPECT_EQ(c->QtComboBox()->completer(), nullptr);
+  EXPECT_THROW(c->RowTextAt(3), fw::OutOfBoundsException);
+}
+
+TEST_F(ControlsTest, PopupMenuSelectsByTextAndClears) {
+  auto* p = Place<fw::DesktopPopupMenu>("pop");
+  p->SetInitialValue(QStringLiteral("Low\nMedium\nHigh"));
+  EXPECT_EQ(p->SelectedRowIndex(), -1);
+  EXPECT_EQ(p->SelectedRowText(), QString());
+  int changes = 0;
+  p->SelectionChanged = [&](fw::DesktopMenuItem*) { ++changes; };
+  p->SelectRowWithText(QStringLiteral("medium"));
+  EXPECT_EQ(p->SelectedRowIndex(), 1);
+  EXPECT_EQ(p->SelectedRowText(), QStringLiteral("Medium"));
+  p->SelectRowWithText(QStringLiteral("Extreme"));
+  EXPECT_EQ(p->SelectedRowIndex(), -1);
+  EXPECT_EQ(p->QtComboBox()->currentIndex(), -1);
+  p->SetSelectedRowIndex(7);  // outside the rows: no selection
+  EXPECT_EQ(p->SelectedRowIndex(), -1);
+  EXPECT_EQ(changes, 2);
+  // Removing the selected row removes the selection, and says so.
+  p->SetSelectedRowIndex(2);
+  p->RemoveRowAt(2);
+  EXPECT_EQ(p->SelectedRowIndex(), -1);
+  EXPECT_EQ(changes, 4);
+}
+
+TEST_F(ControlsTest, RadioGroupKeepsOneSelectionAndMinusOneClears) {
+  auto* g = Place<fw::DesktopRadioGroup>("rg", 120);
+  g->SetInitialValue(QStringLiteral("30 Days\r\n60 Days\r\n90 Days"));
+  ASSERT_EQ(g->Count(), 3);
+  EXPECT_EQ(g->ItemAt(1)->Caption(), QStringLiteral("60 Days"));
+  EXPECT_EQ(g->ItemAt(3), nullptr);
+  EXPECT_EQ(g->SelectedItem(), nullptr);
+  std::vector<int> seen;
+  g->SelectionChanged = [&](fw::DesktopRadioButton* b) { seen.push_back(b ? static_cast<int>(g->SelectedIndex()) : -1); };
+  g->SetSelectedIndex(1);
+  g->ItemAt(2)->QtRadioButton()->click();
+  g->ItemAt(2)->QtRadioButton()->click();  // the selected one again
+  EXPECT_TRUE(g->ItemAt(2)->Value());
+  EXPECT_FALSE(g->ItemAt(1)->Value());
+  g->SetSelectedIndex(-1);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, -1}));
+  for (int i = 0; i < g->Count(); ++i) EXPECT_FALSE(g->ItemAt(i)->QtRadioButton()->isChecked());
+  // Buttons share the box evenly, top to bottom.
+  EXPECT_EQ(g->ItemAt(0)->Height(), 40);
+  EXPECT_EQ(g->ItemAt(2)->Top(), 80);
+}
+
+// --- keys ---
+
+TEST_F(ControlsTest, KeyDownReceivesTheFrameworksKeyCodes) {
+  auto* f = Place<fw::DesktopTextField>("txt");
+  Focus(f->QtLineEdit());
+  QStringList keys;
+  f->KeyDown = [&](const QString& key) {
+    keys << key;
+    return true;  // swallow everything, so the field's own handling cannot interfere
+  };
+  struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString expected;  // empty: not reported
+  };
+  const std::vector<KeyCase> cases = {
+      {Qt::Key_Backspace, Qt::NoModifier, fw::Keys::Text(8)},  {Qt::Key_Tab, Qt::NoModifier, fw::Keys::Text(9)},
+      {Qt::Key_Return, Qt::NoModifier, fw::Keys::Text(13)},    {Qt::Key_Enter, Qt::KeypadModifier, fw::Keys::Text(3)},
+      {Qt::Key_Escape, Qt::NoModifier, fw::Keys::Text(27)},    {Qt::Key_Left, Qt::NoModifier, fw::Keys::Text(28)},
+      {Qt::Key_Right, Qt::NoModifier, fw::Keys::Text(29)},     {Qt::Key_Up, Qt::NoModifier, fw::Keys::Text(30)},
+      {Qt::Key_Down, Qt::NoModifier, fw::Keys::Text(31)},      {Qt::Key_Delete, Qt::NoModifier, fw::Keys::Text(127)},
+      {Qt::Key_Home, Qt::NoModifier, fw::Keys::Text(1)},       {Qt::Key_End, Qt::NoModifier, fw::Keys::Text(4)},
+      {Qt::Key_PageUp, Qt::NoModifier, fw::Keys::Text(11)},    {Qt::Key_PageDown, Qt::NoModifier, fw::Keys::Text(12)},
+      {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")},
+      {Qt::Key_5, Qt::NoModifier, QStringLiteral("5")},        {Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")},
+      {Qt::Key_V, Qt::ControlModifier, QString()},             {Qt::Key_Shift, Qt::ShiftModifier, QString()},
+      {Qt::Key_F5, Qt::NoModifier, QString()},
+  };
+  for (const KeyCase& k : cases) {
+    SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
+    keys.clear();
+    QTest::keyClick(f->QtLineEdit(), k.key, k.mods);
+    EXPECT_EQ(keys, k.expected.isEmpty() ? QStringList() : QStringList{k.expected});
+  }
+}
+
+TEST_F(ControlsTest, KeyDownSeesTheTextBeforeTheKeyAndTrueSwallowsIt) {
+  auto* f = Place<fw::DesktopTextField>("txt");
+  Focus(f->QtLineEdit());
+  QStringList before;
+  f->KeyDown = [&](const QString& key) {
+    before << f->Text();
+    return key == QStringLiteral("x") || key == fw::Keys::Text(fw::Keys::Backspace);
+  };
+  QTest::keyClicks(f->QtLineEdit(), "axb");
+  EXPECT_EQ(f->Text(), QStringLiteral("ab"));
+  EXPECT_EQ(before, (QStringList{"", "a", "a"}));
+  QTest::keyClick(f->QtLineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(f->Text(), QStringLiteral("ab"));
+  // The same rules hold in a text area.
+  auto* a = Place<fw::DesktopTextArea>("area", 80);
+  a->KeyDown = [](const QString& key) { return key == fw::Keys::Text(fw::Keys::Return); };
+  Focus(a->QtTextEdit());
+  QTest::keyClicks(a->QtTextEdit(), "ab");
+  QTest::keyClick(a->QtTextEdit(), Qt::Key_Return);
+  EXPECT_EQ(a->Text(), QStringLiteral("ab"));
+}
+
+// --- exceptions ---
+
+TEST_F(ControlsTest, AnExceptionFromAHandlerReachesTheCodeThatRaisedTheEvent) {
+  auto* f = Place<fw::DesktopTextField>("txt");
+  f->TextChanged = [] { throw fw::IOException(QStringLiteral("disk gone")); };
+  EXPECT_THROW(f->SetText(QStringLiteral("a")), fw::IOException);
+  EXPECT_EQ(f->Text(), QStringLiteral("a"));
+
+  // Raised from Qt's dispatch (the user typed), it ends in the application's handler instead.
+  fw::DesktopApplication app;
+  QTest::keyClicks(f->QtLineEdit(), "b");
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("An exception of class IOException was not handled.\n\ndisk gone")});
+  // A window's handler of UnhandledException may take it over.
+  app.UnhandledException = [](const fw::RuntimeException& e) { return e.Message() == QStringLiteral("disk gone"); };
+  QTest::keyClicks(f->QtLineEdit(), "c");
+  EXPECT_EQ(services->Messages().size(), 1);
+}
+
+// --- text field format ---
+
+TEST_F(ControlsTest, FormatIsShownOnlyWithoutFocusAndTextStaysUnformatted) {
+  fw::ScopedLocale locale(QStringLiteral("en_US"));
+  auto* other = Place<fw::DesktopTextField>("other");
+  auto* f = Place<fw::DesktopTextField>("num");
+  f->SetFormat(QStringLiteral("#,##0.00"));
+  f->SetText(QStringLiteral("1234.5"));
+  EXPECT_EQ(f->Text(), QStringLiteral("1234.5"));
+  EXPECT_EQ(f->DisplayedText(), QStringLiteral("1,234.50"));
+  Focus(f->QtLineEdit());
+  EXPECT_EQ(f->DisplayedText(), QStringLiteral("1234.5"));
+  Focus(other->QtLineEdit());
+  EXPECT_EQ(f->DisplayedText(), QStringLiteral("1,234.50"));
+  // Text that is no number is shown as it is.
+  f->SetText(QStringLiteral("n/a"));
+  EXPECT_EQ(f->DisplayedText(), QStringLiteral("n/a"));
+}
+
+// --- date and time picker ---
+
+TEST_F(ControlsTest, DatePickerKeepsWallClockValuesAndHiddenSeconds) {
+  auto* d = Place<fw::DesktopDateTimePicker>("dtp", 150);
+  d->SetDisplaySeconds(false);
+  // 02:30 on a spring-forward night exists on the wall clock whatever the time zone says.
+  const std::vector<fw::DateTime> values = {fw::DateTime(2025, 3, 30, 2, 30, 17), fw::DateTime(2024, 3, 10, 2, 15, 59),
+                                            fw::DateTime(1999, 12, 31, 23, 59, 59)};
+  for (const fw::DateTime& v : values) {
+    d->SetSelectedDate(v);
+    EXPECT_EQ(d->SelectedDate(), v) << v.SQLDateTime().toStdString();
+  }
+  // The user changes the minutes: the seconds set by code stay.
+  d->SetSelectedDate(fw::DateTime(2025, 3, 5, 14, 7, 9));
+  d->QtEdit()->setSelectedSection(QDateTimeEdit::MinuteSection);
+  QTest::keyClick(d->QtEdit(), Qt::Key_Up);
+  EXPECT_EQ(d->SelectedDate(), fw::DateTime(2025, 3, 5, 14, 8, 9));
+  // Date-only mode keeps the time.
+  d->SetDisplayMode(fw::DesktopDateTimePicker::DateOnly);
+  d->QtEdit()->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(d->QtEdit(), Qt::Key_Up);
+  EXPECT_EQ(d->SelectedDate(), fw::DateTime(2025, 3, 6, 14, 8, 9));
+  // One line at the top of the designed box.
+  EXPECT_EQ(d->QtEdit()->y(), 0);
+  EXPECT_LT(d->QtEdit()->height(), 50);
+  EXPECT_TRUE(d->QtEdit()->calendarPopup());
+}
+
+// --- image viewer ---
+
+TEST_F(ControlsTest, ImageViewerTakesPictureAndJpegDropsOnlyWhileEnabled) {
+  QTemporaryDir dir;
+  const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+  const QString text = dir.filePath(QStringLiteral("notes.txt"));
+  QImage(8, 6, QImage::Format_RGB32).save(jpeg, "JPG");
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("hello");
+  f.close();
+
+  auto* v = Place<fw::DesktopImageViewer>("img", 100);
+  v->AcceptPictureDrop();
+  v->AcceptFileDrop(QStringLiteral("image/jpeg"));
+
+  QMimeData picture;
+  picture.setImageData(QImage(5, 4, QImage::Format_ARGB32));
+  QMimeData jpegFile;
+  jpegFile.setUrls({QUrl::fromLocalFile(jpeg)});
+  QMimeData textFile;
+  textFile.setUrls({QUrl::fromLocalFile(text)});
+
+  struct DropCase {
+    const char* name;
+    const QMimeData* data;
+    bool enabled;
+    bool accepted, picture, file;
+  };
+  const std::vector<DropCase> cases = {
+      {"picture", &picture, true, true, true, false},
+      {"jpeg file", &jpegFile, true, true, false, true},
+      {"text file", &textFile, true, false, false, false},
+      {"picture while disabled", &picture, false, false, false, false},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    v->SetEnabled(c.enabled);
+    EXPECT_EQ(v->CanAcceptDrop(c.data), c.accepted);
+    if (!c.accepted) continue;
+    const fw::DragItem item = v->ItemFromMimeData(c.data);
+    EXPECT_EQ(item.PictureAvailable(), c.picture);
+    EXPECT_EQ(item.FolderItemAvailable(), c.file);
+    if (c.file) EXPECT_EQ(item.FolderItem().NativePath(), jpeg);
+  }
+}
+
+}  // namespace
