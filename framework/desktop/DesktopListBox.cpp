@@ -287,6 +287,7 @@ void DesktopListBox::RemoveRowAt(int row) {
 void DesktopListBox::RemoveAllRows() {
   std::vector<Row>().swap(rows_);  // gives the memory back
   lastAddedRowIndex_ = -1;
+  pendingVisibleRow_ = -1;
   view_->verticalScrollBar()->setValue(0);
   RowsChanged();
   if (selectedRow_ >= 0) {
@@ -335,6 +336,12 @@ void DesktopListBox::SetScrollPosition(int row) { view_->SetTopRow(row); }
 
 void DesktopListBox::EnsureRowVisible(int row) {
   if (row < 0 || row >= RowCount()) return;
+  if (!view_->isVisible()) {
+    // Before the list is shown its page size is unknown: scroll when it is laid out.
+    pendingVisibleRow_ = row;
+    return;
+  }
+  pendingVisibleRow_ = -1;
   view_->UpdateScrollbars();
   const int top = view_->TopRow();
   const int page = view_->PageRows();

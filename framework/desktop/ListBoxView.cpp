@@ -168,6 +168,7 @@ void ListBoxView::UpdateScrollbars() {
 void ListBoxView::Relayout() {
   relayoutPending_ = false;
   UpdateScrollbars();
+  if (list_->pendingVisibleRow_ >= 0 && isVisible()) list_->EnsureRowVisible(list_->pendingVisibleRow_);
   viewport()->update();
   header_->update();
 }
@@ -202,6 +203,11 @@ void ListBoxView::UpdateRow(int row) {
 
 void ListBoxView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  Guard([this] { Relayout(); });
+}
+
+void ListBoxView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
   Guard([this] { Relayout(); });
 }
 

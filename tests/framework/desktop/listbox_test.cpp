@@ -342,3 +342,26 @@ TEST(listbox_rows, packed_cells_round_trip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(listbox_scrolling, a_row_selected_before_the_list_is_shown_is_scrolled_to_once_it_is) {
+  const struct {
+    int selected;
+    bool topStays;
+  } cases[] = {{3, true}, {45, false}};
+  for (const auto& c : cases) {
+    DesktopListBox list;
+    list.resize(300, 200);
+    for (int i = 0; i < 50; ++i) list.AddRow(QString::number(i));
+    list.SetSelectedRowIndex(c.selected);
+    list.show();
+    QApplication::processEvents();
+    const int page = 200 / list.RowHeight();
+    if (c.topStays) EXPECT_EQ(list.ScrollPosition(), 0) << "row " << c.selected << " is on the first page";
+    EXPECT_LE(list.ScrollPosition(), c.selected);
+    EXPECT_GT(list.ScrollPosition() + page, c.selected) << "row " << c.selected << " is shown";
+  }
+}
+
+}  // namespace
