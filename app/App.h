@@ -1,0 +1,38 @@
+#pragma once
+// The application object: prepares the data folder, the log and the user's name when the program
+// opens, and carries the user's name (myName) for the main window and the reports.
+
+#include <QString>
+
+#include "framework/desktop/DesktopApplication.h"
+
+namespace vantrel {
+
+class App : public fw::DesktopApplication {
+  Q_OBJECT
+
+ public:
+  App();
+  ~App() override;
+
+  // The application object; NilObjectException when none exists.
+  static App& Instance();
+
+  // The user's name: written by the opening event, the main window's name field and the report
+  // commands; printed by the report layout.
+  QString myName;
+
+  // The opening work: the data-file step, then the settings step (reads the user's name and puts it
+  // into the main window's name field, which creates the main window).
+  virtual void Event_Opening();
+  // Deletes readings older than five years from the table "Readings" and compacts the database.
+  // True when the clean-up ran to its end. Nothing in the program calls it.
+  virtual bool DeleteOldRecords();
+
+ protected:
+  void OnOpening() override { Event_Opening(); }
+  // A failed start-up file step is shown as its own message (it names the file and the reason).
+  bool OnUnhandledException(const fw::RuntimeException& error) override;
+};
+
+}  // namespace vantrel

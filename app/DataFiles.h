@@ -1,0 +1,53 @@
+#pragma once
+// Where the program keeps its data, and the start-up file steps.
+//
+// The data folder is "Vantrel" in the user's Documents folder. It holds the log "Vantrel.sqlite"
+// (made from the template of the same name in the resources folder when it is missing) and the
+// settings file "Vantrel.dta", which holds the user's name as UTF-8 text with nothing else.
+// Every location is built afresh from the special folders on each use; nothing caches one.
+
+#include <QString>
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/FolderItem.h"
+
+namespace vantrel {
+
+inline const QString kDataFolderName = QStringLiteral("Vantrel");
+inline const QString kDataFileName = QStringLiteral("Vantrel.sqlite");
+inline const QString kSettingsFileName = QStringLiteral("Vantrel.dta");
+
+// Documents / "Vantrel"
+fw::FolderItem DataFolder();
+// Documents / "Vantrel" / "Vantrel.sqlite"
+fw::FolderItem DataFile();
+// Documents / "Vantrel" / "Vantrel.dta"
+fw::FolderItem SettingsFile();
+// Resources / "Vantrel.sqlite"
+fw::FolderItem TemplateFile();
+
+// The program cannot start: the data folder or the data file cannot be made. The message names the
+// file and the system's reason and is shown as it is.
+class StartupFailure : public fw::IOException {
+ public:
+  using fw::IOException::IOException;
+  QString ClassName() const override { return QStringLiteral("StartupFailure"); }
+};
+
+// The data-file step of start-up. When the data file exists nothing is done, whatever it holds.
+// Otherwise the data folder is created (with any missing parents) and the template is copied into
+// place; the copy appears under the data file's name only when complete. Raises StartupFailure when
+// the Documents folder cannot be determined, the folder cannot be made, the template is missing or
+// the copy fails.
+void PrepareDataFile();
+
+// The settings file's text split at its first TAB: the name is the text before it (or the whole
+// text). Nothing is trimmed.
+QString NameFromSettingsText(const QString& text);
+
+// Writes the name as the whole content of the settings file, as UTF-8 with no line end. The new
+// content replaces the old one only when it has been written completely; on failure the old file is
+// left as it was and fw::IOException is raised with the system's message.
+void WriteSettingsFile(const QString& name);
+
+}  // namespace vantrel

@@ -1,0 +1,75 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/MainMenuBar.h"
+#include "app/ProjectPictures.h"
+#include "app/Window1.h"
+
+namespace vantrel {
+
+namespace {
+
+std::unique_ptr<App>& AppObject() {
+  static std::unique_ptr<App> app;
+  return app;
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  // Qt 6 is aware of high-DPI screens on its own; the program's look is a fixed light palette.
+  QApplication qtApp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  QApplication::setApplicationVersion(QStringLiteral("1.4.0.0"));
+  QApplication::setOrganizationName(QStringLiteral("Orlenby Software"));
+  QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing quits
+
+  int exitCode = 1;
+  try {
+    EarlyStartup();
+    exitCode = App::Instance().Run(LateStartup);
+  } catch (...) {
+    if (fw::DesktopApplication* app = fw::DesktopApplication::Instance()) app->HandleException(std::current_exception());
+    exitCode = 1;
+  }
+  DeleteAppInstance();
+  return exitCode;
+}
+
+void EarlyStartup() {
+  // The binding kit asks the program for its icons through this provider.
+  RegisterKitPictures();
+  InitFileTypes();
+  NewAppInstance();
+  ApplicationAddMenuHandlers();
+}
+
+void InitFileTypes() { FileTypeGroup1::Initialize(); }
+
+void NewAppInstance() {
+  auto& app = AppObject();
+  app = std::make_unique<App>();
+  app->SetMajorVersion(1);
+  app->SetMinorVersion(4);
+  app->SetBugVersion(0);
+  app->SetNonReleaseVersion(0);
+  app->SetStageCode(3);  // final release
+  app->SetLongVersion(QStringLiteral("Orlenby Software"));
+  app->SetVersion(QStringLiteral("1.4.0.0"));
+  app->SetPackageInfo(QString());
+  app->SetMenuBar(MainMenuBar::Instance());
+}
+
+void ApplicationAddMenuHandlers() {}
+
+void LateStartup() { MakeDefaultView(); }
+
+void MakeDefaultView() { Window1::Instance(); }
+
+void DeleteAppInstance() { AppObject().reset(); }
+
+}  // namespace vantrel
