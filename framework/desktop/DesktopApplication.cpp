@@ -219,6 +219,8 @@ void DesktopApplication::SetMenuBar(DesktopMenuBar* bar) {
   if (DesktopWindow* main = MainWindow()) main->UpdateMenuBar();
 }
 
+FolderItem DesktopApplication::ExecutableFile() const { return FolderItem(ExecutableFilePath()); }
+
 QString DesktopApplication::ExecutableFilePath() const { return QCoreApplication::applicationFilePath(); }
 
 QString DesktopApplication::ExecutableDisplayName() const {

@@ -16,6 +16,7 @@
 
 #include "framework/core/Event.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/FolderItem.h"
 #include "framework/core/UnhandledException.h"
 #include "framework/desktop/Menus.h"
 
@@ -59,6 +60,8 @@ class DesktopApplication : public QObject {
   DesktopMenuBar* MenuBar() const { return menuBar_.data(); }
   void SetMenuBar(DesktopMenuBar* bar);
 
+  // The running program file (its DisplayName is the file's name).
+  FolderItem ExecutableFile() const;
   // The running program file's native path and its display name.
   QString ExecutableFilePath() const;
   QString ExecutableDisplayName() const;

@@ -155,12 +155,9 @@ void DesktopUIControl::ApplyFocusPolicy() {
   } else if (!tabStop_ && (policy & Qt::TabFocus)) {
     policy = (policy & Qt::ClickFocus) ? Qt::ClickFocus : Qt::NoFocus;
   }
-  if (content_) {
-    content_->setFocusPolicy(policy);
-    setFocusPolicy(Qt::NoFocus);
-  } else {
-    setFocusPolicy(policy);
-  }
+  // With a content widget as focus proxy, Qt hands the policy on to it; the chain skips the control.
+  setFocusPolicy(policy);
+  if (content_) content_->setFocusPolicy(policy);
 }
 
 void DesktopUIControl::SetFocus() {
@@ -243,7 +240,11 @@ void DesktopUIControl::ApplyColors() {
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::ButtonText, c);
   }
-  if (hasBackgroundColor_) pal.setColor(QPalette::Window, backgroundColor_.ToQColor());
+  if (hasBackgroundColor_) {
+    // Behind the control, and inside text entry (fields, areas, combo boxes).
+    pal.setColor(QPalette::Window, backgroundColor_.ToQColor());
+    pal.setColor(QPalette::Base, backgroundColor_.ToQColor());
+  }
   setPalette(pal);
   setAutoFillBackground(!transparent_);
 }

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 
 #include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/Guard.h"
 #include "framework/desktop/Menus.h"
 
@@ -400,5 +402,21 @@ void DesktopWindow::changeEvent(QEvent* event) {
 }
 
 void DesktopWindow::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+
+void DesktopWindow::keyPressEvent(QKeyEvent* event) {
+  const bool accept = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                      !(event->modifiers() & ~Qt::KeypadModifier);
+  const bool cancel = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+  if (accept || cancel) {
+    for (DesktopUIControl* c : Controls()) {
+      auto* b = qobject_cast<DesktopButton*>(c);
+      if (!b || !b->Enabled() || !b->Visible() || !(accept ? b->Default() : b->Cancel())) continue;
+      event->accept();
+      Guard([b] { b->Press(); });
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
 
 }  // namespace fw

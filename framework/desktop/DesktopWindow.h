@@ -190,6 +190,9 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Return and keypad Enter press the default button, Escape the cancel button, when no control
+  // took the key.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   friend class DesktopApplication;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSlider>
@@ -29,6 +30,7 @@
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopDateTimePicker.h"
 #include "framework/desktop/DesktopImageViewer.h"
+#include "framework/desktop/DesktopLabel.h"
 #include "framework/desktop/DesktopRadioGroup.h"
 #include "framework/desktop/DesktopSearchField.h"
 #include "framework/desktop/DesktopSlider.h"
@@ -449,6 +451,119 @@ TEST_F(ControlsTest, ImageViewerTakesPictureAndJpegDropsOnlyWhileEnabled) {
     EXPECT_EQ(item.FolderItemAvailable(), c.file);
     if (c.file) EXPECT_EQ(item.FolderItem().NativePath(), jpeg);
   }
+}
+
+// --- mouse, buttons, painting, keyboard order ---
+
+TEST_F(ControlsTest, MouseDownReportsControlCoordinatesAndTrueSwallowsThePress) {
+  auto* label = Place<fw::DesktopLabel>("lbl");
+  label->SetText(QStringLiteral("www.example.org"));
+  auto* viewer = Place<fw::DesktopImageViewer>("img", 60);
+  auto* field = Place<fw::DesktopTextField>("txt");
+  field->SetTop(100);
+  field->SetText(QStringLiteral("abcdef"));
+  const std::vector<std::pair<const char*, fw::DesktopUIControl*>> controls = {
+      {"label", label}, {"image viewer", viewer}, {"text field", field}};
+  for (const auto& [name, c] : controls) {
+    SCOPED_TRACE(name);
+    QPoint seen(-1, -1);
+    c->MouseDown = [&](int x, int y) {
+      seen = QPoint(x, y);
+      return true;
+    };
+    QWidget* target = c->childAt(7, 9) ? c->childAt(7, 9) : c;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(c, QPoint(7, 9)));
+    EXPECT_EQ(seen, QPoint(7, 9));
+  }
+  // Swallowed: the field's caret did not move to the click.
+  field->QtLineEdit()->setCursorPosition(6);
+  QTest::mouseClick(field->QtLineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 5));
+  EXPECT_EQ(field->SelectionStart(), 6);
+}
+
+TEST_F(ControlsTest, ButtonsReportOnePressPerClickAndAnswerReturnAndEscape) {
+  auto* ok = Place<fw::DesktopButton>("btnOK");
+  auto* cancel = Place<fw::DesktopButton>("btnCancel");
+  auto* bevel = Place<fw::DesktopBevelButton>("btnBevel");
+  auto* field = Place<fw::DesktopTextField>("txt");
+  ok->SetDefault(true);
+  cancel->SetCancel(true);
+  std::vector<std::string> pressed;
+  ok->Pressed = [&] { pressed.push_back("ok"); };
+  cancel->Pressed = [&] { pressed.push_back("cancel"); };
+  bevel->Pressed = [&] { pressed.push_back("bevel"); };
+  QTest::mouseClick(static_cast<QWidget*>(ok->QtButton()), Qt::LeftButton);
+  QTest::mouseClick(static_cast<QWidget*>(bevel->QtButton()), Qt::LeftButton);
+  Focus(field->QtLineEdit());
+  QTest::keyClick(field->QtLineEdit(), Qt::Key_Return);
+  QTest::keyClick(field->QtLineEdit(), Qt::Key_Escape);
+  cancel->SetEnabled(false);
+  QTest::keyClick(field->QtLineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "bevel", "ok", "cancel"}));
+}
+
+TEST_F(ControlsTest, BevelButtonPaintsItsBackgroundColour) {
+  struct PaintCase {
+    fw::Color background;
+    bool hasBackground;
+  };
+  const std::vector<PaintCase> cases = {{fw::Color::FromHex(QStringLiteral("AFAFFF")), true},
+                                        {fw::Color::FromHex(QStringLiteral("80FF80")), true}};
+  for (const PaintCase& c : cases) {
+    SCOPED_TRACE(c.background.ToHex().toStdString());
+    auto* b = Place<fw::DesktopBevelButton>("bevel", 30);
+    b->SetBackgroundColor(c.background);
+    b->SetHasBackgroundColor(c.hasBackground);
+    b->SetCaption(QStringLiteral("About"));
+    const QImage img = b->QtButton()->grab().toImage();
+    // A point inside the face, away from the caption and the bevel.
+    EXPECT_EQ(img.pixelColor(6, img.height() / 2).rgb(), c.background.ToQColor().rgb());
+    b->Close();
+  }
+}
+
+TEST_F(ControlsTest, TabFollowsTheTabIndexAndSkipsControlsWithoutATabStop) {
+  auto* third = Place<fw::DesktopTextField>("third");
+  auto* first = Place<fw::DesktopTextField>("first");
+  auto* mouseOnly = Place<fw::DesktopTextField>("mouseOnly");
+  auto* second = Place<fw::DesktopTextField>("second");
+  third->SetTabIndex(3);
+  first->SetTabIndex(0);
+  mouseOnly->SetTabIndex(1);
+  mouseOnly->SetTabStop(false);
+  second->SetTabIndex(2);
+  Focus(first->QtLineEdit());
+  QStringList order{QApplication::focusWidget()->parentWidget()->objectName()};
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << QApplication::focusWidget()->parentWidget()->objectName();
+  }
+  EXPECT_EQ(order, (QStringList{"first", "second", "third"}));
+  EXPECT_EQ(mouseOnly->QtLineEdit()->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(ControlsTest, ADropRaisesDropObjectWithTheItem) {
+  auto* v = Place<fw::DesktopImageViewer>("img", 100);
+  v->AcceptPictureDrop();
+  int drops = 0;
+  QSize dropped;
+  v->DropObject = [&](fw::DragItem* item, int) {
+    ++drops;
+    dropped = item->Picture()->Image().size();
+  };
+  QMimeData data;
+  data.setImageData(QImage(5, 4, QImage::Format_ARGB32));
+  QWidget* surface = v->childAt(10, 10);
+  ASSERT_NE(surface, nullptr);
+  for (bool enabled : {false, true}) {
+    v->SetEnabled(enabled);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+  }
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(dropped, QSize(5, 4));
 }
 
 }  // namespace
