@@ -15,7 +15,9 @@ namespace {
 // Joins the values with the separator between them. Under a blank separator (the default) blanks
 // at both ends are trimmed as well; any other separator strips nothing, so a value that starts with
 // the separator's character (a negative amount under "-") keeps it.
-QString JoinValues(const std::vector<QString>& values, const QString& separator) {
+bool IsBlank(const QString& separator) { return fw::Text::Trim(separator).isEmpty(); }
+
+QString JoinValues(const std::vector<QString>& values, const QString& separator, bool blankSeparator) {
   QString text;
   if (values.size() == 1) {
     text = values.front();
@@ -28,7 +30,10 @@ QString JoinValues(const std::vector<QString>& values, const QString& separator)
       text += values[i];
     }
   }
-  if (fw::Text::Trim(separator).isEmpty()) text = fw::Text::Trim(text, separator);
+  // (at() reads without detaching the shared text.)
+  if (blankSeparator && !text.isEmpty() &&
+      (separator.contains(text.at(0)) || separator.contains(text.at(text.size() - 1))))
+    text = fw::Text::Trim(text, separator);
   return fw::Text::EncodeUTF8(text);
 }
 
@@ -36,7 +41,7 @@ template <typename Row>
 QString ValueOfSpec(const QString& spec, Row& row, const QString& separator) {
   std::vector<QString> values;
   for (const QString& piece : spec.split(QLatin1Char(','))) values.push_back(row.Column(piece).StringValue());
-  return JoinValues(values, separator);
+  return JoinValues(values, separator, IsBlank(separator));
 }
 
 }  // namespace
@@ -110,17 +115,18 @@ void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rowsPtr) 
     ReserveRows(before + count);
     try {
       const int columns = ColumnCount();
+      const bool blankSeparator = IsBlank(Concatenater);
+      // One list of cells serves every row: untagged cells stay empty, tagged ones are replaced.
       QStringList cells;
+      cells.reserve(columns);
+      for (int c = 0; c < columns; ++c) cells.append(QString());
       std::vector<QString> values;
       rows.MoveToFirstRow();
       for (int r = 0; r < count; ++r, rows.MoveToNextRow()) {
-        cells.clear();
-        cells.reserve(columns);
-        for (int c = 0; c < columns; ++c) cells.append(QString());
         for (const TaggedColumn& column : tagged) {
           values.clear();
           for (const fw::DatabaseColumn& part : column.parts) values.push_back(part.StringValue());
-          cells[column.listColumn] = JoinValues(values, Concatenater);
+          cells[column.listColumn] = JoinValues(values, Concatenater, blankSeparator);
         }
         AddRow(cells, connection ? key.Value() : fw::Variant());
       }
