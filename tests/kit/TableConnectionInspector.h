@@ -36,10 +36,10 @@ class TableConnectionInspector {
   QPointer<QObject>& NavigationButton() { return c_.NavigationButton; }
   QString& PrimaryKeyColumnName() { return c_.PrimaryKeyColumnName; }
   std::vector<fw::DictionaryPtr>& TableColumns() { return c_.TableColumns; }
-  QPointer<SearchField>& SearchField() { return c_.SearchFieldControl; }
-  QPointer<Toolbar>& Toolbar() { return c_.ToolbarControl; }
+  QPointer<::VURov::SearchField>& SearchField() { return c_.SearchFieldControl; }
+  QPointer<::VURov::Toolbar>& Toolbar() { return c_.ToolbarControl; }
   ActionControl& BackButton() { return c_.BackButton; }
-  QPointer<EditingButton>& EditingButton() { return c_.EditingButtonControl; }
+  QPointer<::VURov::EditingButton>& EditingButton() { return c_.EditingButtonControl; }
   bool& TransactionActive() { return c_.TransactionActive; }
   bool OpeningPassDone() const { return c_.OpeningPassDone; }
 
