@@ -12,25 +12,6 @@ namespace {
 }
 }  // namespace
 
-// Change detection.
-void TableConnection::CheckForRowChange() { NotYet("CheckForRowChange"); }
-bool TableConnection::CurrentRowChanged() { NotYet("CurrentRowChanged"); }
-bool TableConnection::ColumnValueChanged(const QString&, const fw::Variant&) { NotYet("ColumnValueChanged"); }
-bool TableConnection::ArePicturesIdentical(const fw::PicturePtr&, const fw::PicturePtr&) {
-  NotYet("ArePicturesIdentical");
-}
-
-// Saving, the edit cycle, undo, confirmations and delete.
-void TableConnection::SaveRow() { NotYet("SaveRow"); }
-void TableConnection::SetColumnValue(const fw::Variant&, const QString&, const fw::Variant&) { NotYet("SetColumnValue"); }
-void TableConnection::EditRow() { NotYet("EditRow"); }
-void TableConnection::NewRow() { NotYet("NewRow"); }
-void TableConnection::NewRowContinue() { NotYet("NewRowContinue"); }
-void TableConnection::UndoRowChanges() { NotYet("UndoRowChanges"); }
-void TableConnection::ConfirmUnsavedChanges(const NoParameters&, const NoParameters&) { NotYet("ConfirmUnsavedChanges"); }
-void TableConnection::ConfirmDeleteRow(fw::DesktopWindow*) { NotYet("ConfirmDeleteRow"); }
-void TableConnection::RemoveSelectedRow() { NotYet("RemoveSelectedRow"); }
-
 // Database connections.
 bool TableConnection::Connected(const fw::FolderItem&) { NotYet("Connected"); }
 bool TableConnection::Connected(DatabaseServer, const QString&, int, const QString&, const QString&, const QString&) {

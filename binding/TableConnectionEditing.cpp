@@ -1,0 +1,671 @@
+// Change detection, confirmations and delete, column values from controls, saving, the edit cycle,
+// new rows and undo.
+//
+// The rules that keep the data safe:
+//  - One transaction per edit of a shown row; it never nests. Starting a new row rolls back an edit
+//    that was open (nothing of it has been written), an insert and a delete run in transactions of
+//    their own.
+//  - A save that fails before its commit, or that the window vetoes, keeps the edit: the user can
+//    correct and retry, or undo. A failure after the commit ends the edit (the row is stored), so
+//    pressing Done again can never store the same entry twice.
+//  - Undo rolls back first and then reads the row again; deleting during an edit first ends the edit
+//    the same way, so no later rollback brings a deleted row back.
+
+#include <QPointer>
+#include <cmath>
+#include <cstdio>
+
+#include "binding/LocalizedMessage.h"
+#include "binding/Pictures.h"
+#include "binding/TableConnection.h"
+#include "bound_controls/CheckBox.h"
+#include "bound_controls/ComboBox.h"
+#include "bound_controls/DateTimePicker.h"
+#include "bound_controls/EditingButton.h"
+#include "bound_controls/ImageViewer.h"
+#include "bound_controls/Label.h"
+#include "bound_controls/NumberField.h"
+#include "bound_controls/QueryRowsListBox.h"
+#include "bound_controls/RadioGroup.h"
+#include "bound_controls/Slider.h"
+#include "bound_controls/TextArea.h"
+#include "bound_controls/TextField.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/MessageDialog.h"
+#include "framework/desktop/Segment.h"
+
+namespace VURov {
+
+namespace {
+
+bool IsIntegerType(int code) { return code == 2 || code == 3 || code == 19; }
+bool IsTextType(int code) { return code == 4 || code == 18; }
+bool IsPictureType(int code) { return code >= 14 && code <= 17; }
+
+// A double rounded to 15 significant digits, the precision a number field shows a percent value in.
+double RoundTo15Digits(double value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return std::strtod(text, nullptr);
+}
+
+// Leaves edit mode without saving: the row set puts back the values it read when it moves off the
+// row, so it moves one row on and back.
+void LeaveEditMode(fw::RowSet& rows) {
+  if (!rows.IsEditing()) return;
+  rows.MoveToNextRow();
+  rows.MoveToPreviousRow();
+}
+
+// The value of a control as change detection compares it and as a save writes it. Nil with
+// `has` False means the control gives no value (it is not compared and not written).
+struct ControlValue {
+  bool has = false;
+  fw::Variant value;
+};
+
+ControlValue Given(const fw::Variant& value) { return {true, value}; }
+
+// The date picker's SQL text in its display mode; no value in any other mode.
+ControlValue PickerValue(const DateTimePicker& picker, bool emptyForOtherModes) {
+  switch (picker.DisplayMode()) {
+    case 0:
+      return Given(picker.SelectedDate().SQLDateTime());
+    case 1:
+      return Given(picker.SelectedDate().SQLDate());
+    default:
+      return emptyForOtherModes ? Given(QString()) : ControlValue{};
+  }
+}
+
+// The radio group's value for a column of the given type code: its index over an integer column,
+// its selected caption over a text column (nothing selected: "" when comparing, no value when
+// saving), no value over any other type.
+ControlValue RadioValue(const RadioGroup& group, int typeCode, bool comparing) {
+  if (IsIntegerType(typeCode)) return Given(group.SelectedIndex());
+  if (IsTextType(typeCode)) {
+    if (const fw::DesktopRadioButton* item = group.SelectedItem()) return Given(item->Caption());
+    return comparing ? Given(QString()) : ControlValue{};
+  }
+  return {};
+}
+
+// The value of a bound control by its class, for every class but the radio group (whose value
+// depends on its column's type). Classes are tried in the order of the kit's tables: the number
+// field before the text field it derives from.
+ControlValue ValueOf(fw::DesktopUIControl* control, bool comparing) {
+  if (auto* viewer = dynamic_cast<ImageViewer*>(control)) return Given(fw::Variant(viewer->CurrentImage));
+  if (auto* label = dynamic_cast<Label*>(control)) return Given(label->Text());
+  if (auto* number = dynamic_cast<NumberField*>(control)) {
+    // A percent field shows percent points and stores the fraction.
+    const bool percent = number->Type == NumberField::NumberTypes::Percent;
+    return Given(percent ? number->Number() / 100.0 : number->Number());
+  }
+  if (auto* slider = dynamic_cast<Slider*>(control)) return Given(slider->Value());
+  if (auto* area = dynamic_cast<TextArea*>(control)) return Given(area->Text());
+  if (auto* field = dynamic_cast<TextField*>(control)) return Given(field->Text());
+  if (auto* picker = dynamic_cast<DateTimePicker*>(control)) {
+    // A picker that could not show its stored date shows the current time in its place: until the
+    // user changes it, it neither counts as a change nor overwrites the stored value.
+    if (picker->NotLoaded()) return {};
+    return PickerValue(*picker, comparing);
+  }
+  if (auto* box = dynamic_cast<CheckBox*>(control)) return Given(box->Value() ? 1 : 0);
+  if (auto* combo = dynamic_cast<ComboBox*>(control)) return Given(combo->Text());
+  if (auto* popup = dynamic_cast<PopupMenu*>(control)) return Given(popup->SelectedRowText());
+  return {};
+}
+
+// Shows a confirmation dialog built from the connection's texts and returns the caption of the
+// button the user pressed ("" when none).
+QString AskConfirmation(const QString& title, const QString& message, const QString& explanation,
+                        const QString& continueCaption, const QString& cancelCaption) {
+  fw::SystemServices::Current().Beep();
+  fw::MessageDialog dialog;
+  dialog.SetIcon(fw::MessageDialog::GraphicCaution);
+  dialog.SetTitle(title);
+  dialog.SetMessage(message);
+  dialog.SetExplanation(explanation);
+  dialog.ActionButton().SetCaption(continueCaption);
+  dialog.CancelButton().SetCaption(cancelCaption);
+  dialog.CancelButton().SetVisible(true);
+  dialog.CancelButton().SetDefault(true);
+  fw::MessageDialogButton* pressed = dialog.ShowModal();
+  return pressed ? pressed->Caption() : QString();
+}
+
+bool SameCaption(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+
+void ShowSaveError(const QString& message) { fw::MessageBox(QStringLiteral("Error: ") + message); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Change detection
+
+void TableConnection::CheckForRowChange() {
+  if (!AllowCheckForRowChange) return;
+  if (UndoButton.IsNil() || NewRowValue) return;
+  SetButtonEnabledState(UndoButton, CurrentRowChanged());
+}
+
+bool TableConnection::CurrentRowChanged() {
+  if (NewRowValue) return true;
+  for (const BoundEntry& entry : LiveBoundControls()) {
+    ControlValue value;
+    if (auto* group = dynamic_cast<RadioGroup*>(entry.control)) {
+      if (!CurrentRow) continue;
+      int type = 0;
+      try {
+        type = CurrentRow->Column(entry.column).Type();
+      } catch (const fw::DatabaseException&) {
+        ReportError(ErrorCode::ColumnAccess,
+                    QStringLiteral("Determining if the value of column has changed could not be completed because "
+                                   "the column could not be accessed. Column: ") +
+                        entry.column);
+        continue;
+      }
+      value = RadioValue(*group, type, true);
+    } else {
+      value = ValueOf(entry.control, true);
+    }
+    if (!value.has) continue;
+    if (ColumnValueChanged(entry.column, value.value)) return true;
+  }
+  RaiseControlsStateChanged(false);
+  return false;
+}
+
+bool TableConnection::ColumnValueChanged(const QString& columnName, const fw::Variant& controlValue) {
+  if (NewRowValue) return false;
+  // Nothing is shown, so there is nothing to differ from.
+  if (!CurrentRow) return false;
+  try {
+    fw::DatabaseColumn column = CurrentRow->Column(columnName);
+    const int type = column.Type();
+    if (IsPictureType(type)) {
+      if (!controlValue.IsPicture()) return false;
+      return !ArePicturesIdentical(controlValue.PictureValue(), column.PictureValue());
+    }
+    if (controlValue.IsString()) return QString::compare(controlValue.StringValue(), column.StringValue(), Qt::CaseSensitive) != 0;
+
+    const fw::Variant stored = column.Value();
+    // NULL equals a control value only when that value is numerically 0 (an empty number field, an
+    // unchecked box); 0.4 over NULL is a change.
+    if (stored.IsNil()) return !(controlValue.IsNumeric() && controlValue.DoubleValue() == 0.0);
+    // Two floating-point values compare at the 15 significant digits a number field shows, so a
+    // percent field showing 12.5 over a stored 0.125 is no change.
+    if (stored.type() == fw::Variant::Type::Double && controlValue.type() == fw::Variant::Type::Double)
+      return RoundTo15Digits(stored.DoubleValue()) != RoundTo15Digits(controlValue.DoubleValue());
+    return stored != controlValue;
+  } catch (const fw::DatabaseException&) {
+    ReportError(ErrorCode::ColumnAccess,
+                QStringLiteral("Determining if the value of column has changed could not be completed because the "
+                               "column could not be accessed. Column: ") +
+                    columnName);
+    return false;
+  }
+}
+
+bool TableConnection::ArePicturesIdentical(const fw::PicturePtr& first, const fw::PicturePtr& second) {
+  if (!first || !second) return false;
+  if (first->Width() != second->Width() || first->Height() != second->Height()) return false;
+  if (first->Image().isNull() || second->Image().isNull()) return false;
+  fw::RGBSurface a = first->Surface();
+  fw::RGBSurface b = second->Surface();
+  const int width = first->Width();
+  const int height = first->Height();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const fw::Color p = a.Pixel(x, y);
+      const fw::Color q = b.Pixel(x, y);
+      // Each component by itself; a difference of exactly 50 still counts as equal.
+      if (std::abs(double(p.Red() - q.Red())) > 50.0) return false;
+      if (std::abs(double(p.Green() - q.Green())) > 50.0) return false;
+      if (std::abs(double(p.Blue() - q.Blue())) > 50.0) return false;
+      if (std::abs(double(p.Alpha() - q.Alpha())) > 50.0) return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Confirmations and delete
+
+void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, const NoParameters& cancelAction) {
+  const QString pressed = AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
+  if (SameCaption(pressed, ConfirmContinue)) {
+    if (continueAction) continueAction();
+  } else if (SameCaption(pressed, ConfirmCancel)) {
+    if (cancelAction) cancelAction();
+  }
+}
+
+void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
+  // Neither a shown row nor a new row: there is nothing to delete or to abandon.
+  if (!CurrentRow && !NewRowValue) return;
+  QPointer<fw::DesktopWindow> owner(window);
+  const QString pressed = AskConfirmation(DeleteConfirmTitle, DeleteConfirmMessage, DeleteConfirmExplanation,
+                                          DeleteConfirmContinue, ConfirmCancel);
+  if (!SameCaption(pressed, DeleteConfirmContinue)) return;
+  RemoveSelectedRow();
+  if (owner) owner->Close();
+}
+
+void TableConnection::RemoveSelectedRow() {
+  // A new row that was never saved is abandoned as Undo abandons it: nothing is deleted.
+  if (NewRowValue) {
+    UndoRowChanges();
+    return;
+  }
+  if (!CurrentRow) return;
+  // An edit of the row ends first, as Undo ends it (rolled back, the row shown read-only again), so
+  // the delete runs outside the edit's transaction and no later rollback can bring the row back.
+  if (EditingRow) {
+    UndoRowChanges();
+    if (EditingRow || !CurrentRow) return;  // the edit could not be ended, or the row is gone
+  }
+
+  if (fw::DesktopWindow* window = ParentWindow()) BindAllControls(window);
+
+  const QString failure = QStringLiteral("Error: The selected row could not be removed. Table: ") + Table;
+  if (!Connection) {
+    ReportError(ErrorCode::RemoveFailed, failure);
+    return;
+  }
+  // No usable key column (already reported): no statement is run.
+  const QString keyColumn = PrimaryKeyColumn();
+  if (keyColumn.isEmpty()) return;
+
+  bool began = false;
+  try {
+    if (!TransactionActive) {
+      TransactionBegin();
+      began = true;
+    }
+    Connection->ExecuteSQL(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + keyColumn +
+                               QStringLiteral(" = ") + KeyPlaceholder(),
+                           std::vector<fw::Variant>{PrimaryKeyValue});
+    if (began) TransactionEnd(true);
+  } catch (const fw::DatabaseException&) {
+    if (began) {
+      try {
+        TransactionEnd(false);
+      } catch (const fw::DatabaseException&) {
+      }
+    }
+    ReportError(ErrorCode::RemoveFailed, failure);
+    return;
+  }
+
+  if (QueryRowsListBox* list = BoundListBoxControl.data()) {
+    const int row = RowWithPrimaryKey();
+    if (row >= 0) list->RemoveRowAt(row);
+  }
+  NoRowSelected();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column values from controls
+
+// The row is the save row of the collection pass: the new row while one is entered, otherwise the
+// shown row in edit mode. (A Variant cannot hold a row, so the save row is taken from the state the
+// pass runs in; the argument names it for readers of the call.)
+void TableConnection::SetColumnValue(const fw::Variant& /*row*/, const QString& columnName, const fw::Variant& value) {
+  try {
+    fw::DatabaseColumn column =
+        NewRowValue ? NewRowValue->Column(columnName) : fw::Checked(CurrentRow, "CurrentRow").Column(columnName);
+    if (value.IsPicture())
+      column.SetPictureValue(value.PictureValue(), fw::Picture::FormatJPEG, fw::Picture::QualityDefault);
+    else
+      column.SetValue(value);
+  } catch (const fw::DatabaseException&) {
+    ReportError(ErrorCode::ColumnAccess, QStringLiteral("Error: The column could not be set. Column: ") + columnName);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TableConnection::SaveRow() {
+  const bool inserting = NewRowValue != nullptr;
+  if (!inserting && !CurrentRow) {
+    // Nothing to save (the controls were cleared during the edit): the edit simply ends.
+    EditingRow = false;
+    SetEditButtonCaption(EditButtonEditCaption);
+    return;
+  }
+
+  if (fw::DesktopWindow* window = ParentWindow()) BindAllControls(window);
+
+  // Mandatory values: the first control without one is named, and nothing is collected or written.
+  for (const BoundEntry& entry : LiveBoundControls()) {
+    auto* data = dynamic_cast<BindableWithData*>(entry.control);
+    if (!data || !data->IsMandatory() || data->HasValue()) continue;
+    ReportError(ErrorCode::MandatoryValue,
+                LocalizedMessage(QStringLiteral("To continue <$1> must have a value."), data->DisplayNameValue()));
+    return;
+  }
+
+  // Collection pass: every control's value into the save row; the controls become read-only.
+  const fw::Variant saveRow;  // see SetColumnValue
+  for (const BoundEntry& entry : LiveBoundControls()) {
+    QPointer<fw::DesktopUIControl> control(entry.control);
+    if (!control) continue;
+    control->SetEnabled(false);
+    if (!control) continue;
+    ControlValue value;
+    if (auto* group = dynamic_cast<RadioGroup*>(control.data())) {
+      // A new row's columns have no type of their own: the table's column information gives it.
+      int type = 0;
+      try {
+        type = inserting ? TableColumnType(entry.column) : CurrentRow->Column(entry.column).Type();
+      } catch (const fw::DatabaseException&) {
+        ReportError(ErrorCode::ColumnAccess, QStringLiteral("Error: The column could not be set. Column: ") + entry.column);
+      }
+      value = RadioValue(*group, type, false);
+    } else {
+      value = ValueOf(control, false);
+    }
+    if (value.has) SetColumnValue(saveRow, entry.column, value.value);
+    if (!control) continue;
+    if (auto* field = dynamic_cast<fw::DesktopTextField*>(control.data())) {
+      field->SetReadOnly(true);
+      field->SetEnabled(true);
+    } else if (auto* area = dynamic_cast<fw::DesktopTextArea*>(control.data())) {
+      area->SetReadOnly(true);
+      area->SetEnabled(true);
+    }
+  }
+
+  // A save that stops before its commit keeps the edit: the shown row drops the collected values
+  // (so change detection compares with the stored row again) and stays in edit mode, the controls
+  // become editable again and the edit control still reads Done.
+  auto keepEditing = [this, inserting] {
+    if (!inserting && CurrentRow) {
+      try {
+        LeaveEditMode(*CurrentRow);
+        CurrentRow->EditRow();
+      } catch (const fw::DatabaseException&) {
+      }
+    }
+    for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, true);
+    EditingRow = true;
+  };
+
+  if (SavingRow.HasHandler() && !SavingRow.Raise(CurrentRow)) {
+    keepEditing();
+    return;
+  }
+
+  if (inserting) {
+    // The insert runs in a transaction of its own; a failure rolls it back and keeps the new row.
+    const bool began = !TransactionActive;
+    try {
+      if (began) TransactionBegin();
+      fw::Checked(Connection, "Connection").AddRow(Table, *NewRowValue);
+      TransactionEnd(true);
+    } catch (const fw::DatabaseException& error) {
+      if (began) {
+        try {
+          TransactionEnd(false);
+        } catch (const fw::DatabaseException&) {
+        }
+      }
+      ShowSaveError(error.Message());
+      keepEditing();
+      return;
+    }
+
+    // Stored: from here on nothing can store it a second time.
+    NewRowValue = nullptr;
+    EditingRow = false;
+    fw::Variant key;
+    fw::RowSetPtr stored;
+    QString failure;
+    try {
+      const qint64 newKey = Connection->LastInsertedKey();
+      // Without a key the new row cannot be read back: no row is shown rather than another one.
+      if (newKey != 0) {
+        key = newKey;
+        stored = SelectRowByKey(key);
+      }
+    } catch (const fw::DatabaseException& error) {
+      failure = error.Message();
+    }
+    if (stored && stored->RowCount() > 0) {
+      CurrentRow = stored;
+      PrimaryKeyValue = key;
+      // The stored row is shown: it can be edited and deleted like any listed row.
+      SetButtonEnabledState(DeleteButton, true);
+      SetButtonEnabledState(EditButton, true);
+    } else {
+      NoRowSelected();
+      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
+      if (!failure.isEmpty()) ShowSaveError(failure);
+    }
+  } else {
+    try {
+      CurrentRow->SaveRow();
+    } catch (const fw::DatabaseException& error) {
+      // Nothing is committed; the edit's transaction stays open.
+      ShowSaveError(error.Message());
+      keepEditing();
+      return;
+    }
+    try {
+      TransactionEnd(true);
+    } catch (const fw::DatabaseException& error) {
+      // The update stays inside the open transaction; the edit goes on over it.
+      ShowSaveError(error.Message());
+      try {
+        CurrentRow->EditRow();
+      } catch (const fw::DatabaseException&) {
+      }
+      for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, true);
+      EditingRow = true;
+      return;
+    }
+
+    // Committed: the edit is over whatever happens next.
+    EditingRow = false;
+    NewRowValue = nullptr;
+    QString failure;
+    // The row is read back into a row set of its own and shown only when that worked.
+    fw::RowSetPtr stored;
+    try {
+      stored = SelectRowByKey(PrimaryKeyValue);
+    } catch (const fw::DatabaseException& error) {
+      failure = error.Message();
+    }
+    const bool readBack = stored && stored->RowCount() > 0;
+
+    // The list row of the saved row shows the stored values; no other row is touched.
+    if (QueryRowsListBox* list = BoundListBoxControl.data()) {
+      try {
+        const int row = RowWithPrimaryKey();
+        if (row >= 0) {
+          fw::RowSet& source = readBack ? *stored : *CurrentRow;
+          for (int column = 0; column < list->ColumnCount(); ++column) {
+            const QString tag = list->ColumnTagAt(column).StringValue();
+            if (tag.isEmpty()) continue;
+            list->SetCellTextAt(row, column, list->ColumnValue(tag, source));
+          }
+        }
+      } catch (const fw::DatabaseException& error) {
+        if (failure.isEmpty()) failure = error.Message();
+      }
+    }
+
+    fw::RowSetPtr previous = CurrentRow;
+    if (readBack) {
+      CurrentRow = stored;
+      previous->Close();
+      if (!failure.isEmpty()) ShowSaveError(failure);
+    } else {
+      previous->Close();
+      NoRowSelected();
+      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
+      if (!failure.isEmpty()) ShowSaveError(failure);
+    }
+  }
+
+  SetEditButtonCaption(EditButtonEditCaption);
+  SetEditButtonIcon(editicon());
+  SetButtonEnabledState(UndoButton, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The edit cycle and new rows
+
+void TableConnection::EditRow() {
+  // Neither a shown row nor a row being entered: there is nothing to edit.
+  if (!EditingRow && !CurrentRow) return;
+  AllowCheckForRowChange = false;
+
+  if (EditingRow) {
+    // Done.
+    SaveRow();
+    if (!EditingRow) {
+      SetEditButtonIcon(EditIconImage);
+      SetButtonEnabledState(NewButton, true);
+    }
+  } else {
+    // Edit.
+    bool began = false;
+    try {
+      EditingRow = true;
+      CurrentRow->EditRow();
+      if (!TransactionActive) {
+        TransactionBegin();
+        began = true;
+      }
+      if (fw::DesktopWindow* window = ParentWindow()) BindAllControls(window);
+      for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, true);
+      SetEditButtonCaption(EditButtonDoneCaption);
+      SetEditButtonIcon(DoneIconImage);
+      SetFocusToFirstControl();
+    } catch (const fw::DatabaseException&) {
+      // Back to the row shown: what was begun is rolled back and the controls stay read-only.
+      if (began) {
+        try {
+          TransactionEnd(false);
+        } catch (const fw::DatabaseException&) {
+        }
+      }
+      if (CurrentRow) {
+        try {
+          LeaveEditMode(*CurrentRow);
+        } catch (const fw::DatabaseException&) {
+        }
+      }
+      EditingRow = false;
+      for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, false);
+      SetEditButtonCaption(EditButtonEditCaption);
+      SetEditButtonIcon(EditIconImage);
+      ReportError(ErrorCode::EditFailed, QStringLiteral("The row cannot be edited due to an error."));
+      RaiseControlsStateChanged(false);
+      AllowCheckForRowChange = true;
+      return;
+    }
+  }
+
+  RaiseControlsStateChanged(true);
+  // With no row left to show (a stored row that could not be read back) change checks stay off.
+  AllowCheckForRowChange = CurrentRow != nullptr || NewRowValue != nullptr;
+}
+
+void TableConnection::NewRow() {
+  const bool changed = AllowCheckForRowChange && CurrentRowChanged();
+  if (changed) {
+    QPointer<TableConnection> self(this);
+    ConfirmUnsavedChanges(
+        [self] {
+          if (self) self->NewRowContinue();
+        },
+        nullptr);
+    return;
+  }
+  NewRowContinue();
+}
+
+void TableConnection::NewRowContinue() {
+  AllowCheckForRowChange = false;
+  // An edit of the shown row ends unsaved; nothing of it has been written, so its transaction is
+  // rolled back and the insert later runs in a transaction of its own.
+  if (CurrentRow) LeaveEditMode(*CurrentRow);
+  TransactionEnd(false);
+
+  EditingRow = true;
+  NewRowValue = fw::DatabaseRow::Create();
+  CurrentRow = nullptr;
+  for (const BoundEntry& entry : LiveBoundControls()) {
+    QPointer<fw::DesktopUIControl> control(entry.control);
+    if (!control) continue;
+    control->SetEnabled(true);
+    if (!control) continue;
+    SetEntryControlState(control, true);
+    if (!control) continue;
+    SetControlValue(control, QString(), nullptr);
+  }
+  SetFocusToFirstControl();
+  SetButtonEnabledState(NewButton, false);
+  SetButtonEnabledState(EditButton, true);
+  SetEditButtonCaption(EditButtonDoneCaption);
+  SetButtonEnabledState(DeleteButton, false);
+  SetButtonEnabledState(UndoButton, true);
+  RaiseControlsStateChanged(true);
+  AllowCheckForRowChange = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+void TableConnection::UndoRowChanges() {
+  try {
+    if (!CurrentRow) {
+      NoRowSelected();
+      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
+    } else {
+      // Roll back first, so nothing of the edit stays written and the row is read as stored.
+      TransactionEnd(false);
+      fw::RowSetPtr stored;
+      try {
+        LeaveEditMode(*CurrentRow);
+        const QString keyColumn = PrimaryKeyColumn();
+        const fw::Variant key = keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value();
+        stored = SelectRowByKey(key);
+      } catch (const fw::DatabaseException& error) {
+        fw::MessageBox(QStringLiteral("Error: The row changes could not be undone. Message: ") + error.Message());
+      }
+      if (stored && stored->RowCount() > 0) {
+        CurrentRow = stored;
+        LoadRow();
+      } else {
+        // The row cannot be shown again (read failed, or it is gone): no row is shown.
+        NoRowSelected();
+        if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
+      }
+    }
+
+    EditingRow = false;
+    TransactionEnd(false);
+    if (EditingButton* editing = EditingButtonControl.data()) {
+      const int undo = editing->ButtonIndex(QStringLiteral("Undo"));
+      if (undo >= 0) SetButtonEnabledState(ActionControl(editing->SegmentAt(undo)), false);
+    } else if (!UndoButton.IsNil()) {
+      SetButtonEnabledState(UndoButton, false);
+    }
+    if (!NewButton.IsNil()) SetButtonEnabledState(NewButton, true);
+    if (!EditButton.IsNil()) SetEditButtonCaption(EditButtonEditCaption);
+    NewRowValue = nullptr;
+  } catch (const fw::DatabaseException& error) {
+    fw::MessageBox(QStringLiteral("Error: The row changes could not be undone. Message: ") + error.Message());
+  }
+}
+
+}  // namespace VURov
