@@ -1,0 +1,123 @@
+// The data-file step of start-up: the data folder and the log made from the template, an existing log
+// never touched, and clear failures that leave no partial file.
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "app/DataFiles.h"
+
+namespace vantrel::test {
+namespace {
+
+enum class Before { NoDocuments, NoDataFolder, FolderWithoutFile, FilePresent, EmptyFilePresent };
+
+struct PrepareCase {
+  const char* name;
+  Before before;
+  bool expectTemplateCopy;  // else the existing file stays byte for byte
+};
+
+class PrepareDataFileTest : public ::testing::TestWithParam<PrepareCase> {};
+
+TEST_P(PrepareDataFileTest, MakesTheLogOnlyWhenMissing) {
+  const PrepareCase& c = GetParam();
+  PrivateFolders folders;
+  const QByteArray existing = c.before == Before::EmptyFilePresent ? QByteArray() : QByteArray("not a database\n");
+  if (c.before != Before::NoDocuments) QDir().mkpath(folders.Documents());
+  if (c.before == Before::FolderWithoutFile || c.before == Before::FilePresent ||
+      c.before == Before::EmptyFilePresent) {
+    folders.MakeDataFolder();
+    ASSERT_TRUE(WriteBytes(folders.DataFolder() + "/other.txt", "keep"));
+  }
+  if (c.before == Before::FilePresent || c.before == Before::EmptyFilePresent) {
+    ASSERT_TRUE(WriteBytes(folders.DataFile(), existing));
+  }
+
+  ASSERT_NO_THROW(PrepareDataFile());
+
+  ASSERT_TRUE(QFileInfo(folders.DataFile()).isFile());
+  if (c.expectTemplateCopy) {
+    EXPECT_EQ(ReadBytes(folders.DataFile()), ReadBytes(folders.TemplateFile()));
+    EXPECT_FALSE(ReadBytes(folders.TemplateFile()).isEmpty());
+  } else {
+    EXPECT_EQ(ReadBytes(folders.DataFile()), existing);
+  }
+  // Nothing else appears in the folder (no temporary copy left behind), and nothing is removed.
+  QStringList expected{QStringLiteral("Vantrel.sqlite")};
+  if (c.before != Before::NoDocuments && c.before != Before::NoDataFolder) expected << QStringLiteral("other.txt");
+  QStringList entries = QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  entries.sort();
+  expected.sort();
+  EXPECT_EQ(entries, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrepareDataFileTest,
+                         ::testing::Values(PrepareCase{"NoDocumentsFolder", Before::NoDocuments, true},
+                                           PrepareCase{"NoDataFolder", Before::NoDataFolder, true},
+                                           PrepareCase{"FolderWithoutFile", Before::FolderWithoutFile, true},
+                                           PrepareCase{"FilePresentUntouched", Before::FilePresent, false},
+                                           PrepareCase{"EmptyFilePresentUntouched", Before::EmptyFilePresent, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each failure names the file concerned and leaves no log behind.
+TEST(PrepareDataFileFailure, TemplateMissing) {
+  PrivateFolders folders;
+  const QString emptyResources = folders.Root() + "/resources";
+  QDir().mkpath(emptyResources);
+  folders.UseResources(emptyResources);
+  try {
+    PrepareDataFile();
+    FAIL() << "a missing template must stop the start";
+  } catch (const StartupFailure& e) {
+    EXPECT_TRUE(e.Message().contains(emptyResources + "/Vantrel.sqlite")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("missing")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(folders.DataFile()));
+  EXPECT_TRUE(QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(PrepareDataFileFailure, DataFolderCannotBeCreated) {
+  PrivateFolders folders;
+  QDir().mkpath(folders.Documents());
+  LockedFolder locked(folders.Documents());
+  if (!locked.Active()) GTEST_SKIP() << "no way to lock a folder here";
+  try {
+    PrepareDataFile();
+    FAIL() << "a data folder that cannot be made must stop the start";
+  } catch (const StartupFailure& e) {
+    EXPECT_TRUE(e.Message().contains(folders.DataFolder())) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("could not be created")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(folders.DataFolder()));
+}
+
+TEST(PrepareDataFileFailure, DataFolderNameTakenByAFile) {
+  PrivateFolders folders;
+  QDir().mkpath(folders.Documents());
+  ASSERT_TRUE(WriteBytes(folders.DataFolder(), "a file"));
+  try {
+    PrepareDataFile();
+    FAIL() << "a file in the data folder's place must stop the start";
+  } catch (const StartupFailure& e) {
+    EXPECT_TRUE(e.Message().contains(folders.DataFolder())) << e.Message().toStdString();
+  }
+  EXPECT_EQ(ReadBytes(folders.DataFolder()), QByteArray("a file"));
+}
+
+TEST(PrepareDataFileFailure, CopyFailsInALockedFolder) {
+  PrivateFolders folders;
+  folders.MakeDataFolder();
+  LockedFolder locked(folders.DataFolder());
+  if (!locked.Active()) GTEST_SKIP() << "no way to lock a folder here";
+  try {
+    PrepareDataFile();
+    FAIL() << "a failed copy must stop the start";
+  } catch (const StartupFailure& e) {
+    EXPECT_TRUE(e.Message().contains(folders.DataFile())) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+}  // namespace
+}  // namespace vantrel::test
