@@ -339,6 +339,7 @@ bool DesktopUIControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DesktopUIControl::HandleKey(QKeyEvent* event) {
+  if (closed_) return false;  // a closed control raises nothing more
   const QString key = Keys::FromKeyEvent(event);
   if (key.isEmpty()) return false;
   // A failing handler stops the key.
@@ -348,7 +349,7 @@ bool DesktopUIControl::HandleKey(QKeyEvent* event) {
 }
 
 bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return false;
+  if (closed_ || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) return false;
   const QPoint p = source->mapTo(this, event->position().toPoint());
   const bool swallow = GuardValue(true, [&] { return OnMouseDown(p.x(), p.y()); });
   if (swallow) event->accept();
@@ -356,7 +357,7 @@ bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
 }
 
 void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
-  if (hadFocus_) return;
+  if (hadFocus_ || closed_) return;
   hadFocus_ = true;
   const bool back = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
   Guard([&] {
@@ -367,7 +368,7 @@ void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
 }
 
 void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
-  if (!hadFocus_) return;
+  if (!hadFocus_ || closed_) return;
   const Qt::FocusReason reason = event->reason();
   // A move inside the control is no loss; a pop-up or another window is reported with its reason.
   if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&

@@ -49,6 +49,22 @@ void DesktopWindow::Build() {
   if (built_ || building_) return;
   building_ = true;
   Registry().append(this);
+  try {
+    BuildSteps();
+  } catch (...) {
+    // Nothing is caught while building: the error reaches the code that made the window, and the
+    // half-built window is discarded (an implicit instance is made anew on its next use).
+    building_ = false;
+    closed_ = true;
+    visible_ = false;
+    Unregister(this);
+    QWidget::hide();
+    deleteLater();
+    throw;
+  }
+}
+
+void DesktopWindow::BuildSteps() {
   // The first window built while no main window lives is the main window (it shows the menu bar).
   if (DesktopApplication::Instance() && !DesktopApplication::Instance()->MainWindow()) SetMainWindow(true);
 

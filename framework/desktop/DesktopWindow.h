@@ -54,7 +54,8 @@ class DesktopWindow : public QWidget, public DesktopContainer {
     w->Build();
     return w;
   }
-  // The second build phase; runs once (later calls do nothing).
+  // The second build phase; runs once (later calls do nothing). An exception from any step reaches
+  // the caller and the half-built window is discarded (closed, deleted later).
   void Build();
   bool IsBuilt() const { return built_; }
 
@@ -196,6 +197,7 @@ class DesktopWindow : public QWidget, public DesktopContainer {
 
  private:
   friend class DesktopApplication;
+  void BuildSteps();
   void ApplyWindowFlags();
   void ApplySizeLimits();
   void LayoutContent();

@@ -566,4 +566,21 @@ TEST_F(ControlsTest, ADropRaisesDropObjectWithTheItem) {
   EXPECT_EQ(dropped, QSize(5, 4));
 }
 
+TEST_F(ControlsTest, FocusLostKeepsItsReasonAndIgnoresMovesInsideTheControl) {
+  auto* a = Place<fw::DesktopTextField>("a");
+  auto* b = Place<fw::DesktopComboBox>("b");
+  b->SetTop(50);
+  std::vector<std::string> events;
+  a->FocusReceived = [&] { events.push_back("a in"); };
+  a->FocusLost = [&] { events.push_back("a lost " + std::to_string(static_cast<int>(a->FocusLostReason()))); };
+  b->FocusLost = [&] { events.push_back("b lost " + std::to_string(static_cast<int>(b->FocusLostReason()))); };
+  Focus(a->QtLineEdit());
+  QTest::keyClick(a->QtLineEdit(), Qt::Key_Tab);
+  ASSERT_TRUE(b->HasFocus());
+  a->SetFocus();
+  EXPECT_EQ(events, (std::vector<std::string>{"a in", "a lost " + std::to_string(static_cast<int>(fw::FocusReason::Tab)),
+                                              "b lost " + std::to_string(static_cast<int>(fw::FocusReason::Other)),
+                                              "a in"}));
+}
+
 }  // namespace

@@ -264,6 +264,29 @@ TEST(DesktopWindowTest, ImplicitInstanceIsReplacedOnlyWhenClosed) {
   FlushDeletes();
 }
 
+class FailingBuild : public fw::DesktopWindow {
+ public:
+  static inline bool fail = true;
+
+ protected:
+  void CreateControls() override {
+    AddControl<fw::DesktopLabel>(QStringLiteral("lbl"));
+    if (fail) throw fw::IOException(QStringLiteral("picture missing"));
+  }
+};
+
+TEST(DesktopWindowTest, AnErrorWhileBuildingReachesTheCallerAndDiscardsTheWindow) {
+  FailingBuild::fail = true;
+  EXPECT_THROW(fw::ImplicitInstance<FailingBuild>(), fw::IOException);
+  EXPECT_TRUE(fw::DesktopWindow::OpenWindows().isEmpty());
+  FailingBuild::fail = false;
+  FailingBuild& w = fw::ImplicitInstance<FailingBuild>();  // made anew
+  EXPECT_TRUE(w.IsBuilt());
+  EXPECT_FALSE(w.IsClosed());
+  w.Close();
+  FlushDeletes();
+}
+
 class QuitTest : public testsupport::ScriptedServicesTest {};
 
 TEST_F(QuitTest, QuitAskedForDuringClosingWaitsForTheSequence) {
