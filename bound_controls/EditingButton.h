@@ -3,6 +3,12 @@
 // the fixed order Delete, New, Undo, Edit (one segment per action shown). The connection takes the
 // segments as its delete, new, undo and edit controls when the button binds, enables and disables
 // them, and retitles the Edit segment between "Edit" and "Done".
+//
+// A press runs the action of its segment on the connection and reports a database failure through
+// Error (or a beep and a built-in text); Pressed is raised after every press. Opening makes every
+// segment a push button and disables Undo, and also Delete and Edit until the connection shows a
+// row. Closing undoes an edit that is still open. A button that is not bound does nothing but raise
+// Pressed.
 
 #include <QPointer>
 #include <QString>
@@ -46,6 +52,15 @@ class EditingButton : public fw::DesktopSegmentedButton, public Bindable {
   int ButtonIndex(const QString& action) const;
   // The shown actions in segment order.
   QStringList ShownActions() const;
+
+ protected:
+  void OnPressed(int segmentIndex) override;
+  void OnOpening() override;
+  void OnClosing() override;
+
+ private:
+  // Disables the segment of the action when the button shows it.
+  void DisableSegment(const QString& action);
 };
 
 }  // namespace VURov
