@@ -209,6 +209,17 @@ TEST_F(SearchFieldTest, NumbersAreComparedOnNumericColumnsOnly) {
   }
 }
 
+TEST_F(SearchFieldTest, ColumnsAreFoundWhateverTheirCaseAndBlanks) {
+  WindowDesign design;
+  design.searchColumns = QStringLiteral(" date time , AMOUNT");  // "date time": blanks are dropped
+  Opened w(file.Path(), design);
+  w->field->SetText(QStringLiteral("2025-03"));
+  EXPECT_EQ(w->list->RowCount(), file.Count(QStringLiteral("WHERE DateTime LIKE '2025-03%'")));
+  w->field->SetText(QStringLiteral("105"));
+  EXPECT_EQ(w.ColumnTexts(1), QStringList{QStringLiteral("105")});
+  EXPECT_EQ(w->field->Hint(), QStringLiteral("Search: datetime, AMOUNT"));
+}
+
 // A database of a class the search does not know gets no statement, and the statement of an
 // earlier search is never run again in its place.
 class ForeignDatabase : public fw::Database {
