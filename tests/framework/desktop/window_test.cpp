@@ -2,6 +2,9 @@
 // Quit asked for during closing.
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/Fonts.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopLabel.h"
 #include "framework/desktop/DesktopTextField.h"
@@ -241,6 +245,52 @@ TEST(DesktopWindowTest, VisibleAndEnabledReadTheControlsOwnSetting) {
   // Stacked above its parent (creation order).
   const QObjectList order = w->ContentArea()->children();
   EXPECT_LT(order.indexOf(parent), order.indexOf(child));
+  w->Close();
+  FlushDeletes();
+}
+
+TEST(DesktopWindowTest, DefaultLocationTwoCentresOnTheMainScreenAndTitleBarButtonsAreHints) {
+  class Centred : public fw::DesktopWindow {
+   protected:
+    void Layout() override {
+      SetWidth(300);
+      SetHeight(200);
+      SetDefaultLocation(2);
+      SetHasMaximizeButton(false);
+      SetResizeable(false);
+    }
+  };
+  QPointer<Centred> w = fw::DesktopWindow::Create<Centred>();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // Within the window frame's few pixels.
+  EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 4);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(w->minimumSize(), w->maximumSize());  // not resizeable: fixed size
+  w->Close();
+  FlushDeletes();
+}
+
+TEST(DesktopWindowTest, ControlsUseTheMappedFontInPixels) {
+  struct FontCase {
+    const char* name;
+    double size;
+    bool bold;
+    int expectedPixels;
+  };
+  const std::vector<FontCase> cases = {{"System", 0, false, 12}, {"\"System\"", 28, true, 28}, {"Consolas", 16, false, 16}};
+  QPointer<fw::DesktopWindow> w = fw::DesktopWindow::Create<fw::DesktopWindow>();
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* l = w->AddControl<fw::DesktopLabel>(QStringLiteral("lbl"));
+    l->SetFontName(QString::fromUtf8(c.name));
+    l->SetFontSize(c.size);
+    l->SetBold(c.bold);
+    EXPECT_EQ(l->QtLabel()->font().pixelSize(), c.expectedPixels);
+    EXPECT_EQ(l->QtLabel()->font().bold(), c.bold);
+    EXPECT_EQ(l->QtLabel()->font().family(), fw::MapFontFamily(QString::fromUtf8(c.name)));
+    l->Close();
+  }
   w->Close();
   FlushDeletes();
 }
