@@ -172,7 +172,13 @@ void DesktopApplication::DoQuit() {
   } reset{quitting_};
   for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
     QPointer<DesktopWindow> guard(w);
-    if (guard && !guard->IsClosing() && !guard->IsClosed()) guard->Close();
+    if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
+    // A window whose closing fails is still closed, and the program still ends.
+    try {
+      guard->Close();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
   }
   if (running_) QCoreApplication::exit(exitCode_);
 }

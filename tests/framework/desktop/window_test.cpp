@@ -368,3 +368,22 @@ TEST_F(QuitTest, QuitAskedForDuringClosingWaitsForTheSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuitTest, AWindowWhoseClosingFailsDoesNotStopTheQuit) {
+  fw::DesktopApplication app;
+  Log log;
+  QPointer<LogWindow> first = fw::DesktopWindow::Create<LogWindow>(&log);
+  QPointer<LogWindow> second = fw::DesktopWindow::Create<LogWindow>(&log);
+  first->Closing = [] { throw fw::IOException(QStringLiteral("cannot write settings")); };
+  app.Quit(3);
+  EXPECT_TRUE(app.Windows().isEmpty());
+  EXPECT_TRUE(first->IsClosed() && second->IsClosed());
+  EXPECT_EQ(app.ExitCode(), 3);
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("An exception of class IOException was not handled.\n\ncannot write settings")});
+  FlushDeletes();
+}
+
+}  // namespace
