@@ -29,6 +29,7 @@
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "tests/kit/TableConnectionInspector.h"
+#include "tests/support/QtPrinters.h"
 
 namespace kittest {
 
