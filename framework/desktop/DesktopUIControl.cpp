@@ -359,10 +359,8 @@ bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
 void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
   if (hadFocus_ || closed_) return;
   hadFocus_ = true;
-  const bool back = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
   Guard([&] {
-    if (!back || !wasAwayForAWhile_) FocusChanged(true);
-    wasAwayForAWhile_ = false;
+    FocusChanged(true);
     OnFocusReceived();
   });
 }
@@ -377,7 +375,6 @@ void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
   hadFocus_ = false;
   focusLostReason_ = MapReason(reason);
   const bool forAWhile = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-  wasAwayForAWhile_ = forAWhile;
   Guard([&] {
     if (!forAWhile) FocusChanged(false);
     OnFocusLost();

@@ -180,7 +180,8 @@ class DesktopUIControl : public QWidget {
   // Applies the enabled setting to Qt; the default enables or disables the whole control.
   virtual void ApplyEnabled();
   // The framework's own reaction to the focus entering or leaving the control, before FocusReceived
-  // or FocusLost is raised (not raised for a pop-up or another window taking the focus for a while).
+  // or FocusLost is raised (leaving is not reported when a pop-up or another window takes the focus
+  // for a while; entering is reported every time).
   virtual void FocusChanged(bool hasFocus) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -217,7 +218,6 @@ class DesktopUIControl : public QWidget {
   bool allowFocusRing_ = true;
   FocusReason focusLostReason_ = FocusReason::Other;
   bool hadFocus_ = false;
-  bool wasAwayForAWhile_ = false;
 
   QString tooltip_;
   bool transparent_ = false;
