@@ -95,10 +95,9 @@ void DesktopTextField::SetHint(const QString& hint) {
 }
 
 void DesktopTextField::SetValidationMask(const QString& mask) {
+  // Stored only: the framework's mask characters mean other things than Qt's input masks, and the
+  // program designs no mask.
   mask_ = mask;
-  const QSignalBlocker block(edit_);
-  edit_->setInputMask(mask);
-  edit_->setText(text_);
 }
 
 void DesktopTextField::SetMaximumCharactersAllowed(int count) {

@@ -30,6 +30,7 @@ class DesktopTextField : public DesktopUIControl {
   void SetFormat(const QString& format);
   // The text as shown right now (formatted when the field has no focus and a format applies).
   QString DisplayedText() const;
+  // Stored (not applied).
   QString ValidationMask() const { return mask_; }
   void SetValidationMask(const QString& mask);
   // 0: no limit.
