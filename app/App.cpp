@@ -25,7 +25,9 @@ bool HeadlessPlatform() {
 
 }  // namespace
 
-App::App() = default;
+App::App() {
+  UnhandledException = [this](const fw::RuntimeException& error) { return ShowStartupFailure(error); };
+}
 
 App::~App() = default;
 
@@ -63,7 +65,7 @@ void App::Event_Opening() {
   Window1::Instance().txtName().SetText(name);
 }
 
-bool App::OnUnhandledException(const fw::RuntimeException& error) {
+bool App::ShowStartupFailure(const fw::RuntimeException& error) {
   if (dynamic_cast<const StartupFailure*>(&error)) {
     // Also on standard error, for a start from a terminal.
     std::fprintf(stderr, "%s\n", error.Message().toUtf8().constData());
@@ -72,7 +74,7 @@ bool App::OnUnhandledException(const fw::RuntimeException& error) {
     if (!HeadlessPlatform()) ShowMessage(error.Message());
     return true;
   }
-  return fw::DesktopApplication::OnUnhandledException(error);
+  return false;  // shown by the framework with the exception's class
 }
 
 bool App::DeleteOldRecords() {

@@ -31,8 +31,11 @@ class App : public fw::DesktopApplication {
 
  protected:
   void OnOpening() override { Event_Opening(); }
-  // A failed start-up file step is shown as its own message (it names the file and the reason).
-  bool OnUnhandledException(const fw::RuntimeException& error) override;
+
+ private:
+  // The application's handler of exceptions nothing caught: a failed start-up file step is shown as
+  // its own message (it names the file and the reason); True when it was one.
+  bool ShowStartupFailure(const fw::RuntimeException& error);
 };
 
 }  // namespace vantrel
