@@ -201,6 +201,10 @@ void Window1::Layout() {
 void Window1::CreateControls() {
   CreateControls0();
   CreateControls1();
+  // "Or By Date And Filter By:" keeps its distance to the left edge while the column around it
+  // keeps its distance to the right, so in a window wider than the design the caption's box lies
+  // across the divider: keep the divider in front, so it runs unbroken from top to bottom.
+  cnvLine().raise();
 }
 
 void Window1::CreateControls0() {
