@@ -190,6 +190,42 @@ TEST_P(NumberLoadingTest, PercentFieldShowsRoundedPercentPoints) {
   }
 }
 
+// Load, Edit, Done through the connection: the stored numbers come back exactly as they were.
+TEST_P(NumberLoadingTest, LoadEditDoneLeavesStoredNumbersUnchanged) {
+  fw::ScopedLocale locale{QString::fromUtf8(GetParam())};
+  Exec(QStringLiteral("CREATE TABLE Numbers (ID INTEGER PRIMARY KEY, Whole INTEGER, Real REAL, Txt TEXT);"
+                      "INSERT INTO Numbers VALUES (1, 5, 5.5, '5.5');"
+                      "INSERT INTO Numbers VALUES (2, 123456789012, 0.125, '0.125');"
+                      "INSERT INTO Numbers VALUES (3, -7, 123456789012, '-7.25');"));
+  VURov::TableConnection* connection = nullptr;
+  kittest::TestWindow* w = BuildWindow(
+      [&](kittest::TestWindow& w) {
+        connection = AddConnection(w, QStringLiteral("NumbersConnection"), QStringLiteral("Numbers"));
+        for (const char* column : {"Whole", "Real", "Txt"})
+          AddDataControl<NumberField>(w, QStringLiteral("num") + QString::fromUtf8(column), QStringLiteral("Numbers"),
+                                      QString::fromUtf8(column));
+      },
+      [&](kittest::TestWindow& w) {
+        connection->Connection = OpenDatabase();
+        connection->BindAllControls(&w);
+      });
+  const QString stored = QStringLiteral("SELECT group_concat(quote(Whole) || ' ' || quote(Real) || ' ' || quote(Txt), '; ') FROM Numbers");
+  const QString before = Query(stored);
+  auto inspect = Inspect(*connection);
+  for (qint64 id : {1, 2, 3}) {
+    inspect.CurrentRow() = inspect.SelectRowByKey(id);
+    inspect.PrimaryKeyValue() = id;
+    inspect.LoadRow();
+    connection->EditRow();  // Edit
+    ASSERT_TRUE(inspect.EditingRow());
+    connection->EditRow();  // Done
+    ASSERT_FALSE(inspect.EditingRow());
+  }
+  EXPECT_EQ(Query(stored), before);
+  EXPECT_EQ(dynamic_cast<NumberField*>(w->ControlNamed(QStringLiteral("numReal")))->Number(), 123456789012.0);
+  EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, NumberLoadingTest, ::testing::Values("en_US", "de_DE"));
 
 // --- the range check when the field loses the focus ---
