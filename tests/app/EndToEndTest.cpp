@@ -114,7 +114,7 @@ TEST_F(EndToEnd, AUserWorksThroughTheLog) {
   EXPECT_TRUE(w.EditingButton1().SegmentAt(kUndo)->Enabled());
   ASSERT_TRUE(ClickSegment(w.EditingButton1(), kEdit));
   EXPECT_EQ(w.EditingButton1().SegmentAt(kEdit)->Caption(), "Edit");
-  EXPECT_EQ(CountRows(home.DataFile(), "ID = ? AND Amount = 777", editedKey), 1);
+  EXPECT_EQ(CountRows(home.DataFile(), "ID = ? AND Amount = 777", {editedKey}), 1);
   EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
 
   // New, fill the four mandatory values, Done: one row inserted.

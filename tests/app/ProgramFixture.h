@@ -91,12 +91,12 @@ inline void AddEntries(const QString& dataFile, const std::vector<Entry>& entrie
   db.Close();
 }
 
-inline int CountRows(const QString& dataFile, const QString& where = QString(), const fw::Variant& value = {}) {
+inline int CountRows(const QString& dataFile, const QString& where = QString(),
+                     const std::vector<fw::Variant>& values = {}) {
   fw::SQLiteDatabase db(dataFile);
-  fw::RowSetPtr rows = where.isEmpty()
-                           ? db.SelectSQL(QStringLiteral("SELECT COUNT(*) AS n FROM Tracking"))
-                           : db.SelectSQL(QStringLiteral("SELECT COUNT(*) AS n FROM Tracking WHERE ") + where, value);
-  const int n = rows->Column(QStringLiteral("n")).IntegerValue();
+  QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM Tracking");
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  const int n = db.SelectSQL(sql, values)->Column(QStringLiteral("n")).IntegerValue();
   db.Close();
   return n;
 }
