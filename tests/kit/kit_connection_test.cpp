@@ -148,16 +148,41 @@ TEST_F(ConnectionLifecycleTest, OpeningPassWaitsForAWindowStillOpening) {
                                  QStringLiteral("connection Opening")}));
 }
 
-TEST_F(ConnectionLifecycleTest, OwnerWindowIsFoundThroughContainersOnly) {
-  TableConnection* connection = nullptr;
-  TestWindow* holder = BuildWindow([&](TestWindow& w) { connection = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking")); });
+// A control that holds placed objects of its own.
+class TestContainer : public fw::DesktopUIControl, public fw::DesktopContainer {
+ public:
+  QList<QObject*> Objects() const override {
+    QList<QObject*> out;
+    for (const QPointer<QObject>& p : held)
+      if (p) out << p.data();
+    return out;
+  }
+  QList<QPointer<QObject>> held;
+};
+
+TEST_F(ConnectionLifecycleTest, OwnerWindowIsFoundOnTheWindowAndInsideItsContainers) {
+  TableConnection* direct = nullptr;
+  TableConnection* nested = nullptr;
+  TestContainer* empty = nullptr;
+  TestContainer* outer = nullptr;
+  TestWindow* holder = BuildWindow([&](TestWindow& w) {
+    empty = w.AddControl<TestContainer>(QStringLiteral("empty"));
+    outer = w.AddControl<TestContainer>(QStringLiteral("outer"));
+    auto* inner = new TestContainer();
+    inner->setParent(outer);
+    outer->held << inner;
+    nested = new TableConnection(inner);
+    inner->held << nested;
+    direct = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking"));
+  });
   TestWindow* other = BuildWindow([](TestWindow& w) { AddConnection(w, QStringLiteral("c2"), QStringLiteral("Tracking")); });
-  auto inspect = Inspect(*connection);
-  EXPECT_EQ(inspect.ParentWindow(), holder);
-  EXPECT_EQ(inspect.ParentWindow(holder), holder);
-  EXPECT_EQ(inspect.ParentWindow(other), nullptr);
+  EXPECT_EQ(Inspect(*direct).ParentWindow(), holder);
+  EXPECT_EQ(Inspect(*nested).ParentWindow(), holder);  // the empty container before it does not stop the search
+  EXPECT_EQ(Inspect(*nested).ParentWindow(outer), holder);
+  EXPECT_EQ(Inspect(*nested).ParentWindow(empty), nullptr);
+  EXPECT_EQ(Inspect(*direct).ParentWindow(other), nullptr);
   holder->Close();
-  EXPECT_EQ(inspect.ParentWindow(), nullptr);
+  EXPECT_EQ(Inspect(*direct).ParentWindow(), nullptr);
 }
 
 // --- the shared connection ---
