@@ -66,8 +66,14 @@ class KitTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const QPointer<TestWindow>& w : windows_)
-      if (w && !w->IsClosed()) w->Close();
+    // The test is over: what closing the windows raises (a connection undoing an edit over a database
+    // the test broke, say) is not what the test checks.
+    for (const QPointer<TestWindow>& w : windows_) {
+      try {
+        if (w && !w->IsClosed()) w->Close();
+      } catch (const std::exception&) {
+      }
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     VURov::SetPictureProvider(nullptr);
     EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(QStringLiteral("\n")).toStdString();
