@@ -90,9 +90,9 @@ bool App::DeleteOldRecords() {
       fw::PreparedStatementPtr count = db->Prepare(QStringLiteral("SELECT COUNT(*) FROM Readings"));
       fw::RowSetPtr rows = count->SelectSQL();
       if (rows && rows->RecordCount() > 0) {
-        fw::PreparedStatementPtr remove =
-            db->Prepare(QStringLiteral("DELETE FROM Readings WHERE DateTime < datetime('now', '-5 year')"));
         try {
+          fw::PreparedStatementPtr remove =
+              db->Prepare(QStringLiteral("DELETE FROM Readings WHERE DateTime < datetime('now', '-5 year')"));
           remove->ExecuteSQL();
         } catch (const fw::DatabaseException& e) {
           // Our database layer raises where the engine reports an error: roll back and say so.

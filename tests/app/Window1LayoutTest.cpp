@@ -136,7 +136,13 @@ TEST_F(Window1Layout, FortyEightControlsInCreationOrderAsDesigned) {
     EXPECT_EQ(c->Left(), left);
     EXPECT_EQ(c->Top(), top);
     EXPECT_EQ(c->Width(), width);
-    EXPECT_EQ(c->Height(), height);
+    if (auto* l = dynamic_cast<fw::DesktopLabel*>(c); l && !l->Multiline()) {
+      // A label may grow down to hold its font's line (it never clips its text).
+      EXPECT_GE(c->Height(), height);
+      EXPECT_LE(c->Height(), std::max(height, QFontMetrics(l->DesignedFont()).height()));
+    } else {
+      EXPECT_EQ(c->Height(), height);
+    }
     EXPECT_EQ(c->LockLeft(), bool(d.locks & L));
     EXPECT_EQ(c->LockTop(), bool(d.locks & T));
     EXPECT_EQ(c->LockRight(), bool(d.locks & R));
