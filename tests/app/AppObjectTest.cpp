@@ -59,6 +59,8 @@ struct CleanUpCase {
   const char* messageStart;  // nullptr: no message
   int rowsLeft;              // rows of the readings' table afterwards; -1: not checked
 };
+void PrintTo(const CleanUpCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DeleteOldRecords : public ::testing::TestWithParam<CleanUpCase> {};
 

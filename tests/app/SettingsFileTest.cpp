@@ -22,6 +22,8 @@ struct ReadCase {
   bool windowMadeByOpening;
   bool expectMessage;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -73,6 +75,8 @@ struct WriteCase {
   QString typed;
   QByteArray expectedBytes;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SettingsWrite : public ::testing::TestWithParam<WriteCase> {};
 

@@ -17,6 +17,8 @@ struct PrepareCase {
   Before before;
   bool expectTemplateCopy;  // else the existing file stays byte for byte
 };
+void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PrepareDataFileTest : public ::testing::TestWithParam<PrepareCase> {};
 

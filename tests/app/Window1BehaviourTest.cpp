@@ -51,6 +51,8 @@ struct RefreshCase {
   Open open;
   bool refused;
 };
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Refresh : public Window1Behaviour, public ::testing::WithParamInterface<RefreshCase> {};
 
