@@ -1,5 +1,6 @@
 #pragma once
-// A caption: plain text, left, centred or right aligned, optionally wrapping; never elided.
+// A caption: plain text, left, centred or right aligned, optionally wrapping; never elided, and never
+// clipped vertically (a designed box lower than the text grows downwards to hold it).
 
 #include "framework/desktop/DesktopUIControl.h"
 
@@ -29,10 +30,17 @@ class DesktopLabel : public DesktopUIControl {
 
   QLabel* QtLabel() const { return label_; }
 
+ protected:
+  void ApplyFont() override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void ApplyAlignment();
+  // Labels never clip their text vertically: a box lower than the text grows downwards to fit it.
+  void FitHeight();
+  bool fitting_ = false;
 
-  QLabel* label_;
+  QLabel* label_ = nullptr;
   int alignment_ = 0;
   bool multiline_ = false;
   bool selectable_ = false;

@@ -74,8 +74,16 @@ void DesktopUIControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Hei
 void DesktopUIControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
 void DesktopUIControl::SetBounds(int left, int top, int width, int height) {
-  setGeometry(left, top, std::max(0, width), std::max(0, height));
+  setGeometry(left, top, std::max(0, width), std::max(0, height) + extraHeight_);
   RememberGeometryChange();
+}
+
+void DesktopUIControl::SetExtraHeight(int extra) {
+  extra = std::max(0, extra);
+  if (extra == extraHeight_) return;
+  const int logical = Height();
+  extraHeight_ = extra;
+  resize(width(), logical + extra);
 }
 
 void DesktopUIControl::SetLocks(bool left, bool top, bool right, bool bottom) {
@@ -93,14 +101,14 @@ void DesktopUIControl::RememberGeometryChange() {
 void DesktopUIControl::CaptureAnchors(const QSize& container) {
   const QRect g = geometry();
   rightDistance_ = container.width() - (g.x() + g.width());
-  bottomDistance_ = container.height() - (g.y() + g.height());
+  bottomDistance_ = container.height() - (g.y() + Height());
   anchorsCaptured_ = true;
 }
 
 void DesktopUIControl::ApplyAnchors(const QSize& container) {
   if (!anchorsCaptured_) return;
   const QRect g = geometry();
-  int l = g.x(), t = g.y(), w = g.width(), h = g.height();
+  int l = g.x(), t = g.y(), w = g.width(), h = Height();
   if (lockRight_) {
     if (lockLeft_) w = std::max(0, container.width() - l - rightDistance_);
     else l = container.width() - rightDistance_ - w;
@@ -109,7 +117,8 @@ void DesktopUIControl::ApplyAnchors(const QSize& container) {
     if (lockTop_) h = std::max(0, container.height() - t - bottomDistance_);
     else t = container.height() - bottomDistance_ - h;
   }
-  if (QRect(l, t, w, h) != g) setGeometry(l, t, w, h);
+  const QRect next(l, t, w, h + extraHeight_);
+  if (next != g) setGeometry(next);
 }
 
 // --- state ---

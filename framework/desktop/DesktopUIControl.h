@@ -57,7 +57,8 @@ class DesktopUIControl : public QWidget {
   int Left() const { return geometry().x(); }
   int Top() const { return geometry().y(); }
   int Width() const { return geometry().width(); }
-  int Height() const { return geometry().height(); }
+  // The designed (logical) height; a label may show more than it so its text is never clipped.
+  int Height() const { return geometry().height() - extraHeight_; }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);
@@ -173,6 +174,10 @@ class DesktopUIControl : public QWidget {
   // The focus policy the content widget has when focus and tab stop are allowed.
   void SetNaturalFocusPolicy(Qt::FocusPolicy policy);
 
+  // Lets the widget reach `extra` pixels below its designed height (Height() stays as designed).
+  void SetExtraHeight(int extra);
+  int ExtraHeight() const { return extraHeight_; }
+
   // Applies the designed font; the default sets it on the control (children inherit it).
   virtual void ApplyFont();
   // Applies text and background colours and transparency; the default sets palette roles.
@@ -209,6 +214,7 @@ class DesktopUIControl : public QWidget {
   bool lockLeft_ = true, lockTop_ = true, lockRight_ = false, lockBottom_ = false;
   bool anchorsCaptured_ = false;
   int rightDistance_ = 0, bottomDistance_ = 0;
+  int extraHeight_ = 0;
 
   bool enabled_ = true;
   bool visible_ = true;

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -581,6 +583,27 @@ TEST_F(ControlsTest, FocusLostKeepsItsReasonAndIgnoresMovesInsideTheControl) {
   EXPECT_EQ(events, (std::vector<std::string>{"a in", "a lost " + std::to_string(static_cast<int>(fw::FocusReason::Tab)),
                                               "b lost " + std::to_string(static_cast<int>(fw::FocusReason::Other)),
                                               "a in"}));
+}
+
+TEST_F(ControlsTest, LabelsNeverClipTheirTextVertically) {
+  auto* l = Place<fw::DesktopLabel>("lbl", 20);
+  l->SetLocks(false, false, true, true);
+  l->SetFontSize(18);
+  l->SetBold(true);
+  l->SetText(QStringLiteral("Or By Date And Filter By:"));
+  const int line = QFontMetrics(l->DesignedFont()).height();
+  ASSERT_GT(line, 20);
+  EXPECT_EQ(l->Height(), 20);  // the designed box
+  EXPECT_GE(l->height(), line);  // what is shown reaches below it
+  EXPECT_GE(l->QtLabel()->height(), line);
+  // Anchors work on the designed box.
+  window->resize(window->width() + 10, window->height() + 30);
+  EXPECT_EQ(l->Top(), 40);
+  EXPECT_EQ(l->Height(), 20);
+  EXPECT_GE(l->height(), line);
+  // A smaller font needs no more room.
+  l->SetFontSize(10);
+  EXPECT_EQ(l->height(), 20);
 }
 
 }  // namespace
