@@ -218,6 +218,44 @@ TEST_F(EditingCycleTest, NewFillDoneInsertsOneRowInItsStoredForms) {
   EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(EditingCycleTest, ANewRowBeingEnteredIsAlwaysConfirmedBeforeItIsDropped) {
+  Form& f = OpenOn(first);
+  f.Click(QStringLiteral("New"));
+  f.comment->SetText(QStringLiteral("entered"));
+
+  // Another new row (the New segment is disabled meanwhile, so by the operation): Cancel keeps it.
+  services->QueueMessageDialogAnswer(DialogButton::Cancel);
+  f.connection->NewRow();
+  EXPECT_EQ(f.comment->Text(), QStringLiteral("entered"));
+  // A listed row: Cancel puts the selection back and the entry survives.
+  services->QueueMessageDialogAnswer(DialogButton::Cancel);
+  f.Select(f.ListRowOf(second));
+  EXPECT_EQ(services->MessageDialogs().size(), 2u);
+  EXPECT_EQ(f.list->SelectedRowIndex(), f.ListRowOf(first));
+  ASSERT_NE(f.Inspect().NewRow(), nullptr);
+  EXPECT_EQ(f.comment->Text(), QStringLiteral("entered"));
+
+  // Continue on the listed row drops the entry and shows the row; nothing was stored.
+  services->QueueMessageDialogAnswer(DialogButton::Action);
+  f.Select(f.ListRowOf(second));
+  EXPECT_EQ(f.Inspect().NewRow(), nullptr);
+  EXPECT_EQ(f.comment->Text(), QStringLiteral("second"));
+  EXPECT_TRUE(f.Enabled(QStringLiteral("New")));
+  EXPECT_EQ(Count(), 2);
+
+  // An entry kept by Cancel is the one Done stores.
+  f.Click(QStringLiteral("New"));
+  f.amount->SetText(QStringLiteral("3"));
+  f.measure->SetText(QStringLiteral("Laps"));
+  f.activity->SetText(QStringLiteral("Yoga"));
+  f.comment->SetText(QStringLiteral("kept"));
+  services->QueueMessageDialogAnswer(DialogButton::Cancel);
+  f.Select(f.ListRowOf(first));
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(Count(QStringLiteral("WHERE Comment = 'kept'")), 1);
+  EXPECT_EQ(Count(), 3);
+}
+
 TEST_F(EditingCycleTest, MissingMandatoryValueBeepsOnceNamesTheFirstAndWritesNothing) {
   struct Case {
     const char* name;
