@@ -536,6 +536,8 @@ void Window1::CreateControls0() {
     Font(*c, 12, true);
     c->SetTransparent(true);
     c->SetTabStop(false);
+    // No tab stop for the group means none for its buttons either.
+    for (int i = 0; i < c->Count(); ++i) c->ItemAt(i)->SetTabStop(false);
   }
   // 29 TrackingConnection: the window's one non-visual control. Its constructor schedules the
   // connection's opening pass; the designed values follow.

@@ -1,5 +1,6 @@
 // The main window's own behaviour: refresh and its editing guard, the name field, the working
 // overlay, the state-changed handler, the sorting helpers and the file types.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -83,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refresh,
                                            RefreshCase{"EditOpen", Open::Edit, true},
                                            RefreshCase{"NewEntryOpen", Open::NewRow, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While an entry is edited, Tab reaches every designed stop by tab index.
+TEST_F(Window1Behaviour, TabWalksEveryStopWhileEditing) {
+  ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));
+  ASSERT_TRUE(w().cmbMeasureType().Enabled());
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+  w().SearchTracking().SetFocus();
+  // The order of the controls the focus reaches (a control that keeps the focus for several
+  // presses, stepping through its own parts, counts once).
+  QStringList visited;
+  for (int i = 0; i < 30 && visited.size() < 9; ++i) {
+    fw::DesktopUIControl* focus = w().Focus();
+    const QString name = focus ? focus->Name() : QString("(none)");
+    if (visited.isEmpty() || visited.last() != name) visited << name;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, QStringList({"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity",
+                                  "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking"}));
+}
 
 TEST_F(Window1Behaviour, NameFollowsEveryKeystroke) {
   w().txtName().SetFocus();

@@ -1,6 +1,7 @@
 // The main window's design: its 48 controls in creation order with their classes, boxes, anchors,
 // tab indexes and designed parents; the window's own properties; captions that fit their boxes.
 #include <QFontMetrics>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -230,6 +231,23 @@ TEST_F(Window1Layout, TabKeyReachesOnlyTheDesignedStops) {
                            "btnPrintReportFilter", "btnExportToExcelFilter"};
   for (const char* name : stops) EXPECT_TRUE(w().ControlNamed(name)->TabStop()) << name;
   for (const char* name : noStops) EXPECT_FALSE(w().ControlNamed(name)->TabStop()) << name;
+}
+
+// Tab walks the enabled stops by tab index and comes back; with the template's empty log no entry
+// is shown, so the bound controls are disabled.
+TEST_F(Window1Layout, TabOrderFollowsTabIndexOverEnabledStops) {
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+  w().SearchTracking().SetFocus();
+  QStringList visited;
+  for (int i = 0; i < 5; ++i) {
+    fw::DesktopUIControl* focus = w().Focus();
+    ASSERT_TRUE(focus) << "no focus after " << visited.join(", ").toStdString();
+    visited << (focus->Name().isEmpty() ? QString::fromUtf8(focus->metaObject()->className()) : focus->Name());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, QStringList({"SearchTracking", "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking",
+                                  "cmbMeasureTypeFilter"}));
 }
 
 // Every label and button caption fits its designed box, across and down, in its designed font.
