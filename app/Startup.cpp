@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/App.h"
@@ -8,6 +9,7 @@
 #include "app/MainMenuBar.h"
 #include "app/ProjectPictures.h"
 #include "app/Window1.h"
+#include "framework/core/UnhandledException.h"
 
 namespace vantrel {
 
@@ -33,7 +35,13 @@ int RunMain(int argc, char** argv) {
     EarlyStartup();
     exitCode = App::Instance().Run(LateStartup);
   } catch (...) {
-    if (fw::DesktopApplication* app = fw::DesktopApplication::Instance()) app->HandleException(std::current_exception());
+    // Only a failure before the application object could handle it arrives here.
+    if (fw::DesktopApplication* app = fw::DesktopApplication::Instance()) {
+      app->HandleException(std::current_exception());
+    } else {
+      std::fprintf(stderr, "Vantrel cannot start: %s\n",
+                   fw::DescribeException(std::current_exception()).toUtf8().constData());
+    }
     exitCode = 1;
   }
   DeleteAppInstance();
