@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "binding/LocalizedMessage.h"
 #include "binding/Pictures.h"
