@@ -4,8 +4,10 @@
 #include <QString>
 
 #include "bound_controls/Bindable.h"
+#include "bound_controls/SearchClause.h"
 
 namespace fw {
+class Database;
 class DesktopUIControl;
 class DesktopRadioGroup;
 class RowSet;
@@ -25,6 +27,11 @@ int IndexOf(fw::RowSet& rows, const QString& name);
 
 // The index of the group's first radio button whose caption equals the caption (case ignored); -1.
 int IndexOf(const fw::DesktopRadioGroup& group, const QString& caption);
+
+// The kind of server a database is, for the identifiers and placeholders of the statements the kit
+// writes (the search, the row by key, the delete): SQLite by class, PostgreSQL by its numbered
+// placeholders, any other server as ODBC (standard double quotes).
+SearchServer ServerOf(const fw::Database& database);
 
 // Text read from a database reaches controls through this; texts are Unicode throughout, so the text
 // comes back unchanged.

@@ -196,8 +196,16 @@ class TableConnection : public QObject {
   QString TableNameWithoutSchema() const;
   // The placeholder of the single key value of a row query ("?", or "$1" for PostgreSQL).
   QString KeyPlaceholder() const;
+  // Table and a column name as the kit writes them into its statements: quoted identifiers for the
+  // server of Connection, a schema prefix ("schema.table") quoted as a part of its own.
+  QString SQLTableName() const;
+  QString SQLColumnName(const QString& name) const;
+  // "<head> <Table> WHERE <key column> = <placeholder>", names quoted; empty when there is no usable key.
+  QString ByKeySQL(const QString& head);
   // "SELECT * FROM <Table> WHERE <key column> = <placeholder>"; empty when there is no usable key.
   QString RowQuerySQL();
+  // "DELETE FROM <Table> WHERE <key column> = <placeholder>"; empty when there is no usable key.
+  QString DeleteRowSQL();
   // Reads the row of Table whose key equals the value; nullptr (and no SQL run) when there is no
   // usable key column. A failing query raises DatabaseException.
   fw::RowSetPtr SelectRowByKey(const fw::Variant& key);

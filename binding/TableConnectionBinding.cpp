@@ -21,20 +21,16 @@ namespace VURov {
 namespace {
 constexpr int kNoTabIndex = 100000;
 
-// A database that numbers its placeholders ("$1") is a PostgreSQL server.
-bool IsPostgreSQL(const fw::DatabasePtr& database) {
-  return database && database->Placeholder(0).startsWith(QLatin1Char('$'));
-}
-
 // A data control that found no connection for its table is a configuration error: it stays unbound,
 // and one line on standard error names it and its table (once per control, as binding repeats).
-void ReportUnbound(fw::DesktopUIControl* control, const QString& table) {
+void ReportUnbound(fw::DesktopUIControl* control, const QString& designedTable) {
   static const char* const kReported = "vurovUnboundReported";
   if (control->property(kReported).toBool()) return;
   control->setProperty(kReported, true);
-  const QString tableText = table.isEmpty() ? QStringLiteral("(the first connection; the window has none)") : table;
-  fw::System::DebugLog(QStringLiteral("VURov: the control %1 stays unbound: no table connection for the table %2.")
-                           .arg(control->Name(), tableText));
+  const QString reason = designedTable.isEmpty()
+                             ? QStringLiteral("its window holds no table connection")
+                             : QStringLiteral("no table connection for the table ") + designedTable;
+  fw::System::DebugLog(QStringLiteral("VURov: the control %1 stays unbound: %2.").arg(control->Name(), reason));
 }
 }  // namespace
 
@@ -47,37 +43,22 @@ void BindControl(fw::DesktopUIControl* control, const ConnectionList& connection
   if (data->TableConnectionInstance()) return;
   if (data->ColumnName().isEmpty()) data->AssignColumnName(control->Name());
 
-  TableConnection* connection = nullptr;
-  if (data->TableName().isEmpty()) {
-    for (TableConnection* candidate : connections) {
-      if (candidate) {
-        connection = candidate;
-        break;
-      }
-    }
-    if (!connection) {
-      ReportUnbound(control, data->TableName());
-      return;
-    }
-    data->AssignTableConnectionInstance(connection);
-    data->AssignTableName(connection->Table);
-  } else {
-    // A schema prefix goes: everything up to and including the first point.
-    const QString table = data->TableName();
-    const qsizetype point = table.indexOf(QLatin1Char('.'));
-    if (point >= 0) data->AssignTableName(table.mid(point + 1));
-    for (TableConnection* candidate : connections) {
-      if (candidate && QString::compare(candidate->Table, data->TableName(), Qt::CaseInsensitive) == 0) {
-        connection = candidate;
-        break;
-      }
-    }
-    if (!connection) {
-      ReportUnbound(control, data->TableName());
-      return;
-    }
-    data->AssignTableConnectionInstance(connection);
+  // A schema prefix goes from a named table: everything up to and including the first point.
+  const QString designedTable = data->TableName();
+  const qsizetype point = designedTable.indexOf(QLatin1Char('.'));
+  if (point >= 0) data->AssignTableName(designedTable.mid(point + 1));
+  const QString table = data->TableName();
+  // An empty table takes the first connection (and its table); a named one the first connection of
+  // that table, case ignored, compared with the connection's Table as it stands. A name that is
+  // empty once its prefix is gone ("main.") names no table.
+  TableConnection* connection =
+      designedTable.isEmpty() || !table.isEmpty() ? ChooseConnection(connections, table) : nullptr;
+  if (!connection) {
+    ReportUnbound(control, designedTable);
+    return;
   }
+  data->AssignTableConnectionInstance(connection);
+  if (designedTable.isEmpty()) data->AssignTableName(connection->Table);
   if (QString::compare(data->TableName(), connection->Table, Qt::CaseInsensitive) == 0)
     connection->BindEntryControl(control, data->ColumnName());
 }
@@ -88,7 +69,7 @@ void TableConnection::BindAllControls(fw::DesktopWindow* window) {
   if (Table.isEmpty())
     throw fw::DatabaseException(QStringLiteral("The Table property for an instance of VURov.Connector cannot be nil."));
   fw::DesktopWindow& target = fw::Checked(window, "Window");
-  if (IsPostgreSQL(Connection)) SetPostgreSQLSchema();
+  if (Connection && ServerOf(*Connection) == SearchServer::PostgreSQL) SetPostgreSQLSchema();
 
   ConnectionList connections;
   for (QObject* object : target.Objects()) {

@@ -1,5 +1,5 @@
 // The table schema cache: the primary key column, the column information and its type codes, the
-// row query by key, and the column lookup over a row set.
+// statements by key (names quoted as the search quotes them), and the column lookup over a row set.
 
 #include "binding/Binding.h"
 #include "binding/TableConnection.h"
@@ -84,12 +84,24 @@ QString TableConnection::KeyPlaceholder() const {
   return Connection ? Connection->Placeholder(0) : QStringLiteral("?");
 }
 
-QString TableConnection::RowQuerySQL() {
+QString TableConnection::SQLTableName() const {
+  return QuoteSearchTable(Table, Connection ? ServerOf(*Connection) : SearchServer::ODBC);
+}
+
+QString TableConnection::SQLColumnName(const QString& name) const {
+  return QuoteSearchIdentifier(name, Connection ? ServerOf(*Connection) : SearchServer::ODBC);
+}
+
+QString TableConnection::ByKeySQL(const QString& head) {
   const QString key = PrimaryKeyColumn();
   if (key.isEmpty()) return QString();
-  return QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ") +
-         KeyPlaceholder();
+  return head + QLatin1Char(' ') + SQLTableName() + QStringLiteral(" WHERE ") + SQLColumnName(key) +
+         QStringLiteral(" = ") + KeyPlaceholder();
 }
+
+QString TableConnection::RowQuerySQL() { return ByKeySQL(QStringLiteral("SELECT * FROM")); }
+
+QString TableConnection::DeleteRowSQL() { return ByKeySQL(QStringLiteral("DELETE FROM")); }
 
 fw::RowSetPtr TableConnection::SelectRowByKey(const fw::Variant& key) {
   const QString sql = RowQuerySQL();
@@ -97,7 +109,13 @@ fw::RowSetPtr TableConnection::SelectRowByKey(const fw::Variant& key) {
   return fw::Checked(Connection, "Connection").SelectSQL(sql, std::vector<fw::Variant>{key});
 }
 
-// --- module function ---
+// --- module functions ---
+
+SearchServer ServerOf(const fw::Database& database) {
+  if (dynamic_cast<const fw::SQLiteDatabase*>(&database)) return SearchServer::SQLite;
+  if (database.Placeholder(0).startsWith(QLatin1Char('$'))) return SearchServer::PostgreSQL;
+  return SearchServer::ODBC;
+}
 
 int IndexOf(fw::RowSet& rows, const QString& name) {
   try {

@@ -2,7 +2,8 @@
 // The shared part of the kit's data controls: the designed binding properties and the operations of
 // BindableWithData that behave alike in every class. A data control class derives from
 // BoundDataControl<its framework control> and adds its HasValue and its handling of the base's
-// events (its own event first, then the change check on its connection).
+// events (its own event first, then the change check on its connection). The three choice controls
+// derive from BoundChoiceControl, which adds filling the choices from the table when binding.
 
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 #include "binding/Binding.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/Bindable.h"
+#include "framework/core/Event.h"
 
 namespace VURov {
 
@@ -51,6 +53,34 @@ class BoundDataControl : public Base, public BindableWithData {
     this->SetEnabled(false);
     this->Opening.Raise();
   }
+};
+
+// The shared part of the choice controls (combo box, pop-up menu, radio group): with AutoPopulate set,
+// every binding pass fills the choices from the table after binding the control.
+template <typename Base>
+class BoundChoiceControl : public BoundDataControl<Base> {
+ public:
+  explicit BoundChoiceControl(QWidget* parent = nullptr) : BoundDataControl<Base>(parent) {}
+
+  // Fill the choices from the table when the control is bound; an empty table or column means the
+  // control's own.
+  bool AutoPopulate = false;
+  QString AutoPopulateTable;
+  QString AutoPopulateColumn;
+
+  // Raised when filling the choices fails; returns the text to show ("" shows nothing).
+  fw::Event<QString()> Error;
+
+  void Bind(const ConnectionList& connections) override {
+    BindControl(this, connections);
+    if (AutoPopulate) AutoPopulateRows();
+  }
+
+ protected:
+  void OnOpening() override { this->OpenDisabled(); }
+
+ private:
+  virtual void AutoPopulateRows() = 0;
 };
 
 }  // namespace VURov

@@ -3,35 +3,18 @@
 // A combo box stores its Text (typed or chosen), a pop-up menu the text of its selected row.
 // With AutoPopulate set, binding fills the choices from the distinct values of the column.
 
-#include <QString>
-
 #include "bound_controls/BoundDataControl.h"
-#include "framework/core/Event.h"
 #include "framework/desktop/DesktopComboBox.h"
 
 namespace VURov {
 
-class ComboBox : public BoundDataControl<fw::DesktopComboBox> {
+class ComboBox : public BoundChoiceControl<fw::DesktopComboBox> {
  public:
-  explicit ComboBox(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+  explicit ComboBox(QWidget* parent = nullptr) : BoundChoiceControl(parent) {}
 
-  // Fill the choices from the table when the control is bound; an empty table or column means the
-  // control's own.
-  bool AutoPopulate = false;
-  QString AutoPopulateTable;
-  QString AutoPopulateColumn;
-
-  // Raised when filling the choices fails; returns the text to show ("" shows nothing).
-  fw::Event<QString()> Error;
-
-  void Bind(const ConnectionList& connections) override {
-    BindControl(this, connections);
-    if (AutoPopulate) AutoPopulateRows();
-  }
   bool HasValue() const override { return !Text().isEmpty(); }
 
  protected:
-  void OnOpening() override { OpenDisabled(); }
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {
     SelectionChanged.Raise(item);
     ReportChange();
@@ -42,34 +25,23 @@ class ComboBox : public BoundDataControl<fw::DesktopComboBox> {
   }
 
  private:
-  void AutoPopulateRows();
+  void AutoPopulateRows() override;
 };
 
-class PopupMenu : public BoundDataControl<fw::DesktopPopupMenu> {
+class PopupMenu : public BoundChoiceControl<fw::DesktopPopupMenu> {
  public:
-  explicit PopupMenu(QWidget* parent = nullptr) : BoundDataControl(parent) {}
+  explicit PopupMenu(QWidget* parent = nullptr) : BoundChoiceControl(parent) {}
 
-  bool AutoPopulate = false;
-  QString AutoPopulateTable;
-  QString AutoPopulateColumn;
-
-  fw::Event<QString()> Error;
-
-  void Bind(const ConnectionList& connections) override {
-    BindControl(this, connections);
-    if (AutoPopulate) AutoPopulateRows();
-  }
   bool HasValue() const override { return !SelectedRowText().isEmpty(); }
 
  protected:
-  void OnOpening() override { OpenDisabled(); }
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {
     SelectionChanged.Raise(item);
     ReportChange();
   }
 
  private:
-  void AutoPopulateRows();
+  void AutoPopulateRows() override;
 };
 
 }  // namespace VURov

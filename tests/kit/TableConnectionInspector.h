@@ -60,6 +60,7 @@ class TableConnectionInspector {
   QString TableNameWithoutSchema() const { return c_.TableNameWithoutSchema(); }
   QString KeyPlaceholder() const { return c_.KeyPlaceholder(); }
   QString RowQuerySQL() { return c_.RowQuerySQL(); }
+  QString DeleteRowSQL() { return c_.DeleteRowSQL(); }
   fw::RowSetPtr SelectRowByKey(const fw::Variant& key) { return c_.SelectRowByKey(key); }
   void SetControlValue(fw::DesktopUIControl* control, const QString& column, const fw::RowSetPtr& row) {
     c_.SetControlValue(control, column, row);

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{"EmptyColumnTakesTheName", {"Tracking"}, "Tracking", "", 0, "Tracking", "txtComment"},
         BindingCase{"EmptyTableTakesTheFirstConnection", {"Notes", "Tracking"}, "", "Comment", 0, "Notes", "Comment"},
         BindingCase{"SchemaPrefixIsDropped", {"Notes", "Tracking"}, "main.Tracking", "Comment", 1, "Tracking", "Comment"},
+        BindingCase{"PrefixAloneNamesNoTable", {"Tracking"}, "main.", "Comment", -1, "", "Comment"},
         BindingCase{"PrefixedConnectionTableMatchesNoBareName", {"main.Tracking"}, "main.Tracking", "Comment", -1, "Tracking", "Comment"},
         BindingCase{"CaseIsIgnored", {"Tracking"}, "TRACKING", "Comment", 0, "TRACKING", "Comment"},
         BindingCase{"FirstOfTwoMatchingConnectionsWins", {"Tracking", "tracking"}, "Tracking", "Comment", 0, "Tracking", "Comment"},

@@ -135,12 +135,41 @@ TEST_F(SchemaTest, RowQueryReadsTheRowByABoundKey) {
   connection.Table = QStringLiteral("Tracking");
   auto inspect = Inspect(connection);
   EXPECT_EQ(inspect.KeyPlaceholder(), QStringLiteral("?"));
-  EXPECT_EQ(inspect.RowQuerySQL(), QStringLiteral("SELECT * FROM Tracking WHERE ID = ?"));
+  EXPECT_EQ(inspect.RowQuerySQL(), QStringLiteral("SELECT * FROM \"Tracking\" WHERE \"ID\" = ?"));
   fw::RowSetPtr row = inspect.SelectRowByKey(id);
   ASSERT_TRUE(row);
   ASSERT_EQ(row->RowCount(), 1);
   EXPECT_EQ(row->Column(QStringLiteral("Amount")).IntegerValue(), 42);
   EXPECT_EQ(inspect.SelectRowByKey(QStringLiteral("1 OR 1=1"))->RowCount(), 0);
+}
+
+TEST_F(SchemaTest, StatementsByKeyQuoteTheNamesAsTheSearchDoes) {
+  Exec(QStringLiteral("CREATE TABLE \"Group\" (\"Order\" INTEGER PRIMARY KEY, Name TEXT);"
+                      "CREATE TABLE \"Daily Log\" (\"Entry Key\" INTEGER PRIMARY KEY, Name TEXT);"
+                      "INSERT INTO \"Group\" VALUES (4, 'g'); INSERT INTO \"Daily Log\" VALUES (4, 'd');"));
+  const qint64 id = AddEntry(QStringLiteral("2025-03-05 14:07:09"), QStringLiteral("42"));
+  ASSERT_EQ(id, 1);
+  Exec(QStringLiteral("UPDATE Tracking SET ID = 4"));
+  struct Case {
+    const char* table;
+    const char* names;  // the table and key as written into the statements
+  };
+  for (const Case& c : {Case{"Tracking", "\"Tracking\" WHERE \"ID\""},
+                        Case{"main.Tracking", "\"main\".\"Tracking\" WHERE \"ID\""},
+                        Case{"Group", "\"Group\" WHERE \"Order\""},
+                        Case{"Daily Log", "\"Daily Log\" WHERE \"Entry Key\""}}) {
+    TableConnection connection;
+    connection.Connection = OpenDatabase();
+    connection.Table = QString::fromUtf8(c.table);
+    auto inspect = Inspect(connection);
+    const QString names = QString::fromUtf8(c.names) + QStringLiteral(" = ?");
+    EXPECT_EQ(inspect.RowQuerySQL(), QStringLiteral("SELECT * FROM ") + names) << c.table;
+    EXPECT_EQ(inspect.DeleteRowSQL(), QStringLiteral("DELETE FROM ") + names) << c.table;
+    fw::RowSetPtr row = inspect.SelectRowByKey(4);
+    ASSERT_TRUE(row) << c.table;
+    EXPECT_EQ(row->RowCount(), 1) << c.table;
+  }
+  EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(SchemaTest, TableNameWithoutSchemaDropsTheFirstPart) {
