@@ -26,7 +26,8 @@ DesktopListBox::DesktopListBox(QWidget* parent) : DesktopUIControl(parent) {
 }
 
 DesktopListBox::~DesktopListBox() {
-  // The inner widgets go first, while everything that watches them is still whole.
+  // The inner widgets go first, while the list is still whole; a focus leaving them raises nothing.
+  StopWatching();
   delete view_;
   view_ = nullptr;
   header_ = nullptr;

@@ -62,6 +62,7 @@ DesktopToolbar::DesktopToolbar(QWidget* parent) : DesktopUIControl(parent) {
 DesktopToolbar::~DesktopToolbar() {
   for (const QPointer<DesktopToolbarItem>& item : items_)
     if (item) disconnect(item, nullptr, this, nullptr);
+  StopWatching();  // a focus leaving the deleted bar raises nothing
   delete bar_;
   bar_ = nullptr;
 }

@@ -48,6 +48,10 @@ DesktopUIControl::DesktopUIControl(QWidget* parent) : QWidget(parent) {
 
 DesktopUIControl::~DesktopUIControl() {
   // The watched widgets are children, deleted after this body: nothing of theirs may call back here.
+  StopWatching();
+}
+
+void DesktopUIControl::StopWatching() {
   for (auto it = watched_.cbegin(); it != watched_.cend(); ++it) {
     it.key()->removeEventFilter(this);
     QObject::disconnect(it.key(), nullptr, this, nullptr);

@@ -171,6 +171,10 @@ class DesktopUIControl : public QWidget {
   // Watches one more inner widget. Never watch the same kind on a widget and on its ancestor: an
   // event the inner one ignores travels up and would be reported twice.
   void WatchWidget(QWidget* widget, int kinds);
+  // Stops watching every inner widget: from then on nothing they do raises an event of this control.
+  // The destructor calls it; a subclass destructor that deletes an inner widget itself calls it first,
+  // so a control being destroyed raises nothing (the focus leaving a deleted widget, for one).
+  void StopWatching();
   // The focus policy the content widget has when focus and tab stop are allowed.
   void SetNaturalFocusPolicy(Qt::FocusPolicy policy);
 

@@ -91,6 +91,7 @@ void DesktopWindow::BuildSteps() {
     if (c && !c->IsClosed()) c->RaiseOpeningOnce();
   if (closed_ || closing_) return;
   OnOpening();
+  opened_ = true;
   if (visible_ && !closed_ && !closing_) {
     visible_ = false;
     SetVisible(true);

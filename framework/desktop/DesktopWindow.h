@@ -58,6 +58,9 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   // the caller and the half-built window is discarded (closed, deleted later).
   void Build();
   bool IsBuilt() const { return built_; }
+  // True once the window's Opening has been raised and its handlers have returned (False while the
+  // controls' Openings and the window's own Opening handler run, and for a window whose build failed).
+  bool IsOpened() const { return opened_; }
 
   // --- placed objects ---
   QList<QObject*> Objects() const override;
@@ -226,6 +229,7 @@ class DesktopWindow : public QWidget, public DesktopContainer {
 
   bool building_ = false;
   bool built_ = false;
+  bool opened_ = false;
   bool located_ = false;
   bool closing_ = false;
   bool closed_ = false;

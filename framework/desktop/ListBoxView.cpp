@@ -108,7 +108,7 @@ ListBoxView::ListBoxView(DesktopListBox* list) : QAbstractScrollArea(list), list
   horizontalScrollBar()->setSingleStep(20);
 }
 
-int ListBoxView::RowHeight() const {
+int ListBoxView::MeasureRowHeight() const {
   if (list_->defaultRowHeight_ > 0) return list_->defaultRowHeight_;
   const QFontMetrics fm(list_->DesignedFont());
   return std::max(16, fm.height() + 6);
@@ -167,6 +167,7 @@ void ListBoxView::UpdateScrollbars() {
 
 void ListBoxView::Relayout() {
   relayoutPending_ = false;
+  rowHeight_ = MeasureRowHeight();
   UpdateScrollbars();
   if (list_->pendingVisibleRow_ >= 0 && isVisible()) list_->EnsureRowVisible(list_->pendingVisibleRow_);
   viewport()->update();
@@ -195,6 +196,8 @@ int ListBoxView::ColumnAt(int x) const {
 }
 
 void ListBoxView::UpdateRow(int row) {
+  // Cheap enough to call for every cell set: nothing to do while the list is not on screen.
+  if (!viewport()->isVisible()) return;
   const int top = TopRow();
   if (row < top || row > top + PageRows()) return;
   const int h = RowHeight();

@@ -18,7 +18,8 @@ class ListBoxView : public QAbstractScrollArea {
   explicit ListBoxView(DesktopListBox* list);
 
   ListBoxHeader* Header() const { return header_; }
-  int RowHeight() const;
+  // The height of every row, measured by the last relayout (the font and DefaultRowHeight relayout).
+  int RowHeight() const { return rowHeight_; }
   int HeaderHeight() const;
   // Rows that fit wholly in the viewport (at least 1).
   int PageRows() const;
@@ -54,9 +55,11 @@ class ListBoxView : public QAbstractScrollArea {
 
  private:
   void Paint(QPaintEvent* event);
+  int MeasureRowHeight() const;
 
   DesktopListBox* list_;
   ListBoxHeader* header_;
+  int rowHeight_ = 16;
   QList<int> lefts_, widths_;
   bool relayoutPending_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -301,6 +302,30 @@ TEST_F(ListBoxTest, each_shown_cell_is_painted_with_a_cell_sized_graphics_before
   EXPECT_GT(inkIn(img), 0);
   list_->PaintCellBackground = [](fw::Graphics&, int, int) { return true; };
   EXPECT_EQ(inkIn(Viewport()->grab().toImage()), 0);
+}
+
+TEST_F(ListBoxTest, a_cell_set_on_a_shown_list_repaints_its_row_only) {
+  Fill({{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}});
+  std::set<std::pair<int, QString>> painted;
+  list_->PaintCellBackground = [&](fw::Graphics&, int row, int column) {
+    if (column == 1) painted.insert({row, list_->CellTextAt(row, 1)});
+    return false;
+  };
+  list_->SetCellTextAt(1, 1, "changed");
+  QApplication::processEvents();
+  EXPECT_EQ(painted, (std::set<std::pair<int, QString>>{{1, "changed"}}));
+}
+
+TEST_F(ListBoxTest, row_height_follows_the_font_and_the_default_row_height) {
+  const int normal = list_->RowHeight();
+  list_->SetFontSize(30);
+  EXPECT_GT(list_->RowHeight(), normal);
+  EXPECT_GE(list_->RowHeight(), QFontMetrics(list_->DesignedFont()).height());
+  list_->SetDefaultRowHeight(40);
+  EXPECT_EQ(list_->RowHeight(), 40);
+  list_->SetDefaultRowHeight(-1);
+  list_->SetFontSize(0);
+  EXPECT_EQ(list_->RowHeight(), normal);
 }
 
 TEST_F(ListBoxTest, header_captions_are_drawn_after_the_handler_in_the_font_it_left) {

@@ -32,6 +32,8 @@ class LogWindow : public fw::DesktopWindow {
 
   fw::DesktopTextField* field = nullptr;
   fw::DesktopLabel* label = nullptr;
+  // IsOpened() as a control's and the window's Opening handlers saw it.
+  std::vector<bool> openedDuringOpenings;
 
  protected:
   void Layout() override {
@@ -46,7 +48,10 @@ class LogWindow : public fw::DesktopWindow {
     field = AddControl<fw::DesktopTextField>(QStringLiteral("txtName"));
     log_->push_back("create txtName");
     field->SetBounds(10, 10, 120, 22);
-    field->Opening = [this] { log_->push_back("open txtName"); };
+    field->Opening = [this] {
+      log_->push_back("open txtName");
+      openedDuringOpenings.push_back(IsOpened());
+    };
     field->Closing = [this] { log_->push_back("close txtName text=" + field->Text().toStdString()); };
 
     AddObject(new QObject(), QStringLiteral("Connection"));
@@ -58,7 +63,10 @@ class LogWindow : public fw::DesktopWindow {
     label->Opening = [this] { log_->push_back("open lblName, sees txtName=" + std::to_string(field != nullptr)); };
     label->Closing = [this] { log_->push_back("close lblName text=" + label->Text().toStdString()); };
 
-    Opening = [this] { log_->push_back("window Opening"); };
+    Opening = [this] {
+      log_->push_back("window Opening");
+      openedDuringOpenings.push_back(IsOpened());
+    };
     Closing = [this] {
       // Everything is alive: the handler reads one control and writes another.
       log_->push_back("window Closing");
@@ -72,11 +80,16 @@ class LogWindow : public fw::DesktopWindow {
 
 TEST(DesktopWindowTest, BuildsInOrderAndOpensBeforeTheEventLoopTurns) {
   Log log;
-  QPointer<LogWindow> w = fw::DesktopWindow::Create<LogWindow>(&log);
+  QPointer<LogWindow> w = new LogWindow(&log);
+  EXPECT_FALSE(w->IsOpened());
+  w->Build();
   const Log expected = {"Layout",         "create txtName", "create Connection", "create lblName",
                         "open txtName",   "open lblName, sees txtName=1",         "window Opening"};
   EXPECT_EQ(log, expected);
   EXPECT_TRUE(w->isVisible() && w->Visible());
+  // Opened once the window's Opening has been raised: not yet while the Openings run.
+  EXPECT_EQ(w->openedDuringOpenings, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(w->IsOpened());
 
   QCoreApplication::processEvents();
   ASSERT_FALSE(log.empty());
