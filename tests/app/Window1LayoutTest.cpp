@@ -112,50 +112,59 @@ class Window1Layout : public ::testing::Test {
 TEST_F(Window1Layout, FortyEightControlsInCreationOrderAsDesigned) {
   const QList<QObject*> objects = w().Objects();
   ASSERT_EQ(objects.size(), 48);
-  const int dx = w().Width() - 1194;
-  const int dy = w().Height() - 612;
-  EXPECT_GE(dx, 60);
-  EXPECT_GE(dy, 34);
-  for (int i = 0; i < 48; ++i) {
-    const Design& d = kControls[i];
-    SCOPED_TRACE(d.name);
-    QObject* o = objects[i];
-    EXPECT_EQ(o, w().ObjectNamed(d.name));
-    EXPECT_TRUE(d.isClass(o));
-    auto* c = dynamic_cast<fw::DesktopUIControl*>(o);
-    if (QString(d.name) == "TrackingConnection") {
-      EXPECT_FALSE(c);  // the one non-visual control
-      continue;
+  // The window opens at least at its minimum size, larger than the design size; then the user makes
+  // it larger still. Anchored controls keep their distances to the edges they are locked to.
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int dx = w().Width() - 1194;
+    const int dy = w().Height() - 612;
+    EXPECT_GE(dx, 60);
+    EXPECT_GE(dy, 34);
+    for (int i = 0; i < 48; ++i) {
+      const Design& d = kControls[i];
+      SCOPED_TRACE(d.name);
+      QObject* o = objects[i];
+      EXPECT_EQ(o, w().ObjectNamed(d.name));
+      EXPECT_TRUE(d.isClass(o));
+      auto* c = dynamic_cast<fw::DesktopUIControl*>(o);
+      if (QString(d.name) == "TrackingConnection") {
+        EXPECT_FALSE(c);  // the one non-visual control
+        continue;
+      }
+      ASSERT_TRUE(c);
+      EXPECT_EQ(c->Name(), d.name);
+      int left = d.left, top = d.top, width = d.width, height = d.height;
+      if (d.locks & R) (d.locks & L) ? width += dx : left += dx;
+      if (d.locks & B) (d.locks & T) ? height += dy : top += dy;
+      EXPECT_EQ(c->Left(), left);
+      EXPECT_EQ(c->Top(), top);
+      EXPECT_EQ(c->Width(), width);
+      if (auto* l = dynamic_cast<fw::DesktopLabel*>(c); l && !l->Multiline()) {
+        // A label may grow down to hold its font's line (it never clips its text).
+        EXPECT_GE(c->Height(), height);
+        EXPECT_LE(c->Height(), std::max(height, QFontMetrics(l->DesignedFont()).height()));
+      } else {
+        EXPECT_EQ(c->Height(), height);
+      }
+      EXPECT_EQ(c->LockLeft(), bool(d.locks & L));
+      EXPECT_EQ(c->LockTop(), bool(d.locks & T));
+      EXPECT_EQ(c->LockRight(), bool(d.locks & R));
+      EXPECT_EQ(c->LockBottom(), bool(d.locks & B));
+      EXPECT_EQ(c->TabIndex(), d.tabIndex);
+      if (d.parent) {
+        ASSERT_TRUE(c->DesignedParent());
+        EXPECT_EQ(c->DesignedParent()->Name(), d.parent);
+      } else {
+        EXPECT_FALSE(c->DesignedParent());
+      }
     }
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->Name(), d.name);
-    // The window opens at least at its minimum size, larger than the design size: anchored controls
-    // keep their distances to the edges they are locked to.
-    int left = d.left, top = d.top, width = d.width, height = d.height;
-    if (d.locks & R) (d.locks & L) ? width += dx : left += dx;
-    if (d.locks & B) (d.locks & T) ? height += dy : top += dy;
-    EXPECT_EQ(c->Left(), left);
-    EXPECT_EQ(c->Top(), top);
-    EXPECT_EQ(c->Width(), width);
-    if (auto* l = dynamic_cast<fw::DesktopLabel*>(c); l && !l->Multiline()) {
-      // A label may grow down to hold its font's line (it never clips its text).
-      EXPECT_GE(c->Height(), height);
-      EXPECT_LE(c->Height(), std::max(height, QFontMetrics(l->DesignedFont()).height()));
-    } else {
-      EXPECT_EQ(c->Height(), height);
-    }
-    EXPECT_EQ(c->LockLeft(), bool(d.locks & L));
-    EXPECT_EQ(c->LockTop(), bool(d.locks & T));
-    EXPECT_EQ(c->LockRight(), bool(d.locks & R));
-    EXPECT_EQ(c->LockBottom(), bool(d.locks & B));
-    EXPECT_EQ(c->TabIndex(), d.tabIndex);
-    if (d.parent) {
-      ASSERT_TRUE(c->DesignedParent());
-      EXPECT_EQ(c->DesignedParent()->Name(), d.parent);
-    } else {
-      EXPECT_FALSE(c->DesignedParent());
-    }
-  }
+  };
+  check("opened");
+  w().SetWidth(1500);
+  w().SetHeight(800);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w().Width(), 1500);
+  check("enlarged");
 }
 
 TEST_F(Window1Layout, WindowPropertiesAndOneImplicitInstance) {
