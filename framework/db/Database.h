@@ -1,6 +1,9 @@
 #pragma once
 // A database connection. Every failure raises DatabaseException with the engine's error number and
-// message; the same error is also kept in Error, ErrorCode and ErrorMessage until the next call.
+// message (a refusal of the framework's own, such as a missing file or a wrong number of values,
+// carries the engine's number for that kind of failure); the same error is also kept in Error,
+// ErrorCode and ErrorMessage until the next call. Row sets raise DatabaseException with number 0
+// for their own misuse (a closed row set, an unknown column, no row in edit mode).
 //
 // Values are always bound to placeholders, never written into SQL: "?" for most servers, "$1",
 // "$2"... for those that number them (Placeholder tells which). Table and column names that a

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
@@ -50,6 +51,30 @@ Variant ReadCell(sqlite3_stmt* s, int c) {
 
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
+DatabaseException CannotOpen(const QString& reason, const QString& path) {
+  QString message = QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" (") + reason + QLatin1Char(')');
+  if (!path.isEmpty()) message += QStringLiteral(": ") + path;
+  return DatabaseException(message, SQLITE_CANTOPEN);
+}
+
+RowSetPtr EmptyRowSet() { return std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{}); }
+
+// The value converted as a bind-type code asks (0: as it is stored), ready to bind.
+Variant BindableValue(const Variant& value, int typeCode) {
+  if (value.IsNil()) return value;
+  switch (typeCode) {
+    case SQLitePreparedStatement::TypeInteger:
+    case SQLitePreparedStatement::TypeInt64:
+      return Variant(value.Int64Value());
+    case SQLitePreparedStatement::TypeDouble:
+      return Variant(value.DoubleValue());
+    case SQLitePreparedStatement::TypeText:
+      return Variant(value.StringValue());
+    default:
+      return StorageValue(value);
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -66,16 +91,16 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   void Open(const QString& path) {
     Close();
-    if (path.isEmpty()) throw DatabaseException(QStringLiteral("No database file was given."), SQLITE_CANTOPEN);
+    // The file must exist: SQLite would create a missing one. These refusals carry the number and
+    // message the engine gives when it cannot open a file, and the reason.
     const QFileInfo info(path);
-    if (!info.exists())
-      throw DatabaseException(QStringLiteral("The database file does not exist: %1").arg(path), SQLITE_CANTOPEN);
-    if (info.isDir())
-      throw DatabaseException(QStringLiteral("The database file is a folder: %1").arg(path), SQLITE_CANTOPEN);
+    if (path.isEmpty()) throw CannotOpen(QStringLiteral("no database file was given"), path);
+    if (!info.exists()) throw CannotOpen(QStringLiteral("the file does not exist"), path);
+    if (info.isDir()) throw CannotOpen(QStringLiteral("it is a folder"), path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-      const QString message = db ? Utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+      const QString message = db ? Utf8(sqlite3_errmsg(db)) : Utf8(sqlite3_errstr(rc));
       sqlite3_close_v2(db);
       throw DatabaseException(QStringLiteral("%1: %2").arg(message, path), rc);
     }
@@ -108,48 +133,29 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   // Binds one value at a 1-based position, converted by a bind-type code (0: as it is).
   void BindValue(sqlite3_stmt* s, int position, const Variant& value, int typeCode) const {
+    const Variant stored = BindableValue(value, typeCode);
     int rc = SQLITE_OK;
-    if (value.IsNil()) {
-      rc = sqlite3_bind_null(s, position);
-    } else {
-      switch (typeCode) {
-        case SQLitePreparedStatement::TypeInteger:
-        case SQLitePreparedStatement::TypeInt64:
-          rc = sqlite3_bind_int64(s, position, value.Int64Value());
-          break;
-        case SQLitePreparedStatement::TypeDouble:
-          rc = sqlite3_bind_double(s, position, value.DoubleValue());
-          break;
-        case SQLitePreparedStatement::TypeText: {
-          const QByteArray text = value.StringValue().toUtf8();
-          rc = sqlite3_bind_text(s, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-          break;
-        }
-        default: {
-          const Variant stored = StorageValue(value);
-          switch (stored.type()) {
-            case Variant::Type::Int64:
-              rc = sqlite3_bind_int64(s, position, stored.Int64Value());
-              break;
-            case Variant::Type::Double:
-              rc = sqlite3_bind_double(s, position, stored.DoubleValue());
-              break;
-            case Variant::Type::String: {
-              const QByteArray text = stored.StringValue().toUtf8();
-              rc = sqlite3_bind_text(s, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-              break;
-            }
-            case Variant::Type::Bytes: {
-              const QByteArray data = stored.BytesValue();
-              rc = sqlite3_bind_blob(s, position, data.constData(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-              break;
-            }
-            default:
-              rc = sqlite3_bind_null(s, position);
-              break;
-          }
-        }
+    switch (stored.type()) {
+      case Variant::Type::Int64:
+        rc = sqlite3_bind_int64(s, position, stored.Int64Value());
+        break;
+      case Variant::Type::Double:
+        rc = sqlite3_bind_double(s, position, stored.DoubleValue());
+        break;
+      case Variant::Type::String: {
+        const QByteArray text = stored.StringValue().toUtf8();
+        rc = sqlite3_bind_text64(s, position, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+        break;
       }
+      case Variant::Type::Bytes: {
+        const QByteArray data = stored.BytesValue();
+        rc = sqlite3_bind_blob64(s, position, data.constData(), static_cast<sqlite3_uint64>(data.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default:
+        rc = sqlite3_bind_null(s, position);
+        break;
     }
     if (rc != SQLITE_OK) Raise(rc);
   }
@@ -204,8 +210,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
       if (RowSetPtr rows = Step(raw)) result = std::move(rows);
     }
     if (next != values.size()) throw CountMismatch(static_cast<qint64>(next), static_cast<qint64>(values.size()));
-    if (!result) result = std::make_shared<RowSet>(std::vector<ResultColumn>{}, std::vector<Variant>{});
-    return result;
+    return result ? result : EmptyRowSet();
   }
 
   // "schema.table" when the text before the first "." names an attached schema, else the whole
@@ -235,12 +240,15 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   // RowWriter
   std::vector<QString> PrimaryKey(const QString& schema, const QString& table) override {
-    RowSetPtr info = schema.isEmpty()
-                         ? Run(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"), {table})
-                         : Run(QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"),
-                               {table, schema});
+    std::vector<std::pair<qint64, QString>> keys;  // (position in the key, name)
+    const RowSetPtr info = TableInfo(schema, table);
+    for (RowSet& column : *info) {
+      const qint64 position = column.Column(QStringLiteral("pk")).Int64Value();
+      if (position > 0) keys.emplace_back(position, column.Column(QStringLiteral("name")).StringValue());
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<QString> names;
-    for (RowSet& row : *info) names.push_back(row.ColumnAt(0).StringValue());
+    for (const auto& key : keys) names.push_back(key.second);
     return names;
   }
 
@@ -439,10 +447,14 @@ void SQLitePreparedStatement::CheckIndex(int index) const {
         SQLITE_RANGE);
 }
 
-void SQLitePreparedStatement::Apply(int index) {
+void SQLitePreparedStatement::CheckOpen() const {
   // A statement outlives neither a Close of its database nor a new connection.
   if (!connection_->IsOpen() || sqlite3_db_handle(statement_) != connection_->Raw())
     throw DatabaseException(QStringLiteral("The database of this statement is closed."), SQLITE_MISUSE);
+}
+
+void SQLitePreparedStatement::Apply(int index) {
+  CheckOpen();
   const Parameter& p = parameters_[static_cast<size_t>(index)];
   sqlite3_reset(statement_);
   connection_->BindValue(statement_, index + 1, p.value, p.typeCode);
@@ -472,16 +484,14 @@ RowSetPtr SQLitePreparedStatement::Run(const std::vector<Variant>& values) {
   for (size_t i = 0; i < parameters_.size(); ++i)
     if (!parameters_[i].bound)
       throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i), SQLITE_RANGE);
-  if (!connection_->IsOpen() || sqlite3_db_handle(statement_) != connection_->Raw())
-    throw DatabaseException(QStringLiteral("The database of this statement is closed."), SQLITE_MISUSE);
+  CheckOpen();
   sqlite3_reset(statement_);
   struct ResetAfter {
     sqlite3_stmt* s;
     ~ResetAfter() { sqlite3_reset(s); }  // releases the statement's read lock at once
   } resetAfter{statement_};
   RowSetPtr rows = connection_->Step(statement_);
-  if (!rows) rows = std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{});
-  return rows;
+  return rows ? rows : EmptyRowSet();
 }
 
 RowSetPtr SQLitePreparedStatement::DoSelectSQL(const std::vector<Variant>& values) { return Run(values); }

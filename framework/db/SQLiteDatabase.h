@@ -90,6 +90,7 @@ class SQLitePreparedStatement : public PreparedStatement {
 
  private:
   void CheckIndex(int index) const;
+  void CheckOpen() const;
   void Apply(int index);
   RowSetPtr Run(const std::vector<Variant>& values);
 

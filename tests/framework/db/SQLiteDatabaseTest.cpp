@@ -47,16 +47,23 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedFailEveryWayAndNothingIsCreate
   ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
   garbage.write(QByteArray(4096, 'x'));
   garbage.close();
-  const QString cases[] = {Path(QStringLiteral("missing.sqlite")), Path(QStringLiteral("no/such/folder/x.sqlite")),
-                           dir_.path(), Path(QStringLiteral("garbage.sqlite")), QString()};
-  for (const QString& path : cases) {
+  // Each failure carries the engine's number and message for it.
+  const struct {
+    QString path;
+    int number;
+  } cases[] = {{Path(QStringLiteral("missing.sqlite")), SQLITE_CANTOPEN},
+               {Path(QStringLiteral("no/such/folder/x.sqlite")), SQLITE_CANTOPEN},
+               {dir_.path(), SQLITE_CANTOPEN},
+               {Path(QStringLiteral("garbage.sqlite")), SQLITE_NOTADB},
+               {QString(), SQLITE_CANTOPEN}};
+  for (const auto& [path, number] : cases) {
     SCOPED_TRACE(path.toStdString());
     const bool existed = QFileInfo::exists(path);
 
     SQLiteDatabase lazy(path);
     EXPECT_THROW(lazy.SelectSQL(QStringLiteral("SELECT 1")), DatabaseException);
     EXPECT_TRUE(lazy.Error());
-    EXPECT_NE(lazy.ErrorCode(), 0);
+    EXPECT_EQ(lazy.ErrorCode(), number);
 
     SQLiteDatabase raising;
     raising.SetDatabaseFile(path);
@@ -64,8 +71,8 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedFailEveryWayAndNothingIsCreate
       raising.Connect();
       ADD_FAILURE() << "Connect did not raise";
     } catch (const DatabaseException& e) {
-      EXPECT_NE(e.ErrorNumber(), 0);
-      EXPECT_FALSE(e.Message().isEmpty());
+      EXPECT_EQ(e.ErrorNumber(), number);
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(sqlite3_errstr(number)))) << e.Message().toStdString();
     }
     EXPECT_FALSE(raising.IsConnected());
 
