@@ -15,7 +15,7 @@
 namespace vantrel::test {
 namespace {
 
-const QString kProgram = QStringLiteral(VANTREL_BINARY_DIR "/app/Vantrel");
+const QString kProgram = QStringLiteral(VANTREL_BINARY_DIR "/Vantrel");
 
 struct Outcome {
   bool finished = false;
