@@ -1,7 +1,6 @@
 #include "bound_controls/SearchField.h"
 
-#include <optional>
-
+#include "binding/Binding.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchClause.h"
@@ -15,11 +14,11 @@ namespace VURov {
 
 namespace {
 
-// The server kind of a database, tested by class. Only SQLite is available in the framework today;
-// the MySQL, ODBC and PostgreSQL classes join this test (in that order, before SQLite) with it.
-std::optional<SearchServer> ServerOf(fw::Database& database) {
-  if (dynamic_cast<fw::SQLiteDatabase*>(&database)) return SearchServer::SQLite;
-  return std::nullopt;
+// A database of a class the search prepares its statement for. Only SQLite is available in the
+// framework today; the MySQL, ODBC and PostgreSQL classes join this test (in that order, before
+// SQLite) with it.
+bool PreparesFor(const fw::Database& database) {
+  return dynamic_cast<const fw::SQLiteDatabase*>(&database) != nullptr;
 }
 
 }  // namespace
@@ -51,8 +50,7 @@ void SearchField::Search() {
     const QString text = Text();
     if (text.isEmpty()) {
       fw::Database& database = fw::Checked(connection.Connection, "Connection");
-      const SearchServer server = ServerOf(database).value_or(SearchServer::ODBC);
-      rows = database.SelectSQL(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, server));
+      rows = database.SelectSQL(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, ServerOf(database)));
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;
@@ -134,12 +132,10 @@ QString SearchField::SQLQuery(const QString& text) {
   types.reserve(columns.size());
   for (const QString& name : columns) types.append(name.isEmpty() ? 0 : connection.TableColumnType(name));
 
-  const std::optional<SearchServer> server = ServerOf(database);
-  const SearchStatement statement =
-      BuildSearchStatement(Table, columns, types, text, server.value_or(SearchServer::ODBC));
+  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, ServerOf(database));
   if (statement.IsEmpty()) return QString();
   // A database of a class the search does not know gets no statement (Search then finds none).
-  if (!server) return statement.sql;
+  if (!PreparesFor(database)) return statement.sql;
 
   fw::PreparedStatementPtr prepared = database.Prepare(statement.sql);
   for (int i = 0; i < statement.values.size(); ++i) {

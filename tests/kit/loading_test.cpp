@@ -166,4 +166,34 @@ TEST_F(LoadingTest, TheShownRowInTheList) {
   EXPECT_EQ(w.Inspect().RowWithPrimaryKey(), -1);
 }
 
+// A search that drops the row being edited: emptying the list asks nothing, the new first row asks
+// once, and Cancel leaves no row selected (never a row other than the one edited) with the edit kept.
+TEST_F(LoadingTest, CancelWhileTheEditedRowIsNotListedSelectsNothingAndKeepsTheEdit) {
+  Opened w(file.Path());
+  w->list->SetSelectedRowIndex(2);  // 'Entry 2', a January entry
+  const fw::Variant edited = w.Inspect().PrimaryKeyValue();
+  w->connection->EditRow();
+  ASSERT_TRUE(w.Inspect().EditingRow());
+  w->comment->SetText(QStringLiteral("changed"));
+
+  services->QueueMessageDialogAnswer(fw::DialogButton::Cancel);
+  w->field->SetText(QStringLiteral("2025-02"));
+  ASSERT_GT(w->list->RowCount(), 0);
+  EXPECT_EQ(services->MessageDialogs().size(), 1u);
+  EXPECT_EQ(w->list->SelectedRowIndex(), -1);
+  EXPECT_TRUE(w.Inspect().EditingRow());
+  EXPECT_TRUE(w.Inspect().TransactionActive());
+  EXPECT_TRUE(w.Inspect().PrimaryKeyValue() == edited);
+  EXPECT_EQ(w->comment->Text(), QStringLiteral("changed"));
+
+  // Choosing a listed row asks again; Continue drops the edit and loads it.
+  services->QueueMessageDialogAnswer(fw::DialogButton::Action);
+  w->list->SetSelectedRowIndex(1);
+  EXPECT_EQ(services->MessageDialogs().size(), 2u);
+  EXPECT_FALSE(w.Inspect().EditingRow());
+  EXPECT_FALSE(w.Inspect().TransactionActive());
+  EXPECT_TRUE(w.Inspect().PrimaryKeyValue() == w->list->RowTagAt(1));
+  EXPECT_EQ(file.Count(QStringLiteral("WHERE Comment = 'changed'")), 0);
+}
+
 }  // namespace
