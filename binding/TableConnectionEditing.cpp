@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "binding/Binding.h"
 #include "binding/LocalizedMessage.h"
 #include "binding/Pictures.h"
 #include "binding/TableConnection.h"
@@ -143,6 +144,16 @@ bool SameCaption(const QString& a, const QString& b) { return QString::compare(a
 
 void ShowSaveError(const QString& message) { fw::MessageBox(QStringLiteral("Error: ") + message); }
 
+// The built-in texts of a column that cannot be read while comparing, or written while saving.
+QString ColumnUnreadableText(const QString& column) {
+  return QStringLiteral("Determining if the value of column has changed could not be completed because the column "
+                        "could not be accessed. Column: ") +
+         column;
+}
+QString ColumnUnwritableText(const QString& column) {
+  return QStringLiteral("Error: The column could not be set. Column: ") + column;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,10 +175,7 @@ bool TableConnection::CurrentRowChanged() {
       try {
         type = CurrentRow->Column(entry.column).Type();
       } catch (const fw::DatabaseException&) {
-        ReportError(ErrorCode::ColumnAccess,
-                    QStringLiteral("Determining if the value of column has changed could not be completed because "
-                                   "the column could not be accessed. Column: ") +
-                        entry.column);
+        ReportError(ErrorCode::ColumnAccess, ColumnUnreadableText(entry.column));
         continue;
       }
       value = RadioValue(*group, type, true);
@@ -204,10 +212,7 @@ bool TableConnection::ColumnValueChanged(const QString& columnName, const fw::Va
       return RoundTo15Digits(stored.DoubleValue()) != RoundTo15Digits(controlValue.DoubleValue());
     return stored != controlValue;
   } catch (const fw::DatabaseException&) {
-    ReportError(ErrorCode::ColumnAccess,
-                QStringLiteral("Determining if the value of column has changed could not be completed because the "
-                               "column could not be accessed. Column: ") +
-                    columnName);
+    ReportError(ErrorCode::ColumnAccess, ColumnUnreadableText(columnName));
     return false;
   }
 }
@@ -279,8 +284,8 @@ void TableConnection::RemoveSelectedRow() {
     return;
   }
   // No usable key column (already reported): no statement is run.
-  const QString keyColumn = PrimaryKeyColumn();
-  if (keyColumn.isEmpty()) return;
+  const QString sql = DeleteRowSQL();
+  if (sql.isEmpty()) return;
 
   bool began = false;
   try {
@@ -288,9 +293,7 @@ void TableConnection::RemoveSelectedRow() {
       TransactionBegin();
       began = true;
     }
-    Connection->ExecuteSQL(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + keyColumn +
-                               QStringLiteral(" = ") + KeyPlaceholder(),
-                           std::vector<fw::Variant>{PrimaryKeyValue});
+    Connection->ExecuteSQL(sql, std::vector<fw::Variant>{PrimaryKeyValue});
     if (began) TransactionEnd(true);
   } catch (const fw::DatabaseException&) {
     if (began) {
@@ -325,7 +328,7 @@ void TableConnection::SetColumnValue(const fw::Variant& /*row*/, const QString& 
     else
       column.SetValue(value);
   } catch (const fw::DatabaseException&) {
-    ReportError(ErrorCode::ColumnAccess, QStringLiteral("Error: The column could not be set. Column: ") + columnName);
+    ReportError(ErrorCode::ColumnAccess, ColumnUnwritableText(columnName));
   }
 }
 
@@ -335,7 +338,9 @@ void TableConnection::SetColumnValue(const fw::Variant& /*row*/, const QString& 
 void TableConnection::SaveRow() {
   const bool inserting = NewRowValue != nullptr;
   if (!inserting && !CurrentRow) {
-    // Nothing to save (the controls were cleared during the edit): the edit simply ends.
+    // No row is shown any more (the selection was cleared during the edit), so there is nothing to
+    // save. The edit ends unsaved; nothing of it was written, so its transaction is rolled back.
+    TransactionEnd(false);
     EditingRow = false;
     SetEditButtonCaption(EditButtonEditCaption);
     return;
@@ -352,7 +357,14 @@ void TableConnection::SaveRow() {
     return;
   }
 
-  // Collection pass: every control's value into the save row; the controls become read-only.
+  // Collection pass: every control's value into the save row; the controls become read-only. A new
+  // row takes every value. An update leaves a column alone while its control still shows what is
+  // stored (as change detection compares them), so a save without a change rewrites nothing: a whole
+  // number in a text column stays "5" rather than "5.0", a NULL stays NULL, a picture keeps its own
+  // encoding. A control holding no picture is not such a case: it clears its column.
+  auto showsStoredValue = [this](const QString& column, const fw::Variant& value) {
+    return !value.IsNil() && IndexOf(*CurrentRow, column) >= 0 && !ColumnValueChanged(column, value);
+  };
   const fw::Variant saveRow;  // see SetColumnValue
   for (const BoundEntry& entry : LiveBoundControls()) {
     QPointer<fw::DesktopUIControl> control(entry.control);
@@ -366,13 +378,14 @@ void TableConnection::SaveRow() {
       try {
         type = inserting ? TableColumnType(entry.column) : CurrentRow->Column(entry.column).Type();
       } catch (const fw::DatabaseException&) {
-        ReportError(ErrorCode::ColumnAccess, QStringLiteral("Error: The column could not be set. Column: ") + entry.column);
+        ReportError(ErrorCode::ColumnAccess, ColumnUnwritableText(entry.column));
       }
       value = RadioValue(*group, type, false);
     } else {
       value = ValueOf(control, false);
     }
-    if (value.has) SetColumnValue(saveRow, entry.column, value.value);
+    if (value.has && (inserting || !showsStoredValue(entry.column, value.value)))
+      SetColumnValue(saveRow, entry.column, value.value);
     if (!control) continue;
     if (auto* field = dynamic_cast<fw::DesktopTextField*>(control.data())) {
       field->SetReadOnly(true);
@@ -396,6 +409,20 @@ void TableConnection::SaveRow() {
     }
     for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, true);
     EditingRow = true;
+  };
+
+  // After the commit the edit is over whatever happens: the row read back is shown, or no row when
+  // it could not be read; a failure is told once. Returns whether the row is shown.
+  auto showStoredRow = [this](const fw::RowSetPtr& stored, const QString& failure) {
+    const bool shown = stored && stored->RowCount() > 0;
+    if (shown) {
+      CurrentRow = stored;
+    } else {
+      NoRowSelected();
+      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
+    }
+    if (!failure.isEmpty()) ShowSaveError(failure);
+    return shown;
   };
 
   if (SavingRow.HasHandler() && !SavingRow.Raise(CurrentRow)) {
@@ -438,16 +465,11 @@ void TableConnection::SaveRow() {
     } catch (const fw::DatabaseException& error) {
       failure = error.Message();
     }
-    if (stored && stored->RowCount() > 0) {
-      CurrentRow = stored;
+    if (showStoredRow(stored, failure)) {
       PrimaryKeyValue = key;
       // The stored row is shown: it can be edited and deleted like any listed row.
       SetButtonEnabledState(DeleteButton, true);
       SetButtonEnabledState(EditButton, true);
-    } else {
-      NoRowSelected();
-      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
-      if (!failure.isEmpty()) ShowSaveError(failure);
     }
   } else {
     try {
@@ -474,7 +496,6 @@ void TableConnection::SaveRow() {
 
     // Committed: the edit is over whatever happens next.
     EditingRow = false;
-    NewRowValue = nullptr;
     QString failure;
     // The row is read back into a row set of its own and shown only when that worked.
     fw::RowSetPtr stored;
@@ -502,17 +523,9 @@ void TableConnection::SaveRow() {
       }
     }
 
-    fw::RowSetPtr previous = CurrentRow;
-    if (readBack) {
-      CurrentRow = stored;
-      previous->Close();
-      if (!failure.isEmpty()) ShowSaveError(failure);
-    } else {
-      previous->Close();
-      NoRowSelected();
-      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
-      if (!failure.isEmpty()) ShowSaveError(failure);
-    }
+    const fw::RowSetPtr edited = CurrentRow;
+    showStoredRow(stored, failure);
+    edited->Close();
   }
 
   SetEditButtonCaption(EditButtonEditCaption);
@@ -627,30 +640,28 @@ void TableConnection::NewRowContinue() {
 // Undo
 
 void TableConnection::UndoRowChanges() {
+  const QString failure = QStringLiteral("Error: The row changes could not be undone. Message: ");
   try {
-    if (!CurrentRow) {
-      NoRowSelected();
-      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
-    } else {
+    fw::RowSetPtr stored;
+    if (CurrentRow) {
       // Roll back first, so nothing of the edit stays written and the row is read as stored.
       TransactionEnd(false);
-      fw::RowSetPtr stored;
       try {
         LeaveEditMode(*CurrentRow);
         const QString keyColumn = PrimaryKeyColumn();
         const fw::Variant key = keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value();
         stored = SelectRowByKey(key);
       } catch (const fw::DatabaseException& error) {
-        fw::MessageBox(QStringLiteral("Error: The row changes could not be undone. Message: ") + error.Message());
+        fw::MessageBox(failure + error.Message());
       }
-      if (stored && stored->RowCount() > 0) {
-        CurrentRow = stored;
-        LoadRow();
-      } else {
-        // The row cannot be shown again (read failed, or it is gone): no row is shown.
-        NoRowSelected();
-        if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
-      }
+    }
+    if (stored && stored->RowCount() > 0) {
+      CurrentRow = stored;
+      LoadRow();
+    } else {
+      // A new row is dropped, or the row cannot be shown again (the read failed, or it is gone).
+      NoRowSelected();
+      if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);
     }
 
     EditingRow = false;
@@ -665,7 +676,7 @@ void TableConnection::UndoRowChanges() {
     if (!EditButton.IsNil()) SetEditButtonCaption(EditButtonEditCaption);
     NewRowValue = nullptr;
   } catch (const fw::DatabaseException& error) {
-    fw::MessageBox(QStringLiteral("Error: The row changes could not be undone. Message: ") + error.Message());
+    fw::MessageBox(failure + error.Message());
   }
 }
 

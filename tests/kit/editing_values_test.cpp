@@ -199,6 +199,55 @@ TEST_F(EditingValuesTest, SavedNewRowHoldsEachControlsValueInItsStoredForm) {
   EXPECT_FALSE(c.img->Enabled());
 }
 
+// Load, Edit, Done with nothing changed leaves every stored number as it was, whatever the column's
+// type; a number the user changed is stored.
+TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
+  Exec(QStringLiteral("CREATE TABLE Numbers (ID INTEGER PRIMARY KEY, Txt TEXT, Whole INTEGER, Real REAL, Pct REAL)"));
+  const char* const stored[] = {"5", "5.5", "0.125", "123456789012", "-7", "NULL", "'5.0'", "1.0 / 3"};
+  for (const char* value : stored)
+    Exec(QStringLiteral("INSERT INTO Numbers (Txt, Whole, Real, Pct) VALUES (%1, %1, %1, %1)").arg(QString::fromUtf8(value)));
+  VURov::TableConnection* connection = nullptr;
+  VURov::NumberField* real = nullptr;
+  BuildWindow(
+      [&](kittest::TestWindow& w) {
+        connection = AddConnection(w, QStringLiteral("NumbersConnection"), QStringLiteral("Numbers"));
+        for (const char* column : {"Txt", "Whole", "Real", "Pct"}) {
+          auto* field = AddDataControl<VURov::NumberField>(w, QStringLiteral("num") + QString::fromUtf8(column),
+                                                            QStringLiteral("Numbers"), QString::fromUtf8(column));
+          if (QByteArray(column) == "Pct") field->Type = VURov::NumberField::NumberTypes::Percent;
+          if (QByteArray(column) == "Real") real = field;
+        }
+      },
+      [&](kittest::TestWindow& w) {
+        connection->Connection = OpenDatabase();
+        connection->BindAllControls(&w);
+      });
+  const QString everything =
+      QStringLiteral("SELECT group_concat(quote(Txt) || ' ' || quote(Whole) || ' ' || quote(Real) || ' ' || quote(Pct), '; ') "
+                     "FROM Numbers");
+  const QString before = Query(everything);
+  VURov::TableConnectionInspector inspect(*connection);
+  for (qint64 id = 1; id <= qint64(std::size(stored)); ++id) {
+    SCOPED_TRACE(stored[id - 1]);
+    inspect.PrimaryKeyValue() = id;
+    inspect.CurrentRow() = inspect.SelectRowByKey(id);
+    inspect.LoadRow();
+    connection->EditRow();  // Edit
+    ASSERT_TRUE(inspect.EditingRow());
+    connection->EditRow();  // Done
+    ASSERT_FALSE(inspect.EditingRow());
+  }
+  EXPECT_EQ(Query(everything), before);
+
+  // A change is stored, in the number's stored form.
+  connection->EditRow();
+  real->SetText(QStringLiteral("6"));
+  connection->EditRow();
+  EXPECT_EQ(Query(QStringLiteral("SELECT quote(Real) FROM Numbers WHERE ID = %1").arg(std::size(stored))),
+            QStringLiteral("6.0"));
+  EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
+}
+
 TEST_F(EditingValuesTest, AColumnThatCannotBeWrittenIsReportedAndTheSaveGoesOn) {
   const qint64 id = AddKinds(QStringLiteral("Txt"), QStringLiteral("'old'"));
   Controls c = Open({QStringLiteral("txt")}, true);
