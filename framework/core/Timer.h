@@ -15,7 +15,7 @@ class Timer {
   static int CallLater(int ms, QObject* owner, std::function<void()> call);
   // Cancels a pending call; nothing happens when it already ran or was cancelled.
   static void CancelCallLater(int id);
-  // Pending calls (not yet run, cancelled, or dropped with their owner).
+  // Calls still to run: not yet run, not cancelled and not dropped with their owner.
   static int PendingCount();
 };
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -50,6 +51,11 @@ class Variant {
   // A reference to an object (a control, a toolbar button, a segment); guarded, so a destroyed
   // object reads as Nil.
   Variant(QObject* o) { if (o) v_ = QPointer<QObject>(o); }
+  // Any other pointer would silently become a Boolean; hold pictures and dictionaries by their
+  // shared pointers instead.
+  template <typename T>
+    requires(!(std::is_base_of_v<QObject, T> && !std::is_const_v<T>) && !std::is_same_v<std::remove_cv_t<T>, char>)
+  Variant(T*) = delete;
 
   Type type() const;
   bool IsNil() const { return type() == Type::Nil; }

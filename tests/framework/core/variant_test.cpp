@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QObject>
+#include <QTimer>
 #include <limits>
 
 #include "framework/core/Exceptions.h"
@@ -106,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"BytesExact", Variant(QByteArray("ab")), Variant(QByteArray("ab")), true},
         EqualityCase{"BytesDiffer", Variant(QByteArray("ab")), Variant(QByteArray("aB")), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Object references and texts are held as such; any other pointer does not silently become a Boolean.
+static_assert(std::is_constructible_v<Variant, QTimer*>);
+static_assert(std::is_constructible_v<Variant, const char*>);
+static_assert(std::is_constructible_v<Variant, char*>);
+static_assert(!std::is_constructible_v<Variant, fw::Picture*>);
+static_assert(!std::is_constructible_v<Variant, const int*>);
+static_assert(!std::is_constructible_v<Variant, const QObject*>);
 
 TEST(Variant, ReferencesCompareByIdentityAndADestroyedObjectReadsAsNil) {
   auto* object = new QObject();
