@@ -1,4 +1,5 @@
 // DesktopCanvas: the Paint handler draws the whole canvas through a canvas-sized Graphics.
+// DesktopSeparator: one line centred in its box.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 #include "framework/core/Graphics.h"
 #include "framework/desktop/DesktopCanvas.h"
+#include "framework/desktop/DesktopSeparator.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ TEST(canvas_paint, the_handler_paints_the_whole_canvas_and_clearing_shows_what_i
     EXPECT_EQ(img.pixelColor(39, 49), QColor(Qt::black)) << c.what << ": the bar fills the canvas";
     EXPECT_EQ(img.pixelColor(40, 30), windowColor) << c.what << ": nothing outside the canvas";
     EXPECT_EQ(img.pixelColor(16, 16), c.cleared) << c.what;
+  }
+}
+
+TEST(separator_paint, a_line_centred_in_its_box_and_nothing_else) {
+  const struct {
+    QSize box;
+    QPoint line, beside;  // a pixel of the line, and one beside it
+  } cases[] = {{{80, 10}, {40, 4}, {40, 1}}, {{10, 80}, {4, 40}, {1, 40}}};
+  for (const auto& c : cases) {
+    QWidget window;
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(233, 233, 233));
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+    window.resize(100, 100);
+    auto* sep = new fw::DesktopSeparator(&window);
+    sep->SetBounds(0, 0, c.box.width(), c.box.height());
+    const QImage img = window.grab().toImage();
+    EXPECT_EQ(img.pixelColor(c.line), sep->palette().color(QPalette::Mid)) << c.box.width() << "x" << c.box.height();
+    EXPECT_EQ(img.pixelColor(c.beside), QColor(233, 233, 233)) << c.box.width() << "x" << c.box.height();
   }
 }
 
