@@ -61,9 +61,9 @@ fw::DatabasePtr TableConnection::ExistingDBConnection() {
 void TableConnection::FireOpeningEvent() {
   if (OpeningPassDone) return;
   fw::DesktopWindow* window = ParentWindow();
-  // Never before the window's own opening: a window designed visible shows only at the end of its
-  // opening, so while it is still unshown (an event loop run from inside its build) the pass waits.
-  if (window && window->Visible() && !window->isVisible() && !window->IsClosing() && !window->IsClosed()) {
+  // Never before the window's own opening, which hands over the database: while the window is still
+  // being built (an event loop run from inside its build) the pass waits.
+  if (window && !window->IsOpened() && !window->IsClosing()) {
     fw::Timer::CallLater(kOpeningDelayMs, this, [this] { FireOpeningEvent(); });
     return;
   }

@@ -16,6 +16,8 @@
 #include "bound_controls/Slider.h"
 #include "bound_controls/TextArea.h"
 #include "bound_controls/TextField.h"
+#include "bound_controls/Toolbar.h"
+#include "bound_controls/ToolbarButtons.h"
 #include "framework/core/Exceptions.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "tests/kit/KitFixture.h"
@@ -44,6 +46,8 @@ TEST_F(ConnectionLifecycleTest, OpeningPassBindsEveryControlOnceAfterTheWindowsO
   RecordingSearchField* search = nullptr;
   VURov::QueryRowsListBox* list = nullptr;
   VURov::EditingButton* editing = nullptr;
+  VURov::Toolbar* toolbar = nullptr;
+  VURov::BackToolbarButton* back = nullptr;
   TestWindow* w = BuildWindow(
       [&](TestWindow& w) {
         connection = AddConnection(w, QStringLiteral("TrackingConnection"), QStringLiteral("Tracking"));
@@ -70,6 +74,8 @@ TEST_F(ConnectionLifecycleTest, OpeningPassBindsEveryControlOnceAfterTheWindowsO
         editing = w.AddControl<VURov::EditingButton>(QStringLiteral("EditingButton1"));
         editing->DeleteRow = editing->NewRow = editing->UndoRowChanges = editing->EditRow = true;
         for (const char* caption : {"Delete", "New", "Undo", "Edit"}) editing->AddSegment(new fw::Segment(QString::fromUtf8(caption)));
+        toolbar = w.AddControl<VURov::Toolbar>(QStringLiteral("Toolbar1"));
+        toolbar->AddButton(back = new VURov::BackToolbarButton());
       },
       [&](TestWindow& w) {
         connection->Connection = OpenDatabase();
@@ -92,6 +98,8 @@ TEST_F(ConnectionLifecycleTest, OpeningPassBindsEveryControlOnceAfterTheWindowsO
   EXPECT_EQ(inspect.SearchField().data(), search);
   EXPECT_EQ(connection->BoundQueryRowsListBox(), list);
   EXPECT_EQ(inspect.EditingButton().data(), editing);
+  EXPECT_EQ(inspect.Toolbar().data(), toolbar);
+  EXPECT_EQ(inspect.BackButton().ToolbarButton(), back);
   EXPECT_EQ(inspect.FirstControlInTabOrder().data(), w->ControlNamed(QStringLiteral("numAmount")));
 }
 
@@ -129,11 +137,16 @@ TEST_F(ConnectionLifecycleTest, OpeningPassRunsOnceAndDiesWithItsConnection) {
   EXPECT_EQ(openings, 1);
 }
 
-TEST_F(ConnectionLifecycleTest, OpeningPassWaitsForAWindowStillOpening) {
-  // A control's opening runs an event loop past the pass's 100 ms, inside the window's build.
+class OpeningPassWaitTest : public kittest::KitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpeningPassWaitTest, OpeningPassWaitsForAWindowStillOpening) {
+  // A control's opening runs an event loop past the pass's 100 ms, inside the window's build; the
+  // window is designed visible or hidden.
+  const bool designedVisible = GetParam();
   TableConnection* connection = nullptr;
   TestWindow* w = BuildWindow(
       [&](TestWindow& w) {
+        w.SetVisible(designedVisible);
         connection = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking"));
         connection->Opening = [&w] { w.log << QStringLiteral("connection Opening"); };
         auto* slow = w.AddControl<fw::DesktopLabel>(QStringLiteral("lblSlow"));
@@ -147,6 +160,9 @@ TEST_F(ConnectionLifecycleTest, OpeningPassWaitsForAWindowStillOpening) {
   EXPECT_EQ(w->log, (QStringList{QStringLiteral("slow control opened"), QStringLiteral("window Opening"),
                                  QStringLiteral("connection Opening")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, OpeningPassWaitTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "DesignedVisible" : "DesignedHidden"); });
 
 // A control that holds placed objects of its own.
 class TestContainer : public fw::DesktopUIControl, public fw::DesktopContainer {
