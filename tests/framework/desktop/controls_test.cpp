@@ -414,7 +414,9 @@ TEST_F(ControlsTest, ImageViewerTakesPictureAndJpegDropsOnlyWhileEnabled) {
   QTemporaryDir dir;
   const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
   const QString text = dir.filePath(QStringLiteral("notes.txt"));
-  QImage(8, 6, QImage::Format_RGB32).save(jpeg, "JPG");
+  QImage photo(8, 6, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);  // no uninitialised pixels reach the encoder
+  photo.save(jpeg, "JPG");
   QFile f(text);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("hello");

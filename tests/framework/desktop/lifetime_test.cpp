@@ -79,6 +79,7 @@ const std::vector<ControlClass>& ControlClasses() {
          c->SetSelectedIndex(1);
          return c;
        }},
+      {"RadioButton", [](auto& w) { return Place<fw::DesktopRadioButton>(w); }},
       {"DateTimePicker", [](auto& w) { return Place<fw::DesktopDateTimePicker>(w); }},
       {"ImageViewer", [](auto& w) { return Place<fw::DesktopImageViewer>(w); }},
       {"ListBox",
