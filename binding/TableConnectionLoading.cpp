@@ -68,9 +68,12 @@ void TableConnection::LoadSelectedRowContinue() {
   try {
     const fw::Variant key = list.RowTagAt(list.SelectedRowIndex());
     // The key is a bound value of the query, never part of its text. No row set means the table
-    // has no usable key (already reported): nothing is read.
+    // has no usable key (already reported): nothing is read, as after a failed read.
     fw::RowSetPtr row = SelectRowByKey(key);
-    if (!row) return;
+    if (!row) {
+      LoadSelectedRowCancel();
+      return;
+    }
     // The row is gone from the table (another program deleted it): no row is shown.
     if (row->RowCount() == 0) {
       NoRowSelected();
@@ -85,8 +88,9 @@ void TableConnection::LoadSelectedRowContinue() {
     }
 
     if (EditingRow) {
-      EditingRow = false;
+      // Rolled back first: when the rollback fails, the edit and its transaction go on as they were.
       TransactionEnd(false);
+      EditingRow = false;
     }
     PrimaryKeyValue = key;
     CurrentRow = row;

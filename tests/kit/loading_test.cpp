@@ -109,16 +109,29 @@ TEST_F(LoadingTest, AVetoChangesNothingAndPutsTheSelectionBackWithoutAnotherLoad
 }
 
 TEST_F(LoadingTest, AFailedReadIsShownOnceAndChangesNothing) {
-  Opened w(file.Path());
-  w->list->SetSelectedRowIndex(3);
-  const Shown before = Capture(w);
-  file.Exec(QStringLiteral("ALTER TABLE Tracking RENAME TO Gone"));
+  // The table is gone; or the table has no key column to read a row by.
+  for (bool keyless : {false, true}) {
+    SCOPED_TRACE(keyless ? "no key column" : "table gone");
+    Opened w(file.Path());
+    w->list->SetSelectedRowIndex(3);
+    const Shown before = Capture(w);
+    services->Clear();
+    if (keyless) {
+      file.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Keyless (Comment TEXT)"));
+      w->connection->Table = QStringLiteral("Keyless");
+      w.Inspect().PrimaryKeyColumnName().clear();
+    } else {
+      file.Exec(QStringLiteral("ALTER TABLE Tracking RENAME TO Gone"));
+    }
 
-  w->list->SetSelectedRowIndex(6);
-  ASSERT_EQ(services->Messages().size(), 1);
-  EXPECT_TRUE(services->Messages()[0].contains(QStringLiteral("Tracking"))) << services->LastMessage().toStdString();
-  EXPECT_EQ(services->BeepCount(), 0);
-  ExpectUnchanged(w, before);
+    w->list->SetSelectedRowIndex(6);
+    ASSERT_EQ(services->Messages().size(), 1);
+    EXPECT_TRUE(services->Messages()[0].contains(keyless ? QStringLiteral("Keyless") : QStringLiteral("Tracking")))
+        << services->LastMessage().toStdString();
+    EXPECT_EQ(services->BeepCount(), 0);
+    ExpectUnchanged(w, before);
+    if (!keyless) file.Exec(QStringLiteral("ALTER TABLE Gone RENAME TO Tracking"));
+  }
 }
 
 TEST_F(LoadingTest, ARowThatNoLongerExistsShowsNoRow) {
@@ -138,6 +151,34 @@ TEST_F(LoadingTest, ARowThatNoLongerExistsShowsNoRow) {
   EXPECT_FALSE(w->editButton->Enabled());
   EXPECT_FALSE(w->deleteButton->Enabled());
   EXPECT_TRUE(services->Messages().isEmpty());
+}
+
+// A rollback that fails while another row is chosen: the edit goes on as it was.
+TEST_F(LoadingTest, AFailedRollbackKeepsTheEdit) {
+  struct RollbackFails : fw::SQLiteDatabase {
+    using fw::SQLiteDatabase::SQLiteDatabase;
+    bool fail = true;
+    void RollbackTransaction() override {
+      if (fail) throw fw::DatabaseException(QStringLiteral("cannot roll back"));
+      fw::SQLiteDatabase::RollbackTransaction();
+    }
+  };
+  Opened w(file.Path());
+  auto database = std::make_shared<RollbackFails>(file.Path());
+  w->connection->Connection = database;
+  w->list->SetSelectedRowIndex(3);
+  const Shown before = Capture(w);
+  w.Inspect().TransactionBegin();
+  w.Inspect().EditingRow() = true;
+  w.Inspect().AllowCheckForRowChange() = false;  // no confirmation: straight to the load
+
+  w->list->SetSelectedRowIndex(7);
+  EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("cannot roll back")});
+  ExpectUnchanged(w, before);
+  EXPECT_TRUE(w.Inspect().EditingRow());
+  EXPECT_TRUE(w.Inspect().TransactionActive());
+  database->fail = false;
+  w.Inspect().TransactionEnd(false);
 }
 
 // Where the shown row stands in the list, and where a cancelled confirmation puts the selection.
