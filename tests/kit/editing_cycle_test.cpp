@@ -12,26 +12,8 @@ namespace {
 
 using fw::DialogButton;
 
-class EditingCycleTest : public EditingTest {
+class EditingCycleTest : public TwoEntriesTest {
  protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    first = AddEntry(QStringLiteral("2025-03-01 07:30:00"), QStringLiteral("100"), QStringLiteral("Laps"),
-                     QStringLiteral("Swimming"), QStringLiteral("High"), QStringLiteral("first"));
-    second = AddEntry(QStringLiteral("2025-03-02 08:00:00"), QStringLiteral("200"), QStringLiteral("Steps"),
-                      QStringLiteral("Walking"), QStringLiteral("Low"), QStringLiteral("second"));
-  }
-
-  // Opens the form and shows the entry with the key.
-  Form& OpenOn(qint64 key) {
-    Form& f = OpenForm();
-    const int row = f.ListRowOf(key);
-    EXPECT_GE(row, 0);
-    f.Select(row);
-    EXPECT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(key));
-    return f;
-  }
-
   // Types into the number field as the user does: everything selected, then the keys.
   static void TypeAmount(Form& f, const QString& text) {
     auto* edit = f.amount->findChild<QLineEdit*>();
@@ -40,9 +22,6 @@ class EditingCycleTest : public EditingTest {
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
-
-  qint64 first = 0;
-  qint64 second = 0;
 };
 
 TEST_F(EditingCycleTest, EditChangeDoneStoresTheChangeOnceAndEndsTheEdit) {

@@ -12,22 +12,8 @@ namespace {
 
 using fw::DialogButton;
 
-class EditingFaultTest : public EditingTest {
+class EditingFaultTest : public TwoEntriesTest {
  protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    first = AddEntry(QStringLiteral("2025-03-01 07:30:00"), QStringLiteral("100"), QStringLiteral("Laps"),
-                     QStringLiteral("Swimming"), QStringLiteral("High"), QStringLiteral("first"));
-    second = AddEntry(QStringLiteral("2025-03-02 08:00:00"), QStringLiteral("200"), QStringLiteral("Steps"),
-                      QStringLiteral("Walking"), QStringLiteral("Low"), QStringLiteral("second"));
-  }
-
-  Form& OpenOn(qint64 key, const std::function<void(Form&)>& design = {}) {
-    Form& f = OpenForm(design);
-    f.Select(f.ListRowOf(key));
-    EXPECT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(key));
-    return f;
-  }
   // Starts a new row and fills every mandatory control.
   static void StartNewRow(Form& f, const QString& comment) {
     f.Click(QStringLiteral("New"));
@@ -56,9 +42,6 @@ class EditingFaultTest : public EditingTest {
     EXPECT_FALSE(f.amount->ReadOnly());
     EXPECT_TRUE(f.measure->Enabled());
   }
-
-  qint64 first = 0;
-  qint64 second = 0;
 };
 
 // --- saves that stop before their commit keep the edit ---
@@ -296,6 +279,19 @@ TEST_F(EditingFaultTest, EditAndDeleteWithNoRowShownDoNothing) {
     f.window->Close();
     AddEntry(QStringLiteral("2025-03-03 09:00:00"), QStringLiteral("1"));
   }
+}
+
+TEST_F(EditingFaultTest, DoneAfterTheSelectionWasClearedDuringAnEditEndsTheEditUnsaved) {
+  Form& f = OpenOn(first);
+  f.Click(QStringLiteral("Edit"));
+  f.Select(-1);  // nothing changed: no question, and no row is shown
+  ASSERT_EQ(f.Inspect().CurrentRow(), nullptr);
+  f.connection->EditRow();
+  EXPECT_FALSE(f.Inspect().EditingRow());
+  EXPECT_FALSE(f.Inspect().TransactionActive());
+  EXPECT_EQ(f.EditCaption(), QStringLiteral("Edit"));
+  EXPECT_EQ(Cell(first, QStringLiteral("Comment")), QStringLiteral("'first'"));
+  EXPECT_TRUE(services->Messages().isEmpty());
 }
 
 // --- deleting during an edit or a new row ---

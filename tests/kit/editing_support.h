@@ -202,4 +202,29 @@ class EditingTest : public kittest::KitTest {
   std::vector<std::unique_ptr<Form>> forms_;
 };
 
+// The form over two entries; tests open it on one of them.
+class TwoEntriesTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    first = AddEntry(QStringLiteral("2025-03-01 07:30:00"), QStringLiteral("100"), QStringLiteral("Laps"),
+                     QStringLiteral("Swimming"), QStringLiteral("High"), QStringLiteral("first"));
+    second = AddEntry(QStringLiteral("2025-03-02 08:00:00"), QStringLiteral("200"), QStringLiteral("Steps"),
+                      QStringLiteral("Walking"), QStringLiteral("Low"), QStringLiteral("second"));
+  }
+
+  // Opens the form and shows the entry with the key.
+  Form& OpenOn(qint64 key, const std::function<void(Form&)>& design = {}) {
+    Form& f = OpenForm(design);
+    const int row = f.ListRowOf(key);
+    EXPECT_GE(row, 0);
+    f.Select(row);
+    EXPECT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(key));
+    return f;
+  }
+
+  qint64 first = 0;
+  qint64 second = 0;
+};
+
 }  // namespace editingtest

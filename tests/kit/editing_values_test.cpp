@@ -248,6 +248,39 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
   EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
 }
 
+// The same for every control class: NULLs stay NULL, a picture keeps its own encoding.
+TEST_F(EditingValuesTest, ASaveWithoutAChangeRewritesNoColumn) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage image(3, 2, QImage::Format_ARGB32);
+  image.fill(QColor(10, 120, 200));
+  image.save(&buffer, "PNG");
+  Exec(QStringLiteral("INSERT INTO Kinds (Txt, Area, Num, Pct, Chk, Dt, DOnly, TOnly, Combo, Popup, RadioI, RadioT, "
+                      "RadioF, Slide, Lbl, Img) VALUES (NULL, 'a', NULL, 1.0 / 3, NULL, '2025-03-05 14:07:09', "
+                      "'2025-03-05', 'any', 'abc', 'Beta', 1, 'B', 1.5, NULL, NULL, X'%1')")
+           .arg(QString::fromLatin1(png.toHex())));
+  const QString everything = QStringLiteral(
+      "SELECT quote(Txt) || quote(Area) || quote(Num) || quote(Pct) || quote(Chk) || quote(Dt) || quote(DOnly) || "
+      "quote(TOnly) || quote(Combo) || quote(Popup) || quote(RadioI) || quote(RadioT) || quote(RadioF) || "
+      "quote(Slide) || quote(Lbl) || quote(Img) FROM Kinds");
+  const QString before = Query(everything);
+  Controls c = Open();
+  Show(c, 1);
+  c.connection->EditRow();
+  ASSERT_TRUE(c.Inspect().EditingRow());
+  c.connection->EditRow();
+  ASSERT_FALSE(c.Inspect().EditingRow());
+  EXPECT_EQ(Query(everything), before);
+
+  // A new picture is stored as JPEG.
+  c.connection->EditRow();
+  c.img->CurrentImage = SolidPicture(3, 2, fw::Color(200, 10, 10));
+  c.connection->EditRow();
+  EXPECT_TRUE(Stored(1, QStringLiteral("Img")).startsWith(QStringLiteral("X'FFD8")));
+  EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
+}
+
 TEST_F(EditingValuesTest, AColumnThatCannotBeWrittenIsReportedAndTheSaveGoesOn) {
   const qint64 id = AddKinds(QStringLiteral("Txt"), QStringLiteral("'old'"));
   Controls c = Open({QStringLiteral("txt")}, true);
