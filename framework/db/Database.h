@@ -2,8 +2,9 @@
 // A database connection. Every failure raises DatabaseException with the engine's error number and
 // message (a refusal of the framework's own, such as a missing file or a wrong number of values,
 // carries the engine's number for that kind of failure); the same error is also kept in Error,
-// ErrorCode and ErrorMessage until the next call. Row sets raise DatabaseException with number 0
-// for their own misuse (a closed row set, an unknown column, no row in edit mode).
+// ErrorCode and ErrorMessage until the next call. Rows, columns and row sets raise DatabaseException
+// with number 0 for what they find themselves, without asking the engine (a closed row set, an
+// unknown column, no row in edit mode, a vanished row, a value no database can store).
 //
 // Values are always bound to placeholders, never written into SQL: "?" for most servers, "$1",
 // "$2"... for those that number them (Placeholder tells which). Table and column names that a

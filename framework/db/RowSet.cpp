@@ -1,6 +1,7 @@
 #include "framework/db/RowSet.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
