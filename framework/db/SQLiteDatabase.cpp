@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -98,7 +99,9 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     if (!info.exists()) throw CannotOpen(QStringLiteral("the file does not exist"), path);
     if (info.isDir()) throw CannotOpen(QStringLiteral("it is a folder"), path);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Opened by its absolute path, so a name that starts with "file:" is the file checked above and
+    // never read as a URI naming another one.
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
       const QString message = db ? Utf8(sqlite3_errmsg(db)) : Utf8(sqlite3_errstr(rc));
       sqlite3_close_v2(db);

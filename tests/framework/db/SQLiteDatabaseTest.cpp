@@ -1,4 +1,5 @@
 // The SQLite database: opening, bound values, statements, transactions, inserts, table columns.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,6 +86,18 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedFailEveryWayAndNothingIsCreate
     EXPECT_EQ(QFileInfo::exists(path), existed);
   }
   EXPECT_EQ(QFileInfo(Path(QStringLiteral("garbage.sqlite"))).size(), 4096);
+}
+
+TEST_F(SQLiteDatabaseTest, AFileNameIsNeverReadAsAURI) {
+  // Relative to the current folder, "file:a.sqlite" would be a URI naming a.sqlite.
+  CreateFile(Path(QStringLiteral("file:a.sqlite")), "CREATE TABLE Literal (v);");
+  CreateFile(Path(QStringLiteral("a.sqlite")), "CREATE TABLE Other (v);");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  SQLiteDatabase db(QStringLiteral("file:a.sqlite"));
+  const int literal = db.TableColumns(QStringLiteral("Literal"))->RowCount();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(literal, 1);
 }
 
 TEST_F(SQLiteDatabaseTest, ClosedDatabaseRaisesUntilConnectedAgain) {
