@@ -352,7 +352,7 @@ bool DesktopUIControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DesktopUIControl::HandleKey(QKeyEvent* event) {
-  if (closed_) return false;  // a closed control raises nothing more
+  if (closed_ || silenced_) return false;  // a closed control raises nothing more
   const QString key = Keys::FromKeyEvent(event);
   if (key.isEmpty()) return false;
   // A failing handler stops the key.
@@ -362,7 +362,7 @@ bool DesktopUIControl::HandleKey(QKeyEvent* event) {
 }
 
 bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
-  if (closed_ || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) return false;
+  if (closed_ || silenced_ || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) return false;
   const QPoint p = source->mapTo(this, event->position().toPoint());
   const bool swallow = GuardValue(true, [&] { return OnMouseDown(p.x(), p.y()); });
   if (swallow) event->accept();
@@ -370,7 +370,7 @@ bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
 }
 
 void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
-  if (hadFocus_ || closed_) return;
+  if (hadFocus_ || closed_ || silenced_) return;
   hadFocus_ = true;
   Guard([&] {
     FocusChanged(true);
@@ -379,7 +379,7 @@ void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
 }
 
 void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
-  if (!hadFocus_ || closed_) return;
+  if (!hadFocus_ || closed_ || silenced_) return;
   const Qt::FocusReason reason = event->reason();
   // A move inside the control is no loss; a pop-up or another window is reported with its reason.
   if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&

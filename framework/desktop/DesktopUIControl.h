@@ -146,6 +146,9 @@ class DesktopUIControl : public QWidget {
   // Framework use: raises Closing once (window closing sequence, Close).
   void RaiseClosingOnce();
   bool IsClosed() const { return closed_; }
+  // Framework use: the control's window is being destroyed; input reaching the control from now on
+  // (the focus leaving it as the window goes) raises nothing.
+  void Silence() { silenced_ = true; }
 
   // Framework use (windows): anchors.
   void CaptureAnchors(const QSize& container);
@@ -242,6 +245,7 @@ class DesktopUIControl : public QWidget {
 
   bool opened_ = false;
   bool closed_ = false;
+  bool silenced_ = false;
 };
 
 }  // namespace fw

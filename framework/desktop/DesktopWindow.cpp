@@ -36,7 +36,12 @@ DesktopWindow::DesktopWindow() : QWidget(nullptr, Qt::Window) {
   LayoutContent();
 }
 
-DesktopWindow::~DesktopWindow() { Unregister(this); }
+DesktopWindow::~DesktopWindow() {
+  Unregister(this);
+  // Qt hides the window and deletes the controls after this body, when the window is no longer whole:
+  // no handler may run then (a window deleted without its closing sequence, as at the program's end).
+  for (DesktopUIControl* c : Controls()) c->Silence();
+}
 
 QList<DesktopWindow*> DesktopWindow::OpenWindows() {
   QList<DesktopWindow*> out;

@@ -114,9 +114,11 @@ const std::vector<ControlClass>& ControlClasses() {
 class LifetimeTest : public testsupport::ScriptedServicesTest {};
 
 TEST_F(LifetimeTest, every_control_class_ends_cleanly_and_raises_nothing_while_destroyed) {
-  enum class Ending { Delete, Close, CloseWindow };
-  const std::vector<std::pair<const char*, Ending>> endings = {
-      {"deleted", Ending::Delete}, {"closed", Ending::Close}, {"window closed", Ending::CloseWindow}};
+  enum class Ending { Delete, Close, CloseWindow, DeleteWindow };
+  const std::vector<std::pair<const char*, Ending>> endings = {{"deleted", Ending::Delete},
+                                                               {"closed", Ending::Close},
+                                                               {"window closed", Ending::CloseWindow},
+                                                               {"window deleted at exit", Ending::DeleteWindow}};
   for (const ControlClass& cls : ControlClasses()) {
     for (const auto& [endingName, ending] : endings) {
       SCOPED_TRACE(std::string(cls.name) + " " + endingName);
@@ -167,6 +169,11 @@ TEST_F(LifetimeTest, every_control_class_ends_cleanly_and_raises_nothing_while_d
           w->Close();
           EXPECT_EQ(closings, 1);
           destroying = true;
+          break;
+        case Ending::DeleteWindow:  // as the application deletes the windows left at its end
+          destroying = true;
+          delete w.data();
+          EXPECT_EQ(closings, 0);
           break;
       }
       FlushDeletes();
