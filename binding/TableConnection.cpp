@@ -86,25 +86,14 @@ fw::DesktopWindow* TableConnection::ParentWindow(fw::DesktopContainer* container
 
 void TableConnection::ReportError(int code, const QString& builtInText) {
   fw::SystemServices& services = fw::SystemServices::Current();
-  if (code == ErrorCode::MandatoryValue) {
-    // The refusal beeps before the window is asked, so it beeps whether or not a message follows.
-    services.Beep();
-    if (!Error.HasHandler()) {
-      services.ShowMessageBox(builtInText);
-      return;
-    }
-    const QString text = Error.Raise(code);
-    if (!text.isEmpty()) services.ShowMessageBox(text);
-    return;
-  }
-  if (!Error.HasHandler()) {
-    services.Beep();
-    services.ShowMessageBox(builtInText);
-    return;
-  }
-  const QString text = Error.Raise(code);
+  // A missing mandatory value beeps before the window is asked, so it beeps whether or not a message
+  // follows, and only once.
+  const bool beepFirst = code == ErrorCode::MandatoryValue;
+  if (beepFirst) services.Beep();
+  // Without a handler the built-in text; with one, its text ("" shows nothing and sounds nothing).
+  const QString text = Error.HasHandler() ? Error.Raise(code) : builtInText;
   if (text.isEmpty()) return;
-  services.Beep();
+  if (!beepFirst) services.Beep();
   services.ShowMessageBox(text);
 }
 

@@ -16,7 +16,9 @@ class ImageViewer : public BoundDataControl<fw::DesktopImageViewer> {
   // The picture at full size; Nil when the viewer holds none.
   fw::PicturePtr CurrentImage;
 
-  bool HasValue() const override { return Image() != nullptr; }
+  // The viewer holds a value while it shows a picture, or keeps one it cannot show (a box too small
+  // for any scaled copy): a mandatory viewer never refuses a save of a picture it holds.
+  bool HasValue() const override { return Image() != nullptr || CurrentImage != nullptr; }
 
  protected:
   void OnOpening() override;

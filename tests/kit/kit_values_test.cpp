@@ -203,6 +203,7 @@ TEST_F(ValuesTest, ImageViewerWithoutAreaShowsNothingAndKeepsThePicture) {
   inspect.SetControlValue(&viewer, QStringLiteral("Pic"), Row(1));
   EXPECT_EQ(viewer.Image(), nullptr);
   EXPECT_EQ(PictureText(viewer.CurrentImage), QStringLiteral("40x20"));
+  EXPECT_TRUE(viewer.HasValue());  // it still holds the picture a save would write
 }
 
 TEST_F(ValuesTest, ScaleImageToFitsByOneFactor) {
