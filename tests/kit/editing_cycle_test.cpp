@@ -22,6 +22,22 @@ class EditingCycleTest : public TwoEntriesTest {
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
+
+  // A confirmation with the caution icon, the texts given, and Cancel shown as the default button.
+  struct DialogTexts {
+    QString title, message, explanation, action;
+  };
+  static void ExpectDialog(const fw::MessageDialogRequest& dialog, const DialogTexts& texts) {
+    EXPECT_EQ(dialog.icon, 1);
+    EXPECT_EQ(dialog.title, texts.title);
+    EXPECT_EQ(dialog.message, texts.message);
+    EXPECT_EQ(dialog.explanation, texts.explanation);
+    EXPECT_EQ(dialog.action.caption, texts.action);
+    EXPECT_EQ(dialog.cancel.caption, QStringLiteral("Cancel"));
+    EXPECT_TRUE(dialog.cancel.visible);
+    EXPECT_TRUE(dialog.cancel.isDefault);
+    EXPECT_FALSE(dialog.action.isDefault);
+  }
 };
 
 TEST_F(EditingCycleTest, EditChangeDoneStoresTheChangeOnceAndEndsTheEdit) {
@@ -104,16 +120,9 @@ TEST_F(EditingCycleTest, LeavingAChangedRowAsksCancelKeepsTheEditContinueDropsIt
   const int beeps = services->BeepCount();
   f.Select(otherRow);
   ASSERT_EQ(services->MessageDialogs().size(), 1u);
-  const fw::MessageDialogRequest& dialog = services->MessageDialogs()[0];
-  EXPECT_EQ(dialog.icon, 1);
-  EXPECT_EQ(dialog.title, QStringLiteral("Unsaved Changes"));
-  EXPECT_EQ(dialog.message, QStringLiteral("You have unsaved changes."));
-  EXPECT_EQ(dialog.explanation, QStringLiteral("If you continue, your changes will not be saved."));
-  EXPECT_EQ(dialog.action.caption, QStringLiteral("Continue"));
-  EXPECT_EQ(dialog.cancel.caption, QStringLiteral("Cancel"));
-  EXPECT_TRUE(dialog.cancel.visible);
-  EXPECT_TRUE(dialog.cancel.isDefault);
-  EXPECT_FALSE(dialog.action.isDefault);
+  ExpectDialog(services->MessageDialogs()[0], {QStringLiteral("Unsaved Changes"), QStringLiteral("You have unsaved changes."),
+                                                 QStringLiteral("If you continue, your changes will not be saved."),
+                                                 QStringLiteral("Continue")});
   EXPECT_EQ(services->BeepCount(), beeps + 1);
   // Cancel: the selection is back on the edited row and every typed value survives.
   EXPECT_EQ(f.list->SelectedRowIndex(), editedRow);
@@ -281,14 +290,9 @@ TEST_F(EditingCycleTest, DeleteCancelChangesNothingDeleteDeleteRemovesRowFromTab
   services->QueueMessageDialogAnswer(DialogButton::Cancel);
   f.Click(QStringLiteral("Delete"));
   ASSERT_EQ(services->MessageDialogs().size(), 1u);
-  const fw::MessageDialogRequest& dialog = services->MessageDialogs()[0];
-  EXPECT_EQ(dialog.icon, 1);
-  EXPECT_EQ(dialog.title, QStringLiteral("Delete Record"));
-  EXPECT_EQ(dialog.message, QStringLiteral("Are you sure you want to delete this record?"));
-  EXPECT_EQ(dialog.explanation, QStringLiteral("This action cannot be undone."));
-  EXPECT_EQ(dialog.action.caption, QStringLiteral("Delete"));
-  EXPECT_EQ(dialog.cancel.caption, QStringLiteral("Cancel"));
-  EXPECT_TRUE(dialog.cancel.isDefault);
+  ExpectDialog(services->MessageDialogs()[0], {QStringLiteral("Delete Record"),
+                                                 QStringLiteral("Are you sure you want to delete this record?"),
+                                                 QStringLiteral("This action cannot be undone."), QStringLiteral("Delete")});
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(f.list->RowCount(), 2);
   EXPECT_EQ(f.comment->Text(), QStringLiteral("first"));
