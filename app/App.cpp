@@ -10,7 +10,6 @@
 #include "framework/core/TextStreams.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopTextField.h"
-#include "framework/desktop/Menus.h"
 
 namespace vantrel {
 

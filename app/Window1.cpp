@@ -80,7 +80,7 @@ void DesignLabel(fw::DesktopLabel& label, const QString& text, double size, int 
   label.SetVisible(true);
 }
 
-// The six report and export buttons share one look.
+// The six report and export buttons share one look, the same in light and dark appearance.
 void DesignCustomButton(fw::DesktopCustomButton& b, const QString& caption) {
   b.SetCaption(caption);
   b.SetCaptionAlign(2);
@@ -121,7 +121,19 @@ void DesignCustomButton(fw::DesktopCustomButton& b, const QString& caption) {
   b.SetUseSystemFocusColor(true);
   b.SetHasHoverColor(false);
   b.SetHasDBBackColor(false);
-  b.SetDBBackColor(fw::Color(255, 255, 255, 255));
+  b.SetDBBackColor(fw::Color(255, 255, 255, 255));  // white, fully transparent
+  b.SetSeparateDarkModeStyle(false);
+  b.SetDMButtonColor(b.ButtonColor());
+  b.SetDMButtonHoverColor(b.ButtonHoverColor());
+  b.SetDMButtonDownColor(b.ButtonDownColor());
+  b.SetDMDisabledButtonColor(b.DisabledButtonColor());
+  b.SetDMTextColor(b.TextColor());
+  b.SetDMDisabledTextColor(b.DisabledTextColor());
+  b.SetDMSplitLineColor(b.SplitLineColor());
+  b.SetDMBorderColor(b.BorderColor());
+  b.SetDMDisabledBorderColor(b.DisabledBorderColor());
+  b.SetDMFocusColor(b.FocusColor());
+  b.SetDMUseSystemFocusColor(b.UseSystemFocusColor());
 }
 
 void DesignBevelButton(fw::DesktopBevelButton& b, const QString& caption, int captionPosition, bool allowFocus) {

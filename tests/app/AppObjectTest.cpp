@@ -96,7 +96,9 @@ TEST_P(DeleteOldRecords, RemovesReadingsOlderThanFiveYears) {
   } else {
     EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
   }
-  if (c.rowsLeft >= 0) EXPECT_EQ(CountIn(file, rowsTable), c.rowsLeft);
+  if (c.rowsLeft >= 0) {
+    EXPECT_EQ(CountIn(file, rowsTable), c.rowsLeft);
+  }
   if (c.fixture == Fixture::NoDataFile) {
     EXPECT_FALSE(QFileInfo::exists(file));  // never created
   } else {

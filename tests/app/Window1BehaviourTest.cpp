@@ -1,6 +1,7 @@
 // The main window's own behaviour: refresh and its editing guard, the name field, the working
 // overlay, the state-changed handler, the sorting helpers and the file types.
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,8 +62,9 @@ TEST_P(Refresh, ListsEveryEntryUnlessAnEntryIsOpen) {
   const RefreshCase& c = GetParam();
   w().SearchTracking().SetText("2024-06");
   ASSERT_EQ(w().SearchResults().RowCount(), 1);
-  if (c.open == Open::Edit) ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));
-  if (c.open == Open::NewRow) ASSERT_TRUE(ClickSegment(w().EditingButton1(), 1));
+  if (c.open != Open::Nothing) {
+    ASSERT_TRUE(ClickSegment(w().EditingButton1(), c.open == Open::Edit ? 3 : 1));
+  }
   services().Clear();
 
   ClickControl(w().btnRefresh());
@@ -85,27 +87,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refresh,
                                            RefreshCase{"NewEntryOpen", Open::NewRow, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// While an entry is edited, Tab reaches every designed stop by tab index.
-// Disabled until the desktop layer keeps a control's outer widget out of the Tab chain: today the
-// outer widgets of cmbActivity and cmbIntensity sit behind cmbIntensity's line edit in the chain
-// with a Tab focus policy and a focus proxy, so Tab from cmbIntensity goes back to cmbActivity.
+// While an entry is edited, each press of Tab moves to the next designed stop by tab index, and
+// each Shift+Tab to the one before.
+// Disabled until the desktop layer fixes two faults of its focus chain:
+// - the window orders the chain by the controls' inner widgets, so the outer widgets of
+//   cmbActivity and cmbIntensity stay behind cmbIntensity's inner widgets; an outer widget counts
+//   as a stop through its focus proxy, so Tab from cmbIntensity goes back to cmbActivity;
+// - the date field takes Tab to step through its day, month, year, hour and minute sections.
 TEST_F(Window1Behaviour, DISABLED_TabWalksEveryStopWhileEditing) {
   ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));
   ASSERT_TRUE(w().cmbMeasureType().Enabled());
   w().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+  const QStringList stops({"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity",
+                           "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking"});
+  auto walk = [&](Qt::KeyboardModifiers modifiers) {
+    QStringList visited;
+    for (int i = 0; i < stops.size(); ++i) {
+      fw::DesktopUIControl* focus = w().Focus();
+      visited << (focus ? focus->Name() : QString("(none)"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    }
+    return visited;
+  };
   w().SearchTracking().SetFocus();
-  // The order of the controls the focus reaches (a control that keeps the focus for several
-  // presses, stepping through its own parts, counts once).
-  QStringList visited;
-  for (int i = 0; i < 30 && visited.size() < 9; ++i) {
-    fw::DesktopUIControl* focus = w().Focus();
-    const QString name = focus ? focus->Name() : QString("(none)");
-    if (visited.isEmpty() || visited.last() != name) visited << name;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(walk(Qt::NoModifier), stops);
+  QStringList backwards = stops;
+  std::reverse(backwards.begin(), backwards.end());
+  w().SearchTracking().SetFocus();
+  EXPECT_EQ(walk(Qt::ShiftModifier), backwards);
+}
+
+// A new entry needs the date, the amount, the measurement type and the activity; one left empty is
+// named by its control name (the window gives no display names). Intensity and comment may stay empty.
+TEST_F(Window1Behaviour, NewEntryNamesTheMandatoryValueLeftEmpty) {
+  const struct {
+    const char* emptied;  // nullptr: every mandatory value given
+    const char* message;
+  } cases[] = {
+      {"numAmount", "To continue numAmount must have a value."},
+      {"cmbMeasureType", "To continue cmbMeasureType must have a value."},
+      {"cmbActivity", "To continue cmbActivity must have a value."},
+      {"cmbIntensity", nullptr},
+      {nullptr, nullptr},
+  };
+  int rows = CountRows(folders_.DataFile());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.emptied ? c.emptied : "none");
+    ASSERT_TRUE(ClickSegment(w().EditingButton1(), 1));  // New
+    w().numAmount().SetText("8");
+    w().cmbMeasureType().SetText("Laps");
+    w().cmbActivity().SetText("Swimming");
+    w().cmbIntensity().SetText("Low");
+    if (c.emptied) {
+      if (auto* field = dynamic_cast<fw::DesktopTextField*>(w().ControlNamed(c.emptied))) field->SetText(QString());
+      if (auto* box = dynamic_cast<fw::DesktopComboBox*>(w().ControlNamed(c.emptied))) box->SetText(QString());
+    }
+    services().Clear();
+    ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));  // Done
+    if (c.message) {
+      EXPECT_EQ(services().Messages(), QStringList{c.message});
+      EXPECT_EQ(CountRows(folders_.DataFile()), rows);
+      EXPECT_TRUE(w().cmbMeasureType().Enabled());  // the new entry stays open for the missing value
+      ASSERT_TRUE(ClickSegment(w().EditingButton1(), 2));  // Undo drops it
+      services().Clear();
+    } else {
+      EXPECT_TRUE(services().Messages().isEmpty()) << services().LastMessage().toStdString();
+      EXPECT_EQ(CountRows(folders_.DataFile()), ++rows);
+    }
+    ASSERT_FALSE(w().cmbMeasureType().Enabled());
   }
-  EXPECT_EQ(visited, QStringList({"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity",
-                                  "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking"}));
 }
 
 TEST_F(Window1Behaviour, NameFollowsEveryKeystroke) {
