@@ -23,9 +23,6 @@
 namespace VURov {
 
 namespace {
-bool IsIntegerType(int code) { return code == 2 || code == 3 || code == 19; }
-bool IsTextType(int code) { return code == 4 || code == 18; }
-
 // The stored date of a column: its date-time value, or its text read in the SQL forms
 // ("YYYY-MM-DD HH:MM:SS", with a "T", a date alone, fractional seconds). Invalid when there is none.
 fw::DateTime StoredDate(const fw::Variant& value) {
@@ -102,11 +99,11 @@ void TableConnection::SetControlValue(fw::DesktopUIControl* control, const QStri
       } else {
         fw::DatabaseColumn column = row->Column(columnName);
         const int type = column.Type();
-        if (IsIntegerType(type)) {
+        if (IsIntegerColumnType(type)) {
           // An index outside the buttons selects nothing.
           const int index = column.IntegerValue();
           group->SetSelectedIndex(index >= 0 && index < group->Count() ? index : -1);
-        } else if (IsTextType(type)) {
+        } else if (IsTextColumnType(type)) {
           group->SetSelectedIndex(IndexOf(*group, text));
         }
       }
