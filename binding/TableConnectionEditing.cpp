@@ -10,6 +10,8 @@
 //    pressing Done again can never store the same entry twice.
 //  - Undo rolls back first and then reads the row again; deleting during an edit first ends the edit
 //    the same way, so no later rollback brings a deleted row back.
+//  - A save changes only what the user changed: an update leaves every column alone whose control
+//    still shows the stored value, so Edit and Done without a change rewrite nothing.
 
 #include <QPointer>
 #include <cmath>
