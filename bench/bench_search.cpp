@@ -7,8 +7,9 @@
 // main window's columns and a search field over "DateTime,Reading", as the program has them. Each
 // case times the search the field runs when its text is set (emptying the list, one query, one fill,
 // the first row loaded) for an empty text (every row), a year prefix (about a tenth of the rows) and a
-// text that matches nothing. Beside it, the framework's query of the same statement alone, and the bare library: the same statement prepared and bound with
-// libsqlite3 and every column of every row read into a QString. The ratios are printed at the end.
+// text that matches nothing. Beside it: the framework's query of the same statement alone, and the
+// bare library, the same statement prepared and bound with libsqlite3 and every column of every row
+// read into a QString. The ratios of the search to the bare library are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -75,7 +75,9 @@ TEST(ResultListCells, ColumnValue) {
     row.Column(QStringLiteral("Activity")).SetValue(c.first);
     row.Column(QStringLiteral("Intensity")).SetValue(c.second);
     EXPECT_EQ(list.ColumnValue(c.spec, row), c.text);
-    if (c.separator.isEmpty()) EXPECT_EQ(list.Concatenater, QStringLiteral(" "));
+    if (c.separator.isEmpty()) {
+      EXPECT_EQ(list.Concatenater, QStringLiteral(" "));
+    }
   }
 }
 

@@ -164,7 +164,9 @@ TEST_F(SearchFieldTest, ErrorReports) {
     EXPECT_EQ(services->BeepCount(), c.beeps);
     EXPECT_EQ(services->Messages(), c.messages);
     EXPECT_EQ(askedCode, c.code);
-    if (w->list) EXPECT_EQ(w->list->RowCount(), 0);
+    if (w->list) {
+      EXPECT_EQ(w->list->RowCount(), 0);
+    }
   }
 }
 
