@@ -72,13 +72,16 @@ void QueryRowsListBox::BindDatabaseColumns(const QStringList& names) {
 }
 
 QString QueryRowsListBox::ColumnValue(const QString& spec, fw::DatabaseRow& row) {
-  if (Concatenater.isEmpty()) Concatenater = QStringLiteral(" ");
-  return ValueOfSpec(spec, row, Concatenater);
+  return ValueOfSpec(spec, row, Separator());
 }
 
 QString QueryRowsListBox::ColumnValue(const QString& spec, fw::RowSet& rows) {
+  return ValueOfSpec(spec, rows, Separator());
+}
+
+const QString& QueryRowsListBox::Separator() {
   if (Concatenater.isEmpty()) Concatenater = QStringLiteral(" ");
-  return ValueOfSpec(spec, rows, Concatenater);
+  return Concatenater;
 }
 
 void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rowsPtr) {
@@ -111,11 +114,11 @@ void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rowsPtr) 
   const int count = rows.RowCount();
   const int before = RowCount();
   if (count > 0) {
-    if (!tagged.empty() && Concatenater.isEmpty()) Concatenater = QStringLiteral(" ");
+    const QString separator = tagged.empty() ? Concatenater : Separator();
     ReserveRows(before + count);
     try {
       const int columns = ColumnCount();
-      const bool blankSeparator = IsBlank(Concatenater);
+      const bool blankSeparator = IsBlank(separator);
       // One list of cells serves every row: untagged cells stay empty, tagged ones are replaced.
       QStringList cells;
       cells.reserve(columns);
@@ -126,7 +129,7 @@ void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rowsPtr) 
         for (const TaggedColumn& column : tagged) {
           values.clear();
           for (const fw::DatabaseColumn& part : column.parts) values.push_back(part.StringValue());
-          cells[column.listColumn] = JoinValues(values, Concatenater, blankSeparator);
+          cells[column.listColumn] = JoinValues(values, separator, blankSeparator);
         }
         AddRow(cells, connection ? key.Value() : fw::Variant());
       }

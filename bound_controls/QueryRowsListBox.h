@@ -64,6 +64,10 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   void OnSelectionChanged() override;
 
  private:
+  // The separator between the values of a cell: Concatenater, which the first lookup sets to one
+  // blank when it is empty.
+  const QString& Separator();
+
   // Set whenever the selection handling runs, so a refill can tell whether selecting its first row
   // already asked the connection to load it.
   bool selectionRaised_ = false;
