@@ -222,7 +222,14 @@ TEST_P(NumberLoadingTest, LoadEditDoneLeavesStoredNumbersUnchanged) {
     ASSERT_FALSE(inspect.EditingRow());
   }
   EXPECT_EQ(Query(stored), before);
-  EXPECT_EQ(dynamic_cast<NumberField*>(w->ControlNamed(QStringLiteral("numReal")))->Number(), 123456789012.0);
+  auto* real = dynamic_cast<NumberField*>(w->ControlNamed(QStringLiteral("numReal")));
+  EXPECT_EQ(real->Number(), 123456789012.0);
+
+  // A number typed with the locale's separator is stored as that number.
+  connection->EditRow();
+  real->SetText(QStringLiteral("7") + fw::Locale::Current().DecimalSeparator() + QStringLiteral("25"));
+  connection->EditRow();
+  EXPECT_EQ(Query(QStringLiteral("SELECT quote(Real) FROM Numbers WHERE ID = 3")), QStringLiteral("7.25"));
   EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
 }
 
