@@ -13,6 +13,7 @@
 #include "bound_controls/NumberField.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchField.h"
+#include "bound_controls/TextArea.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopCanvas.h"
 #include "framework/desktop/DesktopTextField.h"
@@ -157,6 +158,23 @@ TEST_F(Window1Behaviour, NewEntryNamesTheMandatoryValueLeftEmpty) {
     }
     ASSERT_FALSE(w().cmbMeasureType().Enabled());
   }
+}
+
+// The amount takes whole numbers only, of any size: no decimal separator, no letters, no range.
+TEST_F(Window1Behaviour, AmountTakesWholeNumbersWithoutRange) {
+  w().SearchResults().SetSelectedRowIndex(0);
+  const fw::Variant key = w().SearchResults().RowTagAt(0);
+  ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));  // Edit
+  w().numAmount().SetFocus();
+  w().numAmount().QtLineEdit()->selectAll();
+  QTest::keyClicks(w().numAmount().QtLineEdit(), "-98765.4x3");
+  EXPECT_EQ(w().numAmount().Text(), "-9876543");
+  w().txtComments().SetFocus();  // leaving the field runs no range check
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(services().Messages().isEmpty()) << services().LastMessage().toStdString();
+  ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));  // Done
+  EXPECT_TRUE(services().Messages().isEmpty()) << services().LastMessage().toStdString();
+  EXPECT_EQ(CountRows(folders_.DataFile(), "ID = ? AND Amount = -9876543", {key}), 1);
 }
 
 TEST_F(Window1Behaviour, NameFollowsEveryKeystroke) {
