@@ -98,6 +98,8 @@ void TableConnection::ReportError(int code, const QString& builtInText) {
 }
 
 void TableConnection::TransactionBegin() {
+  // Transactions never nest: while one is open, the work joins it.
+  if (TransactionActive) return;
   fw::Checked(Connection, "Connection").BeginTransaction();
   TransactionActive = true;
 }

@@ -45,10 +45,6 @@ namespace VURov {
 
 namespace {
 
-bool IsIntegerType(int code) { return code == 2 || code == 3 || code == 19; }
-bool IsTextType(int code) { return code == 4 || code == 18; }
-bool IsPictureType(int code) { return code >= 14 && code <= 17; }
-
 // A double rounded to 15 significant digits, the precision a number field shows a percent value in.
 double RoundTo15Digits(double value) {
   if (!std::isfinite(value) || value == 0) return value;
@@ -90,8 +86,8 @@ ControlValue PickerValue(const DateTimePicker& picker, bool emptyForOtherModes) 
 // its selected caption over a text column (nothing selected: "" when comparing, no value when
 // saving), no value over any other type.
 ControlValue RadioValue(const RadioGroup& group, int typeCode, bool comparing) {
-  if (IsIntegerType(typeCode)) return Given(group.SelectedIndex());
-  if (IsTextType(typeCode)) {
+  if (IsIntegerColumnType(typeCode)) return Given(group.SelectedIndex());
+  if (IsTextColumnType(typeCode)) {
     if (const fw::DesktopRadioButton* item = group.SelectedItem()) return Given(item->Caption());
     return comparing ? Given(QString()) : ControlValue{};
   }
@@ -198,7 +194,7 @@ bool TableConnection::ColumnValueChanged(const QString& columnName, const fw::Va
   try {
     fw::DatabaseColumn column = CurrentRow->Column(columnName);
     const int type = column.Type();
-    if (IsPictureType(type)) {
+    if (IsPictureColumnType(type)) {
       if (!controlValue.IsPicture()) return false;
       return !ArePicturesIdentical(controlValue.PictureValue(), column.PictureValue());
     }

@@ -315,6 +315,8 @@ TEST_F(ConnectionLifecycleTest, TransactionEndOnlyEndsWhatBeganAndKeepsTheFlagOn
 
   inspect.TransactionBegin();
   connection.Connection->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount) VALUES (8)"));
+  EXPECT_NO_THROW(inspect.TransactionBegin());  // a begin inside an open transaction joins it
+  EXPECT_TRUE(inspect.TransactionActive());
   inspect.TransactionEnd(true);
   EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM Tracking")), QStringLiteral("1"));
 
