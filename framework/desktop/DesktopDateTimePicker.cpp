@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -22,10 +23,34 @@ QString DatePattern() {
   return f;
 }
 
+// Tab and Shift+Tab leave the field for the window's next (previous) control; Qt's field would step
+// through its day, month, year, hour and minute sections first. The sections stay reachable with the
+// arrow keys, Ctrl+arrows and typing.
+class PickerEdit : public QDateTimeEdit {
+ public:
+  using QDateTimeEdit::QDateTimeEdit;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        key->accept();
+        // QWidget's own step hands the move to the window, past the sections.
+        Guard([&] { QWidget::focusNextPrevChild(forward); });
+        return true;
+      }
+    }
+    return QDateTimeEdit::event(event);
+  }
+};
+
 }  // namespace
 
 DesktopDateTimePicker::DesktopDateTimePicker(QWidget* parent)
-    : DesktopUIControl(parent), edit_(new QDateTimeEdit(this)), value_(DateTime::Now()) {
+    : DesktopUIControl(parent), edit_(new PickerEdit(this)), value_(DateTime::Now()) {
   edit_->setTimeSpec(Qt::UTC);
   edit_->setCalendarPopup(true);
   edit_->setMinimumDateTime(ToEdit(minimum_));

@@ -1,5 +1,6 @@
 #include "framework/desktop/DesktopRadioGroup.h"
 
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -49,6 +50,27 @@ void DesktopRadioButton::SetValue(bool on) {
   const int index = static_cast<int>(group->buttons_.indexOf(this));
   if (on) group->SetSelectedIndex(index);
   else if (group->SelectedIndex() == index) group->SetSelectedIndex(-1);
+}
+
+bool DesktopRadioButton::eventFilter(QObject* watched, QEvent* event) {
+  if (DesktopUIControl::eventFilter(watched, event)) return true;  // a KeyDown handler took the key
+  if (watched != radio_ || event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  bool forward = true;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: forward = false; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: break;
+    default: return false;
+  }
+  // Qt would hand an arrow on a button outside an exclusive set to the window's Tab order.
+  DesktopRadioGroup* group = Group();
+  if (!group) return false;
+  key->accept();
+  Guard([&] { group->MoveFocusFrom(this, forward); });
+  return true;
 }
 
 // --- group ---
@@ -124,6 +146,50 @@ void DesktopRadioGroup::Select(int index, bool byUser) {
   selected_ = index;
   SyncButtons();
   OnSelectionChanged(ItemAt(index));
+}
+
+QWidget* DesktopRadioGroup::TabTarget(bool forward) const {
+  if (IsClosed() || !TabStop() || !AllowFocus() || !isEnabled() || !isVisibleTo(window())) return nullptr;
+  if (DesktopRadioButton* selected = SelectedItem())
+    if (QWidget* target = selected->TabTarget(forward)) return target;
+  const int n = Count();
+  for (int k = 0; k < n; ++k)
+    if (QWidget* target = buttons_.at(forward ? k : n - 1 - k)->TabTarget(forward)) return target;
+  return nullptr;
+}
+
+QList<QWidget*> DesktopRadioGroup::TabChainWidgets() const {
+  QList<QWidget*> out;
+  for (DesktopRadioButton* b : buttons_) out.append(b);
+  return out;
+}
+
+QWidget* DesktopRadioGroup::FocusTarget() const {
+  auto usable = [](const DesktopRadioButton* b) { return b && b->radio_->isEnabled() && !b->isHidden(); };
+  if (usable(SelectedItem())) return SelectedItem()->radio_;
+  for (DesktopRadioButton* b : buttons_)
+    if (usable(b)) return b->radio_;
+  return DesktopUIControl::FocusTarget();
+}
+
+void DesktopRadioGroup::FocusSettingsChanged() {
+  for (DesktopRadioButton* b : buttons_) {
+    b->SetTabStop(TabStop());
+    b->SetAllowFocus(AllowFocus());
+  }
+}
+
+void DesktopRadioGroup::MoveFocusFrom(DesktopRadioButton* from, bool forward) {
+  const int at = static_cast<int>(buttons_.indexOf(from));
+  if (at < 0) return;
+  const int step = forward ? 1 : -1;
+  for (int i = at + step; i >= 0 && i < Count(); i += step) {
+    QRadioButton* r = buttons_.at(i)->radio_;
+    if (!r->isEnabled() || !r->isVisibleTo(window()) || r->focusPolicy() == Qt::NoFocus) continue;
+    r->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    Select(i, true);
+    return;
+  }
 }
 
 void DesktopRadioGroup::SyncButtons() {

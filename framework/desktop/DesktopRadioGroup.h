@@ -30,6 +30,10 @@ class DesktopRadioButton : public DesktopUIControl {
 
   QRadioButton* QtRadioButton() const { return radio_; }
 
+ protected:
+  // Arrow keys move the focus and the selection within the button's group.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend class DesktopRadioGroup;
   QRadioButton* radio_;
@@ -67,8 +71,17 @@ class DesktopRadioGroup : public DesktopUIControl {
 
   Event<void(DesktopRadioButton* button)> SelectionChanged;
 
+  // The group is one keyboard stop: Tab enters it at the selected button, or at the first (last, for
+  // Shift+Tab) button the keyboard can reach when none is selected. The group's TabStop and AllowFocus
+  // apply to every button.
+  QWidget* TabTarget(bool forward) const override;
+  QList<QWidget*> TabChainWidgets() const override;
+
  protected:
   virtual void OnSelectionChanged(DesktopRadioButton* button) { SelectionChanged.Raise(button); }
+  // SetFocus goes to the selected button, or to the first enabled one.
+  QWidget* FocusTarget() const override;
+  void FocusSettingsChanged() override;
   void resizeEvent(QResizeEvent* event) override;
   void ApplyFont() override;
   void ApplyColors() override;
@@ -76,6 +89,8 @@ class DesktopRadioGroup : public DesktopUIControl {
  private:
   friend class DesktopRadioButton;
   void Select(int index, bool byUser);
+  // An arrow key on `from`: the next (previous) button that can take the focus takes it and is selected.
+  void MoveFocusFrom(DesktopRadioButton* from, bool forward);
   void SyncButtons();
   void LayoutButtons();
 

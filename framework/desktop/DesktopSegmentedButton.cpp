@@ -21,6 +21,8 @@ constexpr int kIconGap = 4;
 DesktopSegmentedButton::DesktopSegmentedButton(QWidget* parent) : DesktopUIControl(parent) {
   setMouseTracking(false);
   setAttribute(Qt::WA_Hover, false);
+  // Segments are pressed with the mouse only: the control is no focus target.
+  SetNaturalFocusPolicy(Qt::NoFocus);
 }
 
 DesktopSegmentedButton::~DesktopSegmentedButton() {

@@ -6,6 +6,8 @@ namespace fw {
 
 DesktopSeparator::DesktopSeparator(QWidget* parent) : DesktopUIControl(parent) {
   SetTransparent(true);
+  // A line: never a focus target.
+  SetNaturalFocusPolicy(Qt::NoFocus);
   SetAllowFocus(false);
 }
 

@@ -38,8 +38,7 @@ bool IsInside(const QWidget* w, const QWidget* ancestor) {
 }  // namespace
 
 DesktopUIControl::DesktopUIControl(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-  naturalFocus_ = Qt::NoFocus;
+  ApplyFocusPolicy();
   ApplyFont();
   ApplyColors();
   // A control made inside a visible widget would otherwise stay hidden.
@@ -149,11 +148,13 @@ void DesktopUIControl::SetTabIndex(int index) {
 void DesktopUIControl::SetTabStop(bool on) {
   tabStop_ = on;
   ApplyFocusPolicy();
+  FocusSettingsChanged();
 }
 
 void DesktopUIControl::SetAllowFocus(bool on) {
   allowFocus_ = on;
   ApplyFocusPolicy();
+  FocusSettingsChanged();
 }
 
 void DesktopUIControl::SetNaturalFocusPolicy(Qt::FocusPolicy policy) {
@@ -173,10 +174,24 @@ void DesktopUIControl::ApplyFocusPolicy() {
   if (content_) content_->setFocusPolicy(policy);
 }
 
+QWidget* DesktopUIControl::FocusTarget() const {
+  return content_ ? content_.data() : const_cast<DesktopUIControl*>(this);
+}
+
 void DesktopUIControl::SetFocus() {
-  QWidget* target = content_ ? content_.data() : this;
   if (!allowFocus_ && !content_) return;
-  target->setFocus(Qt::OtherFocusReason);
+  if (QWidget* target = FocusTarget()) target->setFocus(Qt::OtherFocusReason);
+}
+
+bool DesktopUIControl::TakesTabFocus(const QWidget* target) {
+  return target && target->isEnabled() && target->isVisibleTo(target->window()) &&
+         (target->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+QWidget* DesktopUIControl::TabTarget(bool /*forward*/) const {
+  if (closed_ || !tabStop_ || !allowFocus_) return nullptr;
+  QWidget* target = FocusTarget();
+  return TakesTabFocus(target) ? target : nullptr;
 }
 
 bool DesktopUIControl::HasFocus() const {
@@ -305,6 +320,7 @@ void DesktopUIControl::SetContentWidget(QWidget* content, int kinds) {
   content->setGeometry(rect());
   content->show();
   naturalFocus_ = content->focusPolicy();
+  allowFocus_ = true;
   setFocusProxy(content);
   WatchWidget(content, kinds);
   ApplyFocusPolicy();

@@ -13,6 +13,7 @@
 // Visible() and Enabled() read the control's own setting, not whether Qt shows or enables it right now.
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -83,12 +84,16 @@ class DesktopUIControl : public QWidget {
   virtual void SetVisible(bool visible);
 
   // --- focus ---
+  // The designed keyboard order among the controls that share the control's designed parent (the
+  // window when it has none); see DesktopWindow::TabOrder.
   int TabIndex() const { return tabIndex_; }
   void SetTabIndex(int index);
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool on);
   bool AllowTabStop() const { return tabStop_; }
   void SetAllowTabStop(bool on) { SetTabStop(on); }
+  // False: the control never takes the focus. A control drawn by itself (a canvas, a custom button)
+  // takes it only when this is set; a control built on a Qt widget takes it by default.
   bool AllowFocus() const { return allowFocus_; }
   void SetAllowFocus(bool on);
   bool AllowFocusRing() const { return allowFocusRing_; }
@@ -97,6 +102,11 @@ class DesktopUIControl : public QWidget {
   bool HasFocus() const;
   // Why the focus went away the last time FocusLost was raised.
   FocusReason FocusLostReason() const { return focusLostReason_; }
+  // Framework use (windows): the widget Tab (forward) or Shift+Tab gives the focus to, or nullptr when
+  // the keyboard passes the control by: no tab stop, no focus allowed, hidden, disabled or closed.
+  virtual QWidget* TabTarget(bool forward) const;
+  // Framework use (windows): the widgets that stand for the control in Qt's own focus chain.
+  virtual QList<QWidget*> TabChainWidgets() const { return {const_cast<DesktopUIControl*>(this)}; }
 
   // --- look ---
   QString Tooltip() const { return tooltip_; }
@@ -178,8 +188,16 @@ class DesktopUIControl : public QWidget {
   // The destructor calls it; a subclass destructor that deletes an inner widget itself calls it first,
   // so a control being destroyed raises nothing (the focus leaving a deleted widget, for one).
   void StopWatching();
-  // The focus policy the content widget has when focus and tab stop are allowed.
+  // The focus policy the content widget (or the control drawn by itself) has when focus and tab stop
+  // are allowed.
   void SetNaturalFocusPolicy(Qt::FocusPolicy policy);
+  // The widget SetFocus gives the focus to: the content widget, or the control itself.
+  virtual QWidget* FocusTarget() const;
+  // Called after TabStop or AllowFocus changed (a radio group hands them to its buttons).
+  virtual void FocusSettingsChanged() {}
+  // True when Tab may give the focus to `target` now: enabled, shown within the window, and with a
+  // focus policy that takes Tab.
+  static bool TakesTabFocus(const QWidget* target);
 
   // Lets the widget reach `extra` pixels below its designed height (Height() stays as designed).
   void SetExtraHeight(int extra);
@@ -216,6 +234,7 @@ class DesktopUIControl : public QWidget {
   QPointer<DesktopUIControl> designedParent_;
   QPointer<QWidget> content_;
   QHash<QWidget*, int> watched_;
+  // A control drawn by itself takes clicks and Tab once focus is allowed.
   Qt::FocusPolicy naturalFocus_ = Qt::StrongFocus;
 
   bool lockLeft_ = true, lockTop_ = true, lockRight_ = false, lockBottom_ = false;
@@ -227,7 +246,7 @@ class DesktopUIControl : public QWidget {
   bool visible_ = true;
   int tabIndex_ = 0;
   bool tabStop_ = true;
-  bool allowFocus_ = true;
+  bool allowFocus_ = false;  // a content widget sets it (see AllowFocus)
   bool allowFocusRing_ = true;
   FocusReason focusLostReason_ = FocusReason::Other;
   bool hadFocus_ = false;

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopButton.h"
@@ -311,26 +313,82 @@ void DesktopWindow::Show() {
 
 void DesktopWindow::Refresh() { update(); }
 
-DesktopUIControl* DesktopWindow::Focus() const {
-  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-    if (auto* c = qobject_cast<DesktopUIControl*>(w)) {
-      if (c->Window() == this) return c;
-    }
-    if (w == this) break;
+DesktopUIControl* DesktopWindow::PlacedControlOf(QWidget* widget) const {
+  // Placed controls are the content area's children (a designed parent is logical only).
+  while (widget && widget->parentWidget() != content_) widget = widget->parentWidget();
+  auto* c = qobject_cast<DesktopUIControl*>(widget);
+  return c && objects_.contains(c) ? c : nullptr;
+}
+
+DesktopUIControl* DesktopWindow::Focus() const { return PlacedControlOf(QApplication::focusWidget()); }
+
+QList<DesktopUIControl*> DesktopWindow::TabOrder() const {
+  const QList<DesktopUIControl*> controls = Controls();
+  QHash<DesktopUIControl*, QList<DesktopUIControl*>> children;
+  QList<DesktopUIControl*> top;
+  for (DesktopUIControl* c : controls) {
+    DesktopUIControl* parent = c->DesignedParent();
+    if (parent && parent != c && controls.contains(parent)) children[parent].append(c);
+    else top.append(c);
   }
-  return nullptr;
+  QList<DesktopUIControl*> order;
+  QSet<DesktopUIControl*> placed;
+  std::function<void(QList<DesktopUIControl*>)> add = [&](QList<DesktopUIControl*> level) {
+    std::stable_sort(level.begin(), level.end(),
+                     [](DesktopUIControl* a, DesktopUIControl* b) { return a->TabIndex() < b->TabIndex(); });
+    for (DesktopUIControl* c : level) {
+      if (placed.contains(c)) continue;
+      placed.insert(c);
+      order.append(c);
+      if (children.contains(c)) add(children.value(c));
+    }
+  };
+  add(top);
+  // Designed parents that name each other in a ring leave no top control: such controls come last.
+  if (order.size() < controls.size()) {
+    QList<DesktopUIControl*> rest;
+    for (DesktopUIControl* c : controls)
+      if (!placed.contains(c)) rest.append(c);
+    add(rest);
+  }
+  return order;
 }
 
 void DesktopWindow::UpdateTabOrder() {
-  QList<DesktopUIControl*> order = Controls();
-  std::stable_sort(order.begin(), order.end(),
-                   [](DesktopUIControl* a, DesktopUIControl* b) { return a->TabIndex() < b->TabIndex(); });
+  // Qt moves a widget with its inner widgets (a compound widget) after the one before it; widgets that
+  // never take the focus cannot be ordered and take no part.
   QWidget* previous = nullptr;
-  for (DesktopUIControl* c : order) {
-    QWidget* target = c->focusProxy() ? c->focusProxy() : c;
-    if (previous) QWidget::setTabOrder(previous, target);
-    previous = target;
+  for (DesktopUIControl* c : TabOrder()) {
+    for (QWidget* w : c->TabChainWidgets()) {
+      if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+      if (previous) QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
   }
+}
+
+bool DesktopWindow::focusNextPrevChild(bool next) {
+  return GuardValue(false, [&] { return MoveFocus(next); });
+}
+
+bool DesktopWindow::MoveFocus(bool next) {
+  const QList<DesktopUIControl*> order = TabOrder();
+  const auto n = order.size();
+  if (n == 0) return false;
+  // The window's focus widget, also while another window is active.
+  const auto at = order.indexOf(PlacedControlOf(focusWidget()));
+  for (qsizetype step = 1; step <= n; ++step) {
+    qsizetype i = 0;
+    if (at < 0) i = next ? step - 1 : n - step;
+    else i = ((at + (next ? step : -step)) % n + n) % n;
+    DesktopUIControl* c = order.at(i);
+    if (c->IsClosed()) continue;
+    if (QWidget* target = c->TabTarget(next)) {
+      target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
 }
 
 // --- menu bar ---

@@ -153,9 +153,15 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   bool IsClosed() const { return closed_; }
   // Repaints at the next opportunity.
   void Refresh();
-  // Orders the keyboard focus chain by tab index (creation order breaks ties).
+  // The keyboard order of the controls: by tab index (creation order breaks ties) among the controls
+  // without a designed parent, each followed by its designed children in their own tab index order.
+  // Tab and Shift+Tab walk it, passing by the controls that cannot take the focus now (no tab stop,
+  // no focus allowed, hidden or disabled), and wrap at its ends.
+  QList<DesktopUIControl*> TabOrder() const;
+  // Puts Qt's own focus chain (used when the window becomes active) in the keyboard order.
   void UpdateTabOrder();
-  // The control that has the keyboard focus, or nullptr.
+  // The control that has the keyboard focus, or nullptr. For a focused radio button the placed
+  // control is its group.
   DesktopUIControl* Focus() const;
 
   // The main window shows the application's menu bar (above its content area).
@@ -197,8 +203,14 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   // Return and keypad Enter press the default button, Escape the cancel button, when no control
   // took the key.
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab from any widget of the window arrive here (and Qt's move of the focus away from
+  // a control being hidden or disabled): the next (previous) control of TabOrder takes the focus.
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  // The placed control that holds `widget`, or nullptr.
+  DesktopUIControl* PlacedControlOf(QWidget* widget) const;
+  bool MoveFocus(bool next);
   friend class DesktopApplication;
   void BuildSteps();
   void ApplyWindowFlags();
