@@ -415,6 +415,22 @@ void DesktopUIControl::resizeEvent(QResizeEvent* event) {
   if (content_) content_->setGeometry(rect());
 }
 
+bool DesktopUIControl::event(QEvent* event) {
+  if (!content_ && event->type() == QEvent::KeyPress) {
+    // QWidget::event moves the focus on Tab before keyPressEvent would see the key.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      key->accept();
+      if (HandleKey(key)) return true;
+      const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+      Guard([&] { focusNextPrevChild(forward); });
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void DesktopUIControl::keyPressEvent(QKeyEvent* event) {
   // Keys of a content widget are reported by the filter; here only a control that draws itself.
   if (!content_ && HandleKey(event)) return;

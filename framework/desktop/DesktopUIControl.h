@@ -215,6 +215,8 @@ class DesktopUIControl : public QWidget {
   virtual void FocusChanged(bool hasFocus) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A control drawn by itself reports Tab and Shift+Tab through KeyDown before the focus moves.
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

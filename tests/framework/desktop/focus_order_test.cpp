@@ -306,12 +306,26 @@ TEST_F(FocusOrderTest, ControlsKeepTheirOwnKeys) {
   EXPECT_EQ(FocusName().toStdString(), "area");
   EXPECT_EQ(area->Text().toStdString(), "\t");
 
-  auto* field = C<fw::DesktopTextField>("field");
-  field->KeyDown = [](const QString& key) { return key == fw::Keys::Text(fw::Keys::Tab); };
-  field->SetFocus();
-  Press(Qt::Key_Tab);
-  Press(Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(FocusName().toStdString(), "field");
+  // KeyDown sees Tab once before the focus moves, on a control built on a Qt widget and on one drawn
+  // by itself; swallowed, the key moves nothing.
+  for (const char* name : {"field", "custom"}) {
+    SCOPED_TRACE(name);
+    fw::DesktopUIControl* c = C(name);
+    int tabs = 0;
+    bool swallow = true;
+    c->KeyDown = [&](const QString& key) {
+      if (key == fw::Keys::Text(fw::Keys::Tab)) ++tabs;
+      return swallow && key == fw::Keys::Text(fw::Keys::Tab);
+    };
+    c->SetFocus();
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusName().toStdString(), name);
+    swallow = false;
+    Press(Qt::Key_Tab);
+    EXPECT_NE(FocusName().toStdString(), name);
+    EXPECT_EQ(tabs, 3);
+  }
 }
 
 }  // namespace
