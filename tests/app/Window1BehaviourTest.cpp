@@ -90,12 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refresh,
 
 // While an entry is edited, each press of Tab moves to the next designed stop by tab index, and
 // each Shift+Tab to the one before.
-// Disabled until the desktop layer fixes two faults of its focus chain:
-// - the window orders the chain by the controls' inner widgets, so the outer widgets of
-//   cmbActivity and cmbIntensity stay behind cmbIntensity's inner widgets; an outer widget counts
-//   as a stop through its focus proxy, so Tab from cmbIntensity goes back to cmbActivity;
-// - the date field takes Tab to step through its day, month, year, hour and minute sections.
-TEST_F(Window1Behaviour, DISABLED_TabWalksEveryStopWhileEditing) {
+TEST_F(Window1Behaviour, TabWalksEveryStopWhileEditing) {
   ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));
   ASSERT_TRUE(w().cmbMeasureType().Enabled());
   w().activateWindow();
