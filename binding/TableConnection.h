@@ -165,7 +165,7 @@ class TableConnection : public QObject {
   std::vector<BoundEntry> LiveBoundControls() const;
 
  private:
-  friend class TableConnectionInspector;  // tests
+  friend class TableConnectionProbe;  // tests
 
   // --- lifecycle (TableConnection.cpp) ---
   // The opening pass: bind the owner window, update the search field, raise Opening.

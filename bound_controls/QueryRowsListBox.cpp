@@ -38,9 +38,9 @@ QString JoinValues(const std::vector<QString>& values, const QString& separator,
 }
 
 template <typename Row>
-QString ValueOfSpec(const QString& spec, Row& row, const QString& separator) {
+QString ValueOfColumns(const QString& columnList, Row& row, const QString& separator) {
   std::vector<QString> values;
-  for (const QString& piece : spec.split(QLatin1Char(','))) values.push_back(row.Column(piece).StringValue());
+  for (const QString& piece : columnList.split(QLatin1Char(','))) values.push_back(row.Column(piece).StringValue());
   return JoinValues(values, separator, IsBlank(separator));
 }
 
@@ -71,12 +71,12 @@ void QueryRowsListBox::BindDatabaseColumns(const QStringList& names) {
   }
 }
 
-QString QueryRowsListBox::ColumnValue(const QString& spec, fw::DatabaseRow& row) {
-  return ValueOfSpec(spec, row, Separator());
+QString QueryRowsListBox::ColumnValue(const QString& columnList, fw::DatabaseRow& row) {
+  return ValueOfColumns(columnList, row, Separator());
 }
 
-QString QueryRowsListBox::ColumnValue(const QString& spec, fw::RowSet& rows) {
-  return ValueOfSpec(spec, rows, Separator());
+QString QueryRowsListBox::ColumnValue(const QString& columnList, fw::RowSet& rows) {
+  return ValueOfColumns(columnList, rows, Separator());
 }
 
 const QString& QueryRowsListBox::Separator() {

@@ -55,9 +55,9 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   void BindDatabaseColumns(std::initializer_list<QString> names);
   void BindDatabaseColumns(const QStringList& names);
   // The text of a cell for a column tag: the values of the named columns joined by Concatenater.
-  QString ColumnValue(const QString& spec, fw::DatabaseRow& row);
+  QString ColumnValue(const QString& columnList, fw::DatabaseRow& row);
   // The same on the current row of a row set (used to refresh a saved row's cells).
-  QString ColumnValue(const QString& spec, fw::RowSet& rows);
+  QString ColumnValue(const QString& columnList, fw::RowSet& rows);
 
  protected:
   void OnOpening() override;

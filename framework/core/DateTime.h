@@ -45,7 +45,7 @@ class DateTime {
   QTime Time() const { return time_; }
   // A QDateTime that carries the same wall-clock fields (local time spec; for a time the local
   // clock skips, which has no local QDateTime, UTC with the same fields).
-  // FromQDateTime takes the fields as they stand, whatever the time spec.
+  // FromQDateTime takes the fields as they stand, whatever their time zone setting.
   QDateTime ToQDateTime() const;
   static DateTime FromQDateTime(const QDateTime& dt);
 

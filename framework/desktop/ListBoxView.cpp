@@ -53,11 +53,11 @@ void DrawCellText(QPainter& p, const QFont& font, const QColor& color, const QSt
 
 }  // namespace
 
-QList<int> ComputeColumnWidths(const QString& spec, int count, int available) {
+QList<int> ComputeColumnWidths(const QString& widthsText, int count, int available) {
   QList<int> widths(std::max(0, count), 0);
   if (count <= 0) return widths;
   available = std::max(0, available);
-  const QStringList entries = spec.split(QLatin1Char(','));
+  const QStringList entries = widthsText.split(QLatin1Char(','));
   QList<double> stars(count, 0);
   double starTotal = 0;
   long long fixed = 0;

@@ -85,6 +85,6 @@ class ListBoxHeader : public QWidget {
 
 // Column widths from a designed text ("*,20%,*", "2*", pixels) for `count` columns sharing `available`
 // pixels; the result always has `count` entries, none negative.
-QList<int> ComputeColumnWidths(const QString& spec, int count, int available);
+QList<int> ComputeColumnWidths(const QString& widthsText, int count, int available);
 
 }  // namespace fw

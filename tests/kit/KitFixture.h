@@ -28,7 +28,7 @@
 #include "framework/core/ScriptedServices.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
-#include "tests/kit/TableConnectionInspector.h"
+#include "tests/kit/TableConnectionProbe.h"
 #include "tests/support/QtPrinters.h"
 
 namespace kittest {
@@ -163,12 +163,12 @@ class KitTest : public ::testing::Test {
 
   // Runs the event loop until the connection's opening pass has run.
   static bool WaitForOpeningPass(VURov::TableConnection& connection, int timeoutMs = 5000) {
-    VURov::TableConnectionInspector inspect(connection);
+    VURov::TableConnectionProbe inspect(connection);
     return QTest::qWaitFor([&] { return inspect.OpeningPassDone(); }, timeoutMs);
   }
 
-  static VURov::TableConnectionInspector Inspect(VURov::TableConnection& connection) {
-    return VURov::TableConnectionInspector(connection);
+  static VURov::TableConnectionProbe Inspect(VURov::TableConnection& connection) {
+    return VURov::TableConnectionProbe(connection);
   }
   // The columns of the connection's registry, in order.
   static QStringList RegisteredColumns(VURov::TableConnection& connection) {

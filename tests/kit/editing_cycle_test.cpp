@@ -322,7 +322,7 @@ TEST_F(EditingCycleTest, ClosingTheWindowDuringAnEditOrANewRowLeavesTheDatabaseU
     f.measure->SetText(QStringLiteral("Laps"));
     f.activity->SetText(QStringLiteral("Yoga"));
     f.comment->SetText(QStringLiteral("unsaved"));
-    VURov::TableConnectionInspector inspect = f.Inspect();
+    VURov::TableConnectionProbe inspect = f.Inspect();
     f.window->Close();
     EXPECT_FALSE(inspect.EditingRow());
     EXPECT_FALSE(inspect.TransactionActive());

@@ -416,7 +416,7 @@ TEST_F(EditingFaultTest, UndoRollsBackBeforeReadingAndAFailedReadShowsNoRow) {
   f.Click(QStringLiteral("Edit"));
   f.comment->SetText(QStringLiteral("changed"));
   bool openWhileReading = true;
-  VURov::TableConnectionInspector inspect = f.Inspect();
+  VURov::TableConnectionProbe inspect = f.Inspect();
   f.database->failSelect = [&](const QString&) {
     openWhileReading = inspect.TransactionActive();
     return true;

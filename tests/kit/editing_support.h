@@ -76,7 +76,7 @@ struct Form {
   std::shared_ptr<FailingDatabase> database;
   QList<bool> states;  // every ControlsStateChanged, in order
 
-  VURov::TableConnectionInspector Inspect() const { return VURov::TableConnectionInspector(*connection); }
+  VURov::TableConnectionProbe Inspect() const { return VURov::TableConnectionProbe(*connection); }
   fw::Segment* Segment(const QString& action) const { return editing->SegmentAt(editing->ButtonIndex(action)); }
   bool Enabled(const QString& action) const { return Segment(action) && Segment(action)->Enabled(); }
   QString EditCaption() const { return Segment(QStringLiteral("Edit"))->Caption(); }

@@ -49,7 +49,7 @@ struct Controls {
   VURov::ImageViewer* img = nullptr;
   VURov::TextField* ghost = nullptr;  // bound to a column the table does not have (only when asked)
 
-  VURov::TableConnectionInspector Inspect() const { return VURov::TableConnectionInspector(*connection); }
+  VURov::TableConnectionProbe Inspect() const { return VURov::TableConnectionProbe(*connection); }
 };
 
 fw::PicturePtr SolidPicture(int width, int height, const fw::Color& color) {
@@ -123,7 +123,7 @@ class EditingValuesTest : public kittest::KitTest {
 
   // Shows the Kinds row with the key, as loading a selected row does.
   static void Show(const Controls& c, qint64 id) {
-    VURov::TableConnectionInspector inspect = c.Inspect();
+    VURov::TableConnectionProbe inspect = c.Inspect();
     inspect.PrimaryKeyValue() = id;
     inspect.CurrentRow() = inspect.SelectRowByKey(id);
     ASSERT_EQ(inspect.CurrentRow()->RowCount(), 1);
@@ -226,7 +226,7 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
       QStringLiteral("SELECT group_concat(quote(Txt) || ' ' || quote(Whole) || ' ' || quote(Real) || ' ' || quote(Pct), '; ') "
                      "FROM Numbers");
   const QString before = Query(everything);
-  VURov::TableConnectionInspector inspect(*connection);
+  VURov::TableConnectionProbe inspect(*connection);
   for (qint64 id = 1; id <= qint64(std::size(stored)); ++id) {
     SCOPED_TRACE(stored[id - 1]);
     inspect.PrimaryKeyValue() = id;
@@ -392,7 +392,7 @@ TEST(EditingPictures, PicturesAreIdenticalWithinFiftyPerComponent) {
       {"one pixel lower", 3, 4, 0, 0, false},
   };
   VURov::TableConnection connection;
-  VURov::TableConnectionInspector inspect(connection);
+  VURov::TableConnectionProbe inspect(connection);
   const fw::Color base(100, 100, 100);
   const fw::PicturePtr a = SolidPicture(3, 3, base);
   for (const Case& c : cases) {

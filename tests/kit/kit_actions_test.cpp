@@ -19,7 +19,7 @@ using VURov::TableConnection;
 class ActionsTest : public kittest::KitTest {
  protected:
   TableConnection connection;
-  VURov::TableConnectionInspector inspect{connection};
+  VURov::TableConnectionProbe inspect{connection};
 };
 
 TEST_F(ActionsTest, EnabledStateReachesEveryKindAndPassesOverNothing) {

@@ -336,7 +336,7 @@ TEST_F(ConnectionLifecycleTest, CloseUndoesOnlyAnOpenEdit) {
   UndoCountingConnection connection;
   connection.Close();
   EXPECT_EQ(connection.undos, 0);
-  VURov::TableConnectionInspector(connection).EditingRow() = true;
+  VURov::TableConnectionProbe(connection).EditingRow() = true;
   connection.Close();
   EXPECT_EQ(connection.undos, 1);
 }

@@ -73,7 +73,7 @@ class ValuesTest : public kittest::KitTest {
 
   fw::ScopedLocale locale{QStringLiteral("en_US")};
   TableConnection connection;
-  VURov::TableConnectionInspector inspect{connection};
+  VURov::TableConnectionProbe inspect{connection};
 };
 
 class ValuesTableTest : public ValuesTest, public ::testing::WithParamInterface<ValueCase> {};

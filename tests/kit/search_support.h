@@ -24,7 +24,7 @@
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopWindow.h"
-#include "tests/kit/TableConnectionInspector.h"
+#include "tests/kit/TableConnectionProbe.h"
 
 namespace kit2test {
 
@@ -188,7 +188,7 @@ class Opened {
   Opened(const Opened&) = delete;
   Opened& operator=(const Opened&) = delete;
 
-  VURov::TableConnectionInspector Inspect() const { return VURov::TableConnectionInspector(*window->connection); }
+  VURov::TableConnectionProbe Inspect() const { return VURov::TableConnectionProbe(*window->connection); }
   SearchWindow* operator->() const { return window; }
 
   // The texts of one list column, top to bottom.

@@ -6,9 +6,9 @@
 
 namespace VURov {
 
-class TableConnectionInspector {
+class TableConnectionProbe {
  public:
-  explicit TableConnectionInspector(TableConnection& connection) : c_(connection) {}
+  explicit TableConnectionProbe(TableConnection& connection) : c_(connection) {}
 
   // --- state ---
   std::vector<fw::Variant>& BoundControls() { return c_.BoundControls; }
