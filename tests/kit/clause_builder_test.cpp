@@ -128,7 +128,9 @@ TEST_P(ClauseTable, BuildsStatementAndValues) {
     EXPECT_EQ(st.values[i].bindType, c.values[i].code);
   }
   // Nothing the user typed is ever part of the statement.
-  if (!st.IsEmpty() && c.text.size() > 1) EXPECT_FALSE(st.sql.contains(c.text)) << st.sql.toStdString();
+  if (!st.IsEmpty() && c.text.size() > 1) {
+    EXPECT_FALSE(st.sql.contains(c.text)) << st.sql.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClauseTable, ::testing::ValuesIn(Cases()),

@@ -361,7 +361,9 @@ TEST_F(EditingFaultTest, DeleteWithoutAListStillRunsWithoutAConnectionItIsReport
     EXPECT_EQ(Count(QStringLiteral("WHERE ID = %1").arg(key)), c.deleted ? 0 : 1);
     EXPECT_EQ(services->Messages(), c.messages);
     EXPECT_EQ(services->BeepCount(), beeps + 1 + (c.messages.isEmpty() ? 0 : 1));
-    if (c.messages.isEmpty()) EXPECT_EQ(f.Inspect().CurrentRow(), nullptr);
+    if (c.messages.isEmpty()) {
+      EXPECT_EQ(f.Inspect().CurrentRow(), nullptr);
+    }
     f.window->Close();
   }
 }
@@ -393,7 +395,9 @@ TEST_F(EditingFaultTest, FailedStartOfAnEditReturnsToTheRowShown) {
     EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("The row cannot be edited due to an error.")});
     EXPECT_FALSE(f.Inspect().EditingRow());
     EXPECT_FALSE(f.Inspect().TransactionActive());
-    if (f.Inspect().CurrentRow()) EXPECT_FALSE(f.Inspect().CurrentRow()->IsEditing());
+    if (f.Inspect().CurrentRow()) {
+      EXPECT_FALSE(f.Inspect().CurrentRow()->IsEditing());
+    }
     EXPECT_TRUE(f.amount->ReadOnly());
     EXPECT_TRUE(f.comment->ReadOnly());
     EXPECT_FALSE(f.measure->Enabled());

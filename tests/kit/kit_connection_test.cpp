@@ -279,7 +279,9 @@ TEST_P(ErrorReportTest, BeepsAndShowsAsTheHandlerSays) {
   EXPECT_EQ(services->Messages(), c.messages);
   EXPECT_EQ(calls, c.handlerCalls);
   // A missing mandatory value beeps before the window is asked.
-  if (c.code == TableConnection::ErrorCode::MandatoryValue && calls > 0) EXPECT_EQ(beepsWhenAsked, 1);
+  if (c.code == TableConnection::ErrorCode::MandatoryValue && calls > 0) {
+    EXPECT_EQ(beepsWhenAsked, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

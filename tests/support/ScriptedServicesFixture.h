@@ -12,7 +12,9 @@ class ScriptedServicesTest : public ::testing::Test {
  protected:
   void TearDown() override {
     EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(QStringLiteral("\n")).toStdString();
-    if (checkUnusedAnswers) EXPECT_EQ(services->UnusedAnswers(), 0) << "answers were queued for dialogs that never came";
+    if (checkUnusedAnswers) {
+      EXPECT_EQ(services->UnusedAnswers(), 0) << "answers were queued for dialogs that never came";
+    }
   }
 
   fw::ScopedScriptedServices services;

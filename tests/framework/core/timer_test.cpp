@@ -15,7 +15,7 @@ namespace {
 
 // Spins the event loop until every deferred call has run or been dropped.
 void Drain() {
-  QTest::qWaitFor([] { return fw::Timer::PendingCount() == 0; }, 5000);
+  (void)QTest::qWaitFor([] { return fw::Timer::PendingCount() == 0; }, 5000);
   QCoreApplication::processEvents();
 }
 

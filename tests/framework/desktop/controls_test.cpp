@@ -453,7 +453,9 @@ TEST_F(ControlsTest, ImageViewerTakesPictureAndJpegDropsOnlyWhileEnabled) {
     const fw::DragItem item = v->ItemFromMimeData(c.data);
     EXPECT_EQ(item.PictureAvailable(), c.picture);
     EXPECT_EQ(item.FolderItemAvailable(), c.file);
-    if (c.file) EXPECT_EQ(item.FolderItem().NativePath(), jpeg);
+    if (c.file) {
+      EXPECT_EQ(item.FolderItem().NativePath(), jpeg);
+    }
   }
 }
 

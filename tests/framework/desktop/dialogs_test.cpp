@@ -105,7 +105,9 @@ TEST_F(DialogsTest, SaveDialogOffersRegisteredTypesAndAddsTheirExtension) {
     EXPECT_EQ(r.defaultSuffix, c.expectedSuffix);
     EXPECT_EQ(r.suggestedName, c.suggested);
     EXPECT_EQ(chosen.IsValid(), !c.expectedPath.isEmpty());
-    if (chosen.IsValid()) EXPECT_EQ(chosen.NativePath(), c.expectedPath);
+    if (chosen.IsValid()) {
+      EXPECT_EQ(chosen.NativePath(), c.expectedPath);
+    }
   }
   fw::FileType::ClearRegistry();
 }

@@ -383,7 +383,9 @@ TEST(listbox_scrolling, a_row_selected_before_the_list_is_shown_is_scrolled_to_o
     list.show();
     QApplication::processEvents();
     const int page = 200 / list.RowHeight();
-    if (c.topStays) EXPECT_EQ(list.ScrollPosition(), 0) << "row " << c.selected << " is on the first page";
+    if (c.topStays) {
+      EXPECT_EQ(list.ScrollPosition(), 0) << "row " << c.selected << " is on the first page";
+    }
     EXPECT_LE(list.ScrollPosition(), c.selected);
     EXPECT_GT(list.ScrollPosition() + page, c.selected) << "row " << c.selected << " is shown";
   }
