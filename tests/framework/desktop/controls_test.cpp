@@ -470,10 +470,11 @@ TEST_F(ControlsTest, MouseDownReportsControlCoordinatesAndTrueSwallowsThePress) 
   field->SetText(QStringLiteral("abcdef"));
   const std::vector<std::pair<const char*, fw::DesktopUIControl*>> controls = {
       {"label", label}, {"image viewer", viewer}, {"text field", field}};
+  QPoint seen(-1, -1);  // outlives the loop: the handlers stay attached after it
   for (const auto& [name, c] : controls) {
     SCOPED_TRACE(name);
-    QPoint seen(-1, -1);
-    c->MouseDown = [&](int x, int y) {
+    seen = QPoint(-1, -1);
+    c->MouseDown = [&seen](int x, int y) {
       seen = QPoint(x, y);
       return true;
     };
