@@ -28,8 +28,9 @@ int IndexOf(fw::RowSet& rows, const QString& name);
 // The index of the group's first radio button whose caption equals the caption (case ignored); -1.
 int IndexOf(const fw::DesktopRadioGroup& group, const QString& caption);
 
-// The sets of column type codes by which loading, saving and change detection treat a column (the
-// search groups the codes its own way, bound_controls/SearchClause.h).
+// The sets of column type codes by which loading, saving and change detection treat a column. The
+// search groups text and numbers its own way (bound_controls/SearchClause.h) but binds integer
+// columns by this same set.
 inline bool IsIntegerColumnType(int code) { return code == 2 || code == 3 || code == 19; }
 inline bool IsTextColumnType(int code) { return code == 4 || code == 18; }
 inline bool IsPictureColumnType(int code) { return code >= 14 && code <= 17; }

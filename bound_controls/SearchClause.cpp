@@ -1,8 +1,8 @@
 #include "bound_controls/SearchClause.h"
 
 #include <cmath>
-#include <limits>
 
+#include "binding/Binding.h"
 #include "framework/core/Text.h"
 
 namespace VURov {
@@ -27,8 +27,6 @@ ServerCodes CodesFor(SearchServer server) {
   return {1, 1, 1, 1, 1, 1};
 }
 
-bool IsIntegerType(int typeCode) { return typeCode == 2 || typeCode == 3 || typeCode == 19; }
-
 int IntegerCode(int typeCode, const ServerCodes& codes) {
   switch (typeCode) {
     case 2: return codes.smallInt;
@@ -45,7 +43,7 @@ SearchValue NumericValue(const QString& number, int typeCode, SearchServer serve
   if (server == SearchServer::PostgreSQL) return {fw::Variant(trimmed), 1};
   const ServerCodes codes = CodesFor(server);
   const double asDouble = fw::Text::ToDouble(trimmed);
-  if (IsIntegerType(typeCode)) {
+  if (IsIntegerColumnType(typeCode)) {
     const bool whole = std::isfinite(asDouble) && std::floor(asDouble) == asDouble &&
                        std::fabs(asDouble) < 9.2e18;
     if (whole) return {fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
