@@ -24,6 +24,7 @@
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopWindow.h"
+#include "tests/kit/KitFixture.h"
 #include "tests/kit/TableConnectionProbe.h"
 
 namespace kit2test {
@@ -33,9 +34,7 @@ class TrackingFile {
  public:
   TrackingFile() {
     path_ = dir_.path() + QStringLiteral("/Vantrel.sqlite");
-    Exec("CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER, "
-         "MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);"
-         "CREATE INDEX TrackingDateTime ON Tracking(DateTime);");
+    Exec(QString::fromUtf8(kittest::kTrackingSchema));
   }
   const QString& Path() const { return path_; }
 
@@ -83,19 +82,7 @@ class TrackingFile {
 };
 
 // Scripted services for one test; the previous services come back afterwards.
-class ScriptedScope {
- public:
-  ScriptedScope() : services_(std::make_shared<fw::ScriptedServices>()) {
-    previous_ = fw::SystemServices::Install(services_);
-  }
-  ~ScriptedScope() { fw::SystemServices::Install(previous_); }
-  fw::ScriptedServices& operator*() const { return *services_; }
-  fw::ScriptedServices* operator->() const { return services_.get(); }
-
- private:
-  std::shared_ptr<fw::ScriptedServices> services_;
-  std::shared_ptr<fw::SystemServices> previous_;
-};
+using ScriptedScope = fw::ScopedScriptedServices;
 
 struct WindowDesign {
   QString searchColumns = QStringLiteral("DateTime,Reading");
