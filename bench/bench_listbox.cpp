@@ -71,8 +71,10 @@ void BM_BareStrings(benchmark::State& state) {
   SetMemory(state, perRow);
 }
 
-// The result list's own path: a row with an empty first cell, then each cell set, then the row tag.
-void BM_ListBoxAddRowCells(benchmark::State& state) {
+// Fills a fresh three-column list with n rows through fill(list, n), lets it relayout once, and returns
+// the heap it holds per row. Only the fill and the relayout are timed.
+template <typename Fill>
+double MeasureListFill(benchmark::State& state, Fill fill) {
   const int n = static_cast<int>(state.range(0));
   double perRow = 0;
   for (auto _ : state) {
@@ -82,44 +84,39 @@ void BM_ListBoxAddRowCells(benchmark::State& state) {
     list->resize(400, 600);
     const size_t before = HeapInUse();
     state.ResumeTiming();
-    for (int i = 0; i < n; ++i) {
-      list->AddRow(QString());
-      const int r = list->LastAddedRowIndex();
-      list->SetCellTextAt(r, 0, DateTimeText(i));
-      list->SetCellTextAt(r, 1, AmountText(i));
-      list->SetCellTextAt(r, 2, MeasureText(i));
-      list->SetRowTagAt(r, i + 1);
-    }
+    fill(*list, n);
     QApplication::processEvents();  // the one relayout after the fill
     state.PauseTiming();
     perRow = static_cast<double>(HeapInUse() - before) / n;
     delete list;
     state.ResumeTiming();
   }
-  g_memory[n].listAddRow = perRow;
+  return perRow;
+}
+
+// The result list's own path: a row with an empty first cell, then each cell set, then the row tag.
+void BM_ListBoxAddRowCells(benchmark::State& state) {
+  const double perRow = MeasureListFill(state, [](fw::DesktopListBox& list, int n) {
+    for (int i = 0; i < n; ++i) {
+      list.AddRow(QString());
+      const int r = list.LastAddedRowIndex();
+      list.SetCellTextAt(r, 0, DateTimeText(i));
+      list.SetCellTextAt(r, 1, AmountText(i));
+      list.SetCellTextAt(r, 2, MeasureText(i));
+      list.SetRowTagAt(r, i + 1);
+    }
+  });
+  g_memory[static_cast<int>(state.range(0))].listAddRow = perRow;
   SetMemory(state, perRow);
 }
 
 // The bulk path: one call per row with all cells and the tag.
 void BM_ListBoxBulk(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  double perRow = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* list = new fw::DesktopListBox;
-    list->SetColumnCount(3);
-    list->resize(400, 600);
-    const size_t before = HeapInUse();
-    state.ResumeTiming();
-    list->ReserveRows(n);
-    for (int i = 0; i < n; ++i) list->AddRow(QStringList{DateTimeText(i), AmountText(i), MeasureText(i)}, i + 1);
-    QApplication::processEvents();
-    state.PauseTiming();
-    perRow = static_cast<double>(HeapInUse() - before) / n;
-    delete list;
-    state.ResumeTiming();
-  }
-  g_memory[n].listBulk = perRow;
+  const double perRow = MeasureListFill(state, [](fw::DesktopListBox& list, int n) {
+    list.ReserveRows(n);
+    for (int i = 0; i < n; ++i) list.AddRow(QStringList{DateTimeText(i), AmountText(i), MeasureText(i)}, i + 1);
+  });
+  g_memory[static_cast<int>(state.range(0))].listBulk = perRow;
   SetMemory(state, perRow);
 }
 
