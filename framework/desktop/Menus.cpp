@@ -56,98 +56,87 @@ QString PlainSelection(const QTextCursor& cursor) {
   return s;
 }
 
-template <typename Edit>
-bool TextEditCommand(Edit* e, EditCommand command, bool perform) {
-  QTextCursor cursor = e->textCursor();
-  const bool selection = cursor.hasSelection();
-  const bool readOnly = e->isReadOnly();
+// The edit commands over a line edit and over a text edit share their rules; each target below only says
+// how its widget reads and changes its text. A hidden target (a password field) gives nothing away.
+template <typename Target>
+bool RunEditCommand(Target t, EditCommand command, bool perform) {
   switch (command) {
     case EditCommand::Undo:
-      if (!e->document()->isUndoAvailable() || readOnly) return false;
-      if (perform) e->undo();
+      if (!t.UndoAvailable() || t.ReadOnly()) return false;
+      if (perform) t.Undo();
       return true;
     case EditCommand::Cut:
-      if (!selection || readOnly) return false;
+      if (!t.HasSelection() || t.ReadOnly() || t.Hidden()) return false;
       if (perform) {
-        SystemServices::Current().SetClipboardText(PlainSelection(cursor));
-        cursor.removeSelectedText();
-        e->setTextCursor(cursor);
+        SystemServices::Current().SetClipboardText(t.SelectedText());
+        t.RemoveSelection();
       }
       return true;
     case EditCommand::Copy:
-      if (!selection) return false;
-      if (perform) SystemServices::Current().SetClipboardText(PlainSelection(cursor));
+      if (!t.HasSelection() || t.Hidden()) return false;
+      if (perform) SystemServices::Current().SetClipboardText(t.SelectedText());
       return true;
     case EditCommand::Paste: {
-      if (readOnly) return false;
+      if (t.ReadOnly()) return false;
       if (perform) {
         const QString text = SystemServices::Current().ClipboardText();
         if (text.isEmpty()) return false;
-        e->insertPlainText(text);
+        t.Insert(text);
       }
       return true;
     }
     case EditCommand::Clear:
-      if (!selection || readOnly) return false;
-      if (perform) {
-        cursor.removeSelectedText();
-        e->setTextCursor(cursor);
-      }
+      if (!t.HasSelection() || t.ReadOnly()) return false;
+      if (perform) t.RemoveSelection();
       return true;
     case EditCommand::SelectAll:
-      if (e->document()->isEmpty()) return false;
-      if (perform) e->selectAll();
+      if (t.IsEmpty()) return false;
+      if (perform) t.SelectAll();
       return true;
   }
   return false;
 }
 
-bool LineEditCommand(QLineEdit* e, EditCommand command, bool perform) {
-  const bool selection = e->hasSelectedText();
-  const bool readOnly = e->isReadOnly();
-  const bool password = e->echoMode() != QLineEdit::Normal;
-  switch (command) {
-    case EditCommand::Undo:
-      if (!e->isUndoAvailable() || readOnly) return false;
-      if (perform) e->undo();
-      return true;
-    case EditCommand::Cut:
-      if (!selection || readOnly || password) return false;
-      if (perform) {
-        SystemServices::Current().SetClipboardText(e->selectedText());
-        e->del();
-      }
-      return true;
-    case EditCommand::Copy:
-      if (!selection || password) return false;
-      if (perform) SystemServices::Current().SetClipboardText(e->selectedText());
-      return true;
-    case EditCommand::Paste: {
-      if (readOnly) return false;
-      if (perform) {
-        const QString text = SystemServices::Current().ClipboardText();
-        if (text.isEmpty()) return false;
-        e->insert(text);
-      }
-      return true;
-    }
-    case EditCommand::Clear:
-      if (!selection || readOnly) return false;
-      if (perform) e->del();
-      return true;
-    case EditCommand::SelectAll:
-      if (e->text().isEmpty()) return false;
-      if (perform) e->selectAll();
-      return true;
+struct LineEditTarget {
+  QLineEdit* e;
+  bool UndoAvailable() const { return e->isUndoAvailable(); }
+  bool ReadOnly() const { return e->isReadOnly(); }
+  bool Hidden() const { return e->echoMode() != QLineEdit::Normal; }
+  bool HasSelection() const { return e->hasSelectedText(); }
+  bool IsEmpty() const { return e->text().isEmpty(); }
+  QString SelectedText() const { return e->selectedText(); }
+  void RemoveSelection() { e->del(); }
+  void Insert(const QString& text) { e->insert(text); }
+  void Undo() { e->undo(); }
+  void SelectAll() { e->selectAll(); }
+};
+
+// A QTextEdit or a QPlainTextEdit.
+template <typename Edit>
+struct TextEditTarget {
+  Edit* e;
+  QTextCursor cursor = e->textCursor();
+  bool UndoAvailable() const { return e->document()->isUndoAvailable(); }
+  bool ReadOnly() const { return e->isReadOnly(); }
+  bool Hidden() const { return false; }
+  bool HasSelection() const { return cursor.hasSelection(); }
+  bool IsEmpty() const { return e->document()->isEmpty(); }
+  QString SelectedText() const { return PlainSelection(cursor); }
+  void RemoveSelection() {
+    cursor.removeSelectedText();
+    e->setTextCursor(cursor);
   }
-  return false;
-}
+  void Insert(const QString& text) { e->insertPlainText(text); }
+  void Undo() { e->undo(); }
+  void SelectAll() { e->selectAll(); }
+};
 
 bool EditCommandOn(EditCommand command, bool perform) {
   QWidget* w = FocusedTextWidget();
-  if (auto* le = qobject_cast<QLineEdit*>(w)) return LineEditCommand(le, command, perform);
-  if (auto* te = qobject_cast<QTextEdit*>(w)) return TextEditCommand(te, command, perform);
-  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return TextEditCommand(pe, command, perform);
+  if (auto* le = qobject_cast<QLineEdit*>(w)) return RunEditCommand(LineEditTarget{le}, command, perform);
+  if (auto* te = qobject_cast<QTextEdit*>(w)) return RunEditCommand(TextEditTarget<QTextEdit>{te}, command, perform);
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+    return RunEditCommand(TextEditTarget<QPlainTextEdit>{pe}, command, perform);
   return false;
 }
 
