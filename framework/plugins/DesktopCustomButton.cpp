@@ -32,7 +32,6 @@ void DesktopCustomButton::SetIcon(PicturePtr icon) {
 }
 
 void DesktopCustomButton::SetAcceptFocus(bool on) {
-  acceptFocus_ = on;
   SetAllowFocus(on);
   if (!on && hasFocus()) clearFocus();
 }
@@ -64,7 +63,7 @@ void DesktopCustomButton::paintEvent(QPaintEvent*) {
       p.setPen(QPen((enabled ? BorderColor() : DisabledBorderColor()).ToQColor(), 1));
       p.drawPath(path);
     }
-    if (acceptFocus_ && hasFocus()) {
+    if (AllowFocus() && hasFocus()) {
       p.setPen(QPen((UseSystemFocusColor() ? palette().color(QPalette::Highlight) : FocusColor().ToQColor()), 1));
       p.drawPath(path);
     }

@@ -92,7 +92,8 @@ class DesktopCustomButton : public DesktopUIControl {
  public:
   // The text colour; white unless set.
   Color CaptionColor() const { return TextColor(); }
-  bool AcceptFocus() const { return acceptFocus_; }
+  // The base's AllowFocus under the button's own name.
+  bool AcceptFocus() const { return AllowFocus(); }
   void SetAcceptFocus(bool on);
 
   // Presses the button as a click would (nothing while disabled).
@@ -116,7 +117,6 @@ class DesktopCustomButton : public DesktopUIControl {
  private:
   QString caption_;
   PicturePtr icon_;
-  bool acceptFocus_ = false;
   bool down_ = false;
   bool hover_ = false;
 };
