@@ -11,10 +11,6 @@
 
 namespace fw {
 
-// Shows (or hands to the application's UnhandledException event) an exception that nothing caught.
-// Never throws. (ExceptionClassName and ExceptionMessage come from the core layer.)
-inline void HandleUnhandledException(std::exception_ptr error) noexcept { ReportUnhandledException(error); }
-
 // Runs `work`; an exception goes to the unhandled-exception handler. True when `work` finished.
 template <typename F>
 bool Guard(F&& work) noexcept {
@@ -22,7 +18,7 @@ bool Guard(F&& work) noexcept {
     std::forward<F>(work)();
     return true;
   } catch (...) {
-    HandleUnhandledException(std::current_exception());
+    ReportUnhandledException(std::current_exception());
     return false;
   }
 }
@@ -33,7 +29,7 @@ R GuardValue(R fallback, F&& work) noexcept {
   try {
     return std::forward<F>(work)();
   } catch (...) {
-    HandleUnhandledException(std::current_exception());
+    ReportUnhandledException(std::current_exception());
     return fallback;
   }
 }
