@@ -98,11 +98,12 @@ Fixture& FixtureFor(long long entries) {
 
 // The statement the search runs for a text, built as the search field builds it.
 VURov::SearchStatement StatementFor(Fixture& f, const QString& text) {
-  if (text.isEmpty()) return {QStringLiteral("SELECT * FROM \"Tracking\""), {}};
+  const QString table = f.window->field->Table;
+  if (text.isEmpty()) return {QStringLiteral("SELECT * FROM ") + VURov::QuoteSearchTable(table, VURov::SearchServer::SQLite), {}};
   const QStringList columns = VURov::SearchColumnList(f.window->field->Columns);
   QList<int> types;
   for (const QString& c : columns) types.append(c.isEmpty() ? 0 : f.window->connection->TableColumnType(c));
-  return VURov::BuildSearchStatement(QStringLiteral("Tracking"), columns, types, text, VURov::SearchServer::SQLite);
+  return VURov::BuildSearchStatement(table, columns, types, text, VURov::SearchServer::SQLite);
 }
 
 void SearchRoad(benchmark::State& state, long long entries, TextCase tc) {
