@@ -16,6 +16,8 @@ class FolderItem {
 
   bool IsValid() const { return !path_.isEmpty(); }
   explicit operator bool() const { return IsValid(); }
+  // Raises NilObjectException when this FolderItem has no location.
+  void Require() const;
 
   // The item of that name inside this folder. A name that would leave the folder (empty, ".",
   // "..", or holding a path separator) forms no location: the result is not valid.
@@ -48,7 +50,6 @@ class FolderItem {
   friend bool operator!=(const FolderItem& a, const FolderItem& b) { return a.path_ != b.path_; }
 
  private:
-  void Require() const;
   QString path_;
 };
 

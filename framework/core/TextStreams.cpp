@@ -14,7 +14,7 @@ QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(path);
 }  // namespace
 
 TextInputStreamPtr TextInputStream::Open(const FolderItem& file) {
-  if (!file.IsValid()) throw NilObjectException(QStringLiteral("The file location is Nil"));
+  file.Require();
   const QString path = file.NativePath();
   if (QFileInfo(path).isDir()) {
     throw IOException(QStringLiteral("Could not open %1: it is a folder").arg(Quoted(path)), QFileDevice::OpenError);
@@ -64,7 +64,7 @@ void TextInputStream::Close() {
 }
 
 TextOutputStreamPtr TextOutputStream::Create(const FolderItem& file) {
-  if (!file.IsValid()) throw NilObjectException(QStringLiteral("The file location is Nil"));
+  file.Require();
   const QString path = file.NativePath();
   if (QFileInfo(path).isDir()) {
     throw IOException(QStringLiteral("Could not create %1: it is a folder").arg(Quoted(path)), QFileDevice::OpenError);
