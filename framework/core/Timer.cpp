@@ -1,7 +1,6 @@
 #include "framework/core/Timer.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -25,23 +24,18 @@ int nextId = 0;
 int Timer::CallLater(int ms, QObject* owner, std::function<void()> call) {
   if (!call) return 0;
   if (ms < 0) ms = 0;
+  QObject* context = owner ? owner : QCoreApplication::instance();
+  if (!context) return 0;
   const int id = ++nextId;
   auto live = std::make_shared<bool>(true);
   Pending()[id] = live;
 
-  QObject* context = owner ? owner : QCoreApplication::instance();
-  if (!context) {
-    Pending().erase(id);
-    return 0;
-  }
-  const bool hasOwner = owner != nullptr;
   auto* timer = new QTimer();
   timer->setSingleShot(true);
   timer->setTimerType(Qt::PreciseTimer);
-  QPointer<QTimer> guard(timer);
   // The timer belongs to no object, so it adds no child to the owner; it goes when it fires or
   // when the owner dies.
-  if (hasOwner) {
+  if (owner) {
     QObject::connect(owner, &QObject::destroyed, timer, [timer, id] {
       Pending().erase(id);
       timer->stop();
