@@ -1,6 +1,7 @@
 #include "framework/db/DatabaseRow.h"
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 
 namespace fw {
@@ -11,7 +12,7 @@ class DatabaseRow::Store : public detail::ColumnStore {
 
   int Find(const QString& name) const {
     for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].first.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+      if (Text::SameName(columns[i].first, name)) return static_cast<int>(i);
     return -1;
   }
   Variant ReadValue(int, const QString& name) const override {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 
 namespace fw {
@@ -48,7 +49,7 @@ class RowSet::Store : public detail::ColumnStore {
 
   int Find(const QString& name) const {
     for (int i = 0; i < columnCount(); ++i)
-      if (columns[static_cast<size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+      if (Text::SameName(columns[static_cast<size_t>(i)].name, name)) return i;
     return -1;
   }
 
@@ -99,7 +100,7 @@ class RowSet::Store : public detail::ColumnStore {
     for (const QString& keyName : keyNames) {
       int found = -1;
       for (int i = 0; i < columnCount() && found < 0; ++i)
-        if (IsSourceColumn(i) && columns[static_cast<size_t>(i)].origin.compare(keyName, Qt::CaseInsensitive) == 0) found = i;
+        if (IsSourceColumn(i) && Text::SameName(columns[static_cast<size_t>(i)].origin, keyName)) found = i;
       if (found < 0)
         throw DatabaseException(QStringLiteral("These rows cannot be edited: the key column %1 of table %2 is not among them.")
                                     .arg(keyName, table));
@@ -121,7 +122,7 @@ class RowSet::Store : public detail::ColumnStore {
       if (!assigned[static_cast<size_t>(c)]) continue;
       const QString& origin = columns[static_cast<size_t>(c)].origin;
       auto same = std::find_if(assignments.begin(), assignments.end(),
-                               [&](const auto& a) { return a.first.compare(origin, Qt::CaseInsensitive) == 0; });
+                               [&](const auto& a) { return Text::SameName(a.first, origin); });
       if (same != assignments.end())
         same->second = Cell(cursor, c);
       else

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 
 namespace fw {
@@ -222,7 +223,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
     if (dot > 0) {
       const QString schema = table.left(dot);
-      if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ||
+      if (Text::SameName(schema, QStringLiteral("temp")) ||
           Run(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema})->RowCount() > 0)
         return {schema, table.mid(dot + 1)};
     }
@@ -380,7 +381,7 @@ void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
       QString match;
       for (RowSet& column : *info) {
         const QString tableColumn = column.Column(QStringLiteral("name")).StringValue();
-        if (tableColumn.compare(columnName, Qt::CaseInsensitive) == 0) {
+        if (Text::SameName(tableColumn, columnName)) {
           match = tableColumn;
           break;
         }
