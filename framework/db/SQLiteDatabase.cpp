@@ -372,23 +372,19 @@ void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
   Guarded([&] {
     detail::SQLiteConnection& c = Ready();
     const auto [schema, name] = c.SplitSchema(table);
-    RowSetPtr info = c.TableInfo(schema, name);
-    if (info->RowCount() == 0) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+    const RowSetPtr info = c.TableInfo(schema, name);
+    QStringList tableColumns;
+    for (RowSet& column : *info) tableColumns << column.Column(QStringLiteral("name")).StringValue();
+    if (tableColumns.isEmpty()) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
     QStringList names;
     QStringList placeholders;
     std::vector<Variant> values;
     for (const auto& [columnName, value] : row.Columns()) {
-      QString match;
-      for (RowSet& column : *info) {
-        const QString tableColumn = column.Column(QStringLiteral("name")).StringValue();
-        if (Text::SameName(tableColumn, columnName)) {
-          match = tableColumn;
-          break;
-        }
-      }
-      if (match.isEmpty())
+      const auto match = std::find_if(tableColumns.cbegin(), tableColumns.cend(),
+                                      [&](const QString& tableColumn) { return Text::SameName(tableColumn, columnName); });
+      if (match == tableColumns.cend())
         throw DatabaseException(QStringLiteral("table %1 has no column named %2").arg(table, columnName), SQLITE_ERROR);
-      names << QuoteIdentifier(match);
+      names << QuoteIdentifier(*match);
       placeholders << QStringLiteral("?");
       values.push_back(value);
     }
