@@ -105,7 +105,7 @@ DesktopComboBox::DesktopComboBox(QWidget* parent) : DesktopChoiceControl(parent)
   combo_->setCurrentIndex(-1);
   // The line edit shares the combo box's font and palette; keys reach the combo box first.
   WatchWidget(combo_->lineEdit(), WatchMouse);
-  connect(combo_, &QComboBox::activated, this, [this](int index) { Guard([&] { Choose(index, true); }); });
+  connect(combo_, &QComboBox::activated, this, [this](int index) { Guard([&] { Choose(index); }); });
   connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { Guard([&] { Typed(t); }); });
 }
 
@@ -122,7 +122,7 @@ void DesktopComboBox::SyncWidget() {
   if (combo_->lineEdit()->text() != text_) combo_->lineEdit()->setText(text_);
 }
 
-void DesktopComboBox::Choose(int index, bool byUser) {
+void DesktopComboBox::Choose(int index) {
   if (index < 0 || index >= rows_.size()) return;
   const QString newText = rows_.at(index)->Text();
   const bool selectionChanged = index != selected_;
@@ -168,7 +168,7 @@ void DesktopComboBox::SetSelectedRowIndex(int index) {
     OnSelectionChanged(nullptr);
     return;
   }
-  Choose(index, false);
+  Choose(index);
 }
 
 void DesktopComboBox::SetHint(const QString& hint) {
@@ -181,7 +181,7 @@ void DesktopComboBox::SetHint(const QString& hint) {
 DesktopPopupMenu::DesktopPopupMenu(QWidget* parent) : DesktopChoiceControl(parent) {
   combo_->setEditable(false);
   combo_->setCurrentIndex(-1);
-  connect(combo_, &QComboBox::activated, this, [this](int index) { Guard([&] { Select(index, true); }); });
+  connect(combo_, &QComboBox::activated, this, [this](int index) { Guard([&] { Select(index); }); });
 }
 
 void DesktopPopupMenu::SyncWidget() {
@@ -189,7 +189,7 @@ void DesktopPopupMenu::SyncWidget() {
   if (combo_->currentIndex() != selected_) combo_->setCurrentIndex(selected_);
 }
 
-void DesktopPopupMenu::Select(int index, bool byUser) {
+void DesktopPopupMenu::Select(int index) {
   if (index < 0 || index >= rows_.size()) index = -1;
   if (index == selected_) {
     SyncWidget();
@@ -200,26 +200,26 @@ void DesktopPopupMenu::Select(int index, bool byUser) {
   OnSelectionChanged(RowAt(index));
 }
 
-void DesktopPopupMenu::SetSelectedRowIndex(int index) { Select(index, false); }
+void DesktopPopupMenu::SetSelectedRowIndex(int index) { Select(index); }
 
 void DesktopPopupMenu::SelectRowWithText(const QString& text) {
   for (int i = 0; i < rows_.size(); ++i) {
     if (rows_.at(i)->Text().compare(text, Qt::CaseInsensitive) == 0) {
-      Select(i, false);
+      Select(i);
       return;
     }
   }
-  Select(-1, false);
+  Select(-1);
 }
 
 void DesktopPopupMenu::SelectRowWithTag(const Variant& tag) {
   for (int i = 0; i < tags_.size(); ++i) {
     if (tags_.at(i) == tag) {
-      Select(i, false);
+      Select(i);
       return;
     }
   }
-  Select(-1, false);
+  Select(-1);
 }
 
 }  // namespace fw

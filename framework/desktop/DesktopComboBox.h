@@ -90,7 +90,7 @@ class DesktopComboBox : public DesktopChoiceControl {
   virtual void OnTextChanged() { TextChanged.Raise(); }
 
  private:
-  void Choose(int index, bool byUser);
+  void Choose(int index);
   void Typed(const QString& text);
   void SyncWidget() override;
   int RowWithText(const QString& text) const;
@@ -114,7 +114,7 @@ class DesktopPopupMenu : public DesktopChoiceControl {
   void SelectRowWithTag(const Variant& tag);
 
  private:
-  void Select(int index, bool byUser);
+  void Select(int index);
   void SyncWidget() override;
 };
 

@@ -22,7 +22,7 @@ DesktopRadioButton::DesktopRadioButton(const QString& caption, QWidget* parent)
       DesktopRadioGroup* group = Group();
       if (!group) return;
       // Clicking the selected button keeps it selected.
-      group->Select(static_cast<int>(group->buttons_.indexOf(this)), true);
+      group->Select(static_cast<int>(group->buttons_.indexOf(this)));
     });
   });
 }
@@ -135,9 +135,9 @@ void DesktopRadioGroup::RemoveAll() {
   if (hadSelection) OnSelectionChanged(nullptr);
 }
 
-void DesktopRadioGroup::SetSelectedIndex(int index) { Select(index, false); }
+void DesktopRadioGroup::SetSelectedIndex(int index) { Select(index); }
 
-void DesktopRadioGroup::Select(int index, bool byUser) {
+void DesktopRadioGroup::Select(int index) {
   if (index < 0 || index >= buttons_.size()) index = -1;
   if (index == selected_) {
     SyncButtons();
@@ -187,7 +187,7 @@ void DesktopRadioGroup::MoveFocusFrom(DesktopRadioButton* from, bool forward) {
     QRadioButton* r = buttons_.at(i)->radio_;
     if (!r->isEnabled() || !r->isVisibleTo(window()) || r->focusPolicy() == Qt::NoFocus) continue;
     r->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    Select(i, true);
+    Select(i);
     return;
   }
 }

@@ -88,7 +88,7 @@ class DesktopRadioGroup : public DesktopUIControl {
 
  private:
   friend class DesktopRadioButton;
-  void Select(int index, bool byUser);
+  void Select(int index);
   // An arrow key on `from`: the next (previous) button that can take the focus takes it and is selected.
   void MoveFocusFrom(DesktopRadioButton* from, bool forward);
   void SyncButtons();
