@@ -36,6 +36,7 @@
 #include "bound_controls/TextField.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "framework/core/Text.h"
 #include "framework/desktop/DesktopRadioGroup.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/MessageDialog.h"
@@ -137,8 +138,6 @@ QString AskConfirmation(const QString& title, const QString& message, const QStr
   fw::MessageDialogButton* pressed = dialog.ShowModal();
   return pressed ? pressed->Caption() : QString();
 }
-
-bool SameCaption(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 void ShowSaveError(const QString& message) { fw::MessageBox(QStringLiteral("Error: ") + message); }
 
@@ -242,9 +241,9 @@ bool TableConnection::ArePicturesIdentical(const fw::PicturePtr& first, const fw
 
 void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, const NoParameters& cancelAction) {
   const QString pressed = AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
-  if (SameCaption(pressed, ConfirmContinue)) {
+  if (fw::Text::SameName(pressed, ConfirmContinue)) {
     if (continueAction) continueAction();
-  } else if (SameCaption(pressed, ConfirmCancel)) {
+  } else if (fw::Text::SameName(pressed, ConfirmCancel)) {
     if (cancelAction) cancelAction();
   }
 }
@@ -255,7 +254,7 @@ void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
   QPointer<fw::DesktopWindow> owner(window);
   const QString pressed = AskConfirmation(DeleteConfirmTitle, DeleteConfirmMessage, DeleteConfirmExplanation,
                                           DeleteConfirmContinue, ConfirmCancel);
-  if (!SameCaption(pressed, DeleteConfirmContinue)) return;
+  if (!fw::Text::SameName(pressed, DeleteConfirmContinue)) return;
   RemoveSelectedRow();
   if (owner) owner->Close();
 }
