@@ -43,16 +43,11 @@ void App::Event_Opening() {
   const fw::FolderItem settings = SettingsFile();
   if (!settings.IsValid() || !settings.Exists()) return;
   QString text;
-  {
-    fw::TextInputStreamPtr stream;
-    try {
-      stream = fw::TextInputStream::Open(settings);
-      text = stream->ReadAll();
-    } catch (const fw::IOException& e) {
-      ShowMessage(QStringLiteral("Error reading file: ") + e.Message());
-      text.clear();
-    }
-    if (stream) stream->Close();  // any other exception closes the stream as it leaves this block
+  try {
+    // The stream closes its file when it goes, at the end of this statement or on the way out of it.
+    text = fw::TextInputStream::Open(settings)->ReadAll();
+  } catch (const fw::IOException& e) {
+    ShowMessage(QStringLiteral("Error reading file: ") + e.Message());
   }
   if (text.isEmpty()) {
     myName.clear();
