@@ -27,32 +27,19 @@ bool SetImmutable(const QString& path, bool on) {
 
 }  // namespace
 
-ImmutableFile::ImmutableFile(const QString& path) : path_(path) {
+ProtectedPath::ProtectedPath(const QString& path, unsigned lockedMode, unsigned usualMode)
+    : path_(path), usualMode_(usualMode) {
   immutable_ = SetImmutable(path_, true);
   if (immutable_) {
     active_ = true;
   } else if (::geteuid() != 0) {
-    active_ = ::chmod(QFile::encodeName(path_).constData(), 0444) == 0;
+    active_ = ::chmod(QFile::encodeName(path_).constData(), lockedMode) == 0;
   }
 }
 
-ImmutableFile::~ImmutableFile() {
+ProtectedPath::~ProtectedPath() {
   if (immutable_) SetImmutable(path_, false);
-  else if (active_) ::chmod(QFile::encodeName(path_).constData(), 0644);
-}
-
-LockedFolder::LockedFolder(const QString& path) : path_(path) {
-  immutable_ = SetImmutable(path_, true);
-  if (immutable_) {
-    active_ = true;
-  } else if (::geteuid() != 0) {
-    active_ = ::chmod(QFile::encodeName(path_).constData(), 0555) == 0;
-  }
-}
-
-LockedFolder::~LockedFolder() {
-  if (immutable_) SetImmutable(path_, false);
-  else if (active_) ::chmod(QFile::encodeName(path_).constData(), 0755);
+  else if (active_) ::chmod(QFile::encodeName(path_).constData(), usualMode_);
 }
 
 }  // namespace vantrel::test

@@ -12,9 +12,7 @@
 
 #include "framework/core/FolderItem.h"
 #include "framework/core/ScriptedServices.h"
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/QtPrinters.h"
 
 namespace vantrel::test {
 
@@ -60,37 +58,34 @@ class PrivateFolders {
   QString documents_;
 };
 
-// Makes a file that the program may not replace or remove while the object lives: the file system's
-// immutable flag (which holds for root too), or no write permission when not root. Active() is False
-// when neither is available.
-class ImmutableFile {
+// Keeps a file or folder from being changed while the object lives: the file system's immutable
+// flag (which holds for root too), or, when not root, the locked permission bits, put back to the
+// usual ones at the end. Active() is False when neither is available.
+class ProtectedPath {
  public:
-  explicit ImmutableFile(const QString& path);
-  ~ImmutableFile();
-  ImmutableFile(const ImmutableFile&) = delete;
-  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  ProtectedPath(const QString& path, unsigned lockedMode, unsigned usualMode);
+  ~ProtectedPath();
+  ProtectedPath(const ProtectedPath&) = delete;
+  ProtectedPath& operator=(const ProtectedPath&) = delete;
   bool Active() const { return active_; }
 
  private:
   QString path_;
+  unsigned usualMode_;
   bool active_ = false;
   bool immutable_ = false;
 };
 
-// Makes a folder in which nothing can be created (immutable flag, or no write permission when not
-// root); Active() is False when neither is available.
-class LockedFolder {
+// Makes a file that the program may not replace or remove while the object lives.
+class ImmutableFile : public ProtectedPath {
  public:
-  explicit LockedFolder(const QString& path);
-  ~LockedFolder();
-  LockedFolder(const LockedFolder&) = delete;
-  LockedFolder& operator=(const LockedFolder&) = delete;
-  bool Active() const { return active_; }
+  explicit ImmutableFile(const QString& path) : ProtectedPath(path, 0444, 0644) {}
+};
 
- private:
-  QString path_;
-  bool active_ = false;
-  bool immutable_ = false;
+// Makes a folder in which nothing can be created.
+class LockedFolder : public ProtectedPath {
+ public:
+  explicit LockedFolder(const QString& path) : ProtectedPath(path, 0555, 0755) {}
 };
 
 }  // namespace vantrel::test
