@@ -12,11 +12,11 @@ namespace VURov {
 
 namespace {
 
+bool IsBlank(const QString& separator) { return fw::Text::Trim(separator).isEmpty(); }
+
 // Joins the values with the separator between them. Under a blank separator (the default) blanks
 // at both ends are trimmed as well; any other separator strips nothing, so a value that starts with
 // the separator's character (a negative amount under "-") keeps it.
-bool IsBlank(const QString& separator) { return fw::Text::Trim(separator).isEmpty(); }
-
 QString JoinValues(const std::vector<QString>& values, const QString& separator, bool blankSeparator) {
   QString text;
   if (values.size() == 1) {
