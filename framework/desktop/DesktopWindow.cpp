@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/core/Text.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/Guard.h"
@@ -123,7 +124,7 @@ QList<DesktopUIControl*> DesktopWindow::Controls() const {
 
 QObject* DesktopWindow::ObjectNamed(const QString& name) const {
   for (const auto& p : objects_)
-    if (p && p->objectName().compare(name, Qt::CaseInsensitive) == 0) return p.data();
+    if (p && Text::SameName(p->objectName(), name)) return p.data();
   return nullptr;
 }
 

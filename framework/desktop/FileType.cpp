@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include "framework/core/Text.h"
+
 namespace fw {
 
 namespace {
@@ -35,7 +37,7 @@ QString FileType::FilterText() const {
 QString FileType::ToString() const {
   // Registers a snapshot of the type the first time its text is taken.
   for (const FileTypePtr& t : Registry())
-    if (t->name_.compare(name_, Qt::CaseInsensitive) == 0) return name_;
+    if (Text::SameName(t->name_, name_)) return name_;
   Registry().append(std::make_shared<FileType>(*this));
   return name_;
 }
@@ -43,7 +45,7 @@ QString FileType::ToString() const {
 FileTypePtr FileType::Registered(const QString& name) {
   const QString n = name.trimmed();
   for (const FileTypePtr& t : Registry())
-    if (t->name_.compare(n, Qt::CaseInsensitive) == 0) return t;
+    if (Text::SameName(t->name_, n)) return t;
   return nullptr;
 }
 

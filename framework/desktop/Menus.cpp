@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "framework/core/Services.h"
+#include "framework/core/Text.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/Guard.h"
@@ -191,7 +192,7 @@ DesktopMenuItem* DesktopMenuItem::MenuAt(int index) const {
 
 DesktopMenuItem* DesktopMenuItem::Child(const QString& name) const {
   for (DesktopMenuItem* item : items_)
-    if (item->Name().compare(name, Qt::CaseInsensitive) == 0) return item;
+    if (Text::SameName(item->Name(), name)) return item;
   return nullptr;
 }
 
