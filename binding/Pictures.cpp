@@ -11,18 +11,6 @@ PictureProvider& Provider() {
 }
 }  // namespace
 
-QString KitPictureFileName(KitPicture picture) {
-  switch (picture) {
-    case KitPicture::Edit: return QStringLiteral("editicon.png");
-    case KitPicture::Done: return QStringLiteral("doneicon.png");
-    case KitPicture::Back: return QStringLiteral("backicon.png");
-    case KitPicture::Minus: return QStringLiteral("minusicon.png");
-    case KitPicture::Plus: return QStringLiteral("plusicon.png");
-    case KitPicture::Undo: return QStringLiteral("undoicon.png");
-  }
-  return QString();
-}
-
 PictureProvider SetPictureProvider(PictureProvider provider) {
   PictureProvider previous = std::move(Provider());
   Provider() = std::move(provider);

@@ -12,9 +12,6 @@ namespace VURov {
 
 enum class KitPicture { Edit, Done, Back, Minus, Plus, Undo };
 
-// The file name a provider is asked for ("editicon.png", ...).
-QString KitPictureFileName(KitPicture picture);
-
 using PictureProvider = std::function<fw::PicturePtr(KitPicture picture)>;
 
 // Registers the provider (an empty function removes it). Returns the previous one.
