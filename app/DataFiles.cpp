@@ -1,5 +1,8 @@
 #include "app/DataFiles.h"
 
+#include <QFileInfo>
+#include <sys/stat.h>
+
 #include "framework/core/TextStreams.h"
 
 namespace vantrel {
@@ -7,6 +10,21 @@ namespace vantrel {
 namespace {
 
 QString Quoted(const fw::FolderItem& item) { return QStringLiteral("\"%1\"").arg(item.NativePath()); }
+
+// The path with every link and "." or ".." resolved; for a missing file, its resolved folder and
+// its name. Empty when not even the folder exists.
+QString ResolvedPath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.canonicalFilePath();
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+}
+
+bool SameFileOnDisk(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 }  // namespace
 
@@ -58,6 +76,21 @@ void PrepareDataFile() {
                                         "template %2.\n\n%3")
                              .arg(Quoted(dataFile), Quoted(templateFile), e.Message()),
                          e.ErrorNumber());
+  }
+}
+
+void RefuseDataFileAsTarget(const fw::FolderItem& target) {
+  target.Require();
+  const fw::FolderItem dataFile = DataFile();
+  if (!dataFile.IsValid()) return;
+  const QString resolvedTarget = ResolvedPath(target.NativePath());
+  const QString resolvedData = ResolvedPath(dataFile.NativePath());
+  const bool same = (!resolvedTarget.isEmpty() && resolvedTarget == resolvedData) ||
+                    SameFileOnDisk(target.NativePath(), dataFile.NativePath());
+  if (same) {
+    throw fw::IOException(
+        QStringLiteral("%1 is your Vantrel log and cannot be overwritten. Please choose another file name.")
+            .arg(Quoted(target)));
   }
 }
 

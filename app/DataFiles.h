@@ -41,6 +41,12 @@ class StartupFailure : public fw::IOException {
 // the copy fails.
 void PrepareDataFile();
 
+// The program's own files are never the target of a report, an export or a backup. Raises
+// fw::IOException with a message for the user when `target` is the data file itself: the same path
+// after links, "." and ".." are resolved, or the same file on disk under another name (a hard link).
+// A target that does not exist yet is compared through its resolved folder.
+void RefuseDataFileAsTarget(const fw::FolderItem& target);
+
 // The settings file's text split at its first TAB: the name is the text before it (or the whole
 // text). Nothing is trimmed.
 QString NameFromSettingsText(const QString& text);

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -36,18 +37,84 @@ QString& DocumentsOverride() {
 
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
 
+// A new, empty file beside `target` with a name of its own; returns its path. Created with the
+// permissions a new file gets (the process's umask applies) or, when the target exists, the target's.
+QString CreateTemporaryBeside(const QString& target) {
+  const QFileInfo info(target);
+  const QString pattern = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".%1.tmp");
+  struct stat existing {};
+  const bool keepMode = ::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString path = pattern.arg(QString::number(::getpid()) + QLatin1Char('-') + QString::number(attempt));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (keepMode) ::fchmod(fd, existing.st_mode & 07777);
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      const int code = errno;
+      throw IOException(QStringLiteral("Could not create a file beside %1: %2")
+                            .arg(Quoted(target), QString::fromLocal8Bit(std::strerror(code))),
+                        code);
+    }
+  }
+  throw IOException(QStringLiteral("Could not create a file beside %1: too many temporary files").arg(Quoted(target)),
+                    EEXIST);
+}
+
+enum class Existing { Replace, Refuse };
+
+// Gives the finished temporary file the target's name in one step. With Existing::Refuse an
+// existing target is never replaced (the link fails as a whole when the name is taken).
+void CommitTemporary(const QString& temporary, const QString& target, Existing existing) {
+  const QByteArray from = QFile::encodeName(temporary);
+  const QByteArray to = QFile::encodeName(target);
+  const int result = existing == Existing::Replace ? ::rename(from.constData(), to.constData())
+                                                   : ::link(from.constData(), to.constData());
+  if (result != 0 && existing == Existing::Refuse && (errno == EPERM || errno == EOPNOTSUPP) &&
+      !QFileInfo::exists(target)) {
+    // A file system without hard links: the name was free a moment ago, so a rename does.
+    if (::rename(from.constData(), to.constData()) == 0) return;
+  }
+  if (result != 0) {
+    const int code = errno;
+    if (existing == Existing::Refuse && code == EEXIST) {
+      throw IOException(QStringLiteral("Could not write %1: the file already exists").arg(Quoted(target)), EEXIST);
+    }
+    throw IOException(
+        QStringLiteral("Could not write %1: %2").arg(Quoted(target), QString::fromLocal8Bit(std::strerror(code))),
+        code);
+  }
+  if (existing == Existing::Refuse) ::unlink(from.constData());
+}
+
+void WriteThroughTemporary(const QString& target, Existing existing,
+                           const std::function<void(const QString& temporaryPath)>& write) {
+  const QString temporary = CreateTemporaryBeside(target);
+  try {
+    write(temporary);
+    CommitTemporary(temporary, target, existing);
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
+}
+
 void CopyFile(const QString& from, const QString& to) {
   if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
                       EEXIST);
   }
-  QFile source(from);
-  // QFile::copy writes to a temporary file beside the target and renames it when complete.
-  if (!source.copy(to)) {
-    throw IOException(
-        QStringLiteral("Could not copy %1 to %2: %3").arg(Quoted(from), Quoted(to), source.errorString()),
-        source.error());
-  }
+  WriteThroughTemporary(to, Existing::Refuse, [&](const QString& temporary) {
+    QFile::remove(temporary);  // QFile::copy writes only to a name that is free
+    QFile source(from);
+    if (!source.copy(temporary)) {
+      throw IOException(
+          QStringLiteral("Could not copy %1 to %2: %3").arg(Quoted(from), Quoted(to), source.errorString()),
+          source.error());
+    }
+  });
 }
 
 void CopyFolder(const QString& from, const QString& to) {
@@ -223,6 +290,14 @@ void SpecialFolder::SetResourcesOverride(const QString& nativePath) {
 void SpecialFolder::SetDocumentsOverride(const QString& nativePath) {
   QMutexLocker lock(&OverrideMutex());
   DocumentsOverride() = nativePath;
+}
+
+void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write) {
+  target.Require();
+  if (target.IsFolder()) {
+    throw IOException(QStringLiteral("Could not write %1: it is a folder").arg(Quoted(target.NativePath())), EISDIR);
+  }
+  WriteThroughTemporary(target.NativePath(), Existing::Replace, write);
 }
 
 }  // namespace fw

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace fw {
 
 class FolderItem {
@@ -52,6 +54,14 @@ class FolderItem {
  private:
   QString path_;
 };
+
+// Writes a file through a library that takes a path (a PDF writer, a workbook writer, a database
+// backup) so that the target is never left half-written. `write` is handed the path of a new, empty
+// temporary file beside the target; when it returns, the temporary file takes the target's place in
+// one rename (an existing target keeps its permissions and is replaced only then). When `write`
+// raises, or the rename fails, the temporary file is removed, the target is left as it was and the
+// exception (an IOException for the rename) reaches the caller.
+void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write);
 
 // The folders the program finds by role.
 class SpecialFolder {
