@@ -102,7 +102,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     sqlite3* db = nullptr;
     // Opened by its absolute path, so a name that starts with "file:" is the file checked above and
     // never read as a URI naming another one.
-    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
       const QString message = db ? Utf8(sqlite3_errmsg(db)) : Utf8(sqlite3_errstr(rc));
       sqlite3_close_v2(db);
@@ -280,9 +280,13 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     return sqlite3_changes(Handle());
   }
 
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on) { readOnly_ = on; }
+
  private:
   sqlite3* db_ = nullptr;
   QString path_;
+  bool readOnly_ = false;  // how the next Open opens the file
 };
 
 }  // namespace detail
@@ -425,6 +429,38 @@ RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
 
 qint64 SQLiteDatabase::LastRowID() {
   return Guarded([&] { return static_cast<qint64>(sqlite3_last_insert_rowid(Ready().Handle())); });
+}
+
+bool SQLiteDatabase::ReadOnly() const { return connection_->ReadOnly(); }
+
+void SQLiteDatabase::SetReadOnly(bool on) { connection_->SetReadOnly(on); }
+
+void SQLiteDatabase::BackUpTo(const QString& destinationFile) {
+  Guarded([&] {
+    detail::SQLiteConnection& source = Ready();
+    if (destinationFile.isEmpty()) throw CannotOpen(QStringLiteral("no backup file was given"), destinationFile);
+    // Opened by its absolute path, as the database's own file is, so "file:" names are plain names.
+    const QByteArray path = QFile::encodeName(QFileInfo(destinationFile).absoluteFilePath());
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> destination(raw, sqlite3_close_v2);
+    if (opened != SQLITE_OK) {
+      const QString message = raw ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(opened));
+      throw DatabaseException(QStringLiteral("%1: %2").arg(message, destinationFile), opened);
+    }
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source.Handle(), "main");
+    if (!backup) throw DatabaseException(Utf8(sqlite3_errmsg(raw)), sqlite3_errcode(raw));
+    // All pages in one step: the source stays read-locked (or in its transaction's snapshot) from
+    // the first page to the last, so no change made elsewhere can mix into the copy.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+      const int rc = stepped == SQLITE_OK ? SQLITE_ERROR : stepped;
+      throw DatabaseException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    }
+    if (finished != SQLITE_OK) throw DatabaseException(Utf8(sqlite3_errmsg(raw)), finished);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

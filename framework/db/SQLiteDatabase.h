@@ -53,6 +53,20 @@ class SQLiteDatabase : public Database {
   qint64 LastRowID();
   qint64 LastInsertedKey() override { return LastRowID(); }
 
+  // Read-only: the file is opened for reading only, so nothing run on this database can change it
+  // (a statement that would write fails with a DatabaseException). Takes effect when the file is
+  // next opened: set it before the first use.
+  bool ReadOnly() const;
+  void SetReadOnly(bool on);
+
+  // Copies the whole database into the SQLite file `destinationFile` (created when missing, its
+  // content replaced) with SQLite's online backup, as one consistent database. Inside a transaction
+  // of this database the copy is the snapshot that transaction reads, so what the transaction
+  // counted is what the copy holds; otherwise the source is read-locked for the whole copy. Raises
+  // DatabaseException when the copy cannot be made to its end; the destination then holds no
+  // usable copy and the caller discards it.
+  void BackUpTo(const QString& destinationFile);
+
  protected:
   RowSetPtr DoSelectSQL(const QString& sql, const std::vector<Variant>& values) override;
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
