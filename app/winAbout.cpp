@@ -36,10 +36,17 @@ void DesignButton(fw::DesktopButton& button, const QString& caption, bool isDefa
   button.SetTabStop(true);
 }
 
+// A label or picture that takes the keyboard focus (by Tab and by click), which neither does by
+// itself.
+template <typename Control>
+class Focusable : public Control {
+ public:
+  Focusable() { this->SetNaturalFocusPolicy(Qt::StrongFocus); }
+};
+
 // The link and the donate picture act on a click. So that they work from the keyboard too, each
 // takes the focus by Tab, shows it with a light background, and acts on Return, Enter or Space.
 void ActOnKeys(fw::DesktopUIControl& c, const QString& accessibleName, std::function<void()> act) {
-  c.SetAllowFocus(true);
   c.setAccessibleName(accessibleName);
   c.KeyDown = [act](const QString& key) {
     if (key != fw::Keys::Text(fw::Keys::Return) && key != fw::Keys::Text(fw::Keys::Enter) && key != QLatin1String(" "))
@@ -107,7 +114,7 @@ void winAbout::CreateControls0() {
     c->Pressed = [this] { Button1_Pressed(); };
   }
   {
-    auto* c = AddControl<fw::DesktopLabel>(QStringLiteral("lblLink"));
+    auto* c = AddControl<Focusable<fw::DesktopLabel>>(QStringLiteral("lblLink"));
     c->SetTextColor(fw::Color::FromRGB(0x0000FF));
     Place(*c, 20, 198, 200, 20, L | T, 4);
     DesignLabel(*c, kWebSiteName, 0, false, true, /*underline=*/true);
@@ -115,7 +122,7 @@ void winAbout::CreateControls0() {
     ActOnKeys(*c, kWebSiteName, [this] { lblLink_MouseDown(0, 0); });
   }
   {
-    auto* c = AddControl<fw::DesktopImageViewer>(QStringLiteral("imgDonate"));
+    auto* c = AddControl<Focusable<fw::DesktopImageViewer>>(QStringLiteral("imgDonate"));
     c->SetImage(DonatePayPal());
     Place(*c, 24, 239, 190, 105, L | T, 5);
     DesignFont(*c, kSystemFont, 0, false);
