@@ -28,14 +28,6 @@ void DesignLabel(fw::DesktopLabel& label, const QString& text, double size, bool
   label.SetTabStop(tabStop);
 }
 
-void DesignButton(fw::DesktopButton& button, const QString& caption, bool isDefault) {
-  button.SetCaption(caption);
-  DesignFont(button, kSystemFont, 12, /*bold=*/true);
-  button.SetDefault(isDefault);
-  button.SetCancel(false);
-  button.SetTabStop(true);
-}
-
 // A label or picture that takes the keyboard focus (by Tab and by click), which neither does by
 // itself.
 template <typename Control>
@@ -76,13 +68,9 @@ QString winAbout::AuthorLines() {
 }
 
 void winAbout::Layout() {
-  DesignSmallWindow(*this, QStringLiteral("About"), 234, 398);
-  SetHasCloseButton(false);
-  SetHasMinimizeButton(false);
-  SetHasMaximizeButton(false);
-  SetResizeable(false);
   // Made hidden: the main window's About button shows it.
-  SetVisible(false);
+  DesignSmallWindow(*this, QStringLiteral("About"), 234, 398, /*titleBarButtons=*/false, /*resizeable=*/false,
+                    /*visible=*/false);
 }
 
 void winAbout::CreateControls() { CreateControls0(); }
@@ -110,7 +98,7 @@ void winAbout::CreateControls0() {
     auto* c = AddControl<fw::DesktopButton>(QStringLiteral("Button1"));
     Place(*c, 81, 356, 80, 22, L | T, 3);
     // Of the two buttons designed as default, "OK" answers Return.
-    DesignButton(*c, QStringLiteral("OK"), true);
+    DesignPushButton(*c, QStringLiteral("OK"), true);
     c->Pressed = [this] { Button1_Pressed(); };
   }
   {
@@ -133,7 +121,7 @@ void winAbout::CreateControls0() {
   {
     auto* c = AddControl<fw::DesktopButton>(QStringLiteral("btnLicense"));
     Place(*c, 52, 164, 130, 22, L | T, 6);
-    DesignButton(*c, QStringLiteral("License Agreement"), false);
+    DesignPushButton(*c, QStringLiteral("License Agreement"), false);
     c->Pressed = [this] { btnLicense_Pressed(); };
   }
 }

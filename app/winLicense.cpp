@@ -57,12 +57,8 @@ QString winLicense::LicenseText(const QString& programName) {
 }
 
 void winLicense::Layout() {
-  DesignSmallWindow(*this, QStringLiteral("License Agreement"), 600, 576);
-  SetHasCloseButton(false);
-  SetHasMinimizeButton(false);
-  SetHasMaximizeButton(false);
-  SetResizeable(true);
-  SetVisible(true);
+  DesignSmallWindow(*this, QStringLiteral("License Agreement"), 600, 576, /*titleBarButtons=*/false,
+                    /*resizeable=*/true, /*visible=*/true);
 }
 
 void winLicense::CreateControls() { CreateControls0(); }
@@ -70,26 +66,8 @@ void winLicense::CreateControls() { CreateControls0(); }
 void winLicense::CreateControls0() {
   {
     auto* c = AddControl<fw::DesktopTextArea>(QStringLiteral("txtLicense"));
-    c->SetBackgroundColor(kWhite);
-    c->SetTextColor(kBlack);
+    DesignTextArea(*c, 14);
     Place(*c, 0, 0, 600, 537, L | T | R | B, 0);
-    DesignFont(*c, kSystemFont, 14, /*bold=*/false);
-    c->SetMultiline(true);
-    c->SetHasVerticalScrollbar(true);
-    c->SetHasHorizontalScrollbar(false);
-    c->SetHasBorder(true);
-    c->SetReadOnly(false);
-    c->SetAllowStyledText(true);
-    c->SetAllowTabs(false);
-    c->SetAllowFocusRing(true);
-    c->SetHideSelection(true);
-    c->SetMaximumCharactersAllowed(0);
-    c->SetTextAlignment(0);
-    c->SetLineSpacing(1);
-    c->SetLineHeight(0);
-    c->SetText(QString());
-    // Reached by Tab, so the terms can be read and scrolled from the keyboard.
-    c->SetTabStop(true);
   }
   {
     auto* c = AddControl<fw::DesktopBevelButton>(QStringLiteral("btnOK"));

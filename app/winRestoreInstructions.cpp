@@ -11,20 +11,6 @@ namespace vantrel {
 
 using namespace design;
 
-namespace {
-
-void DesignButton(fw::DesktopButton& button, const QString& caption, bool isDefault) {
-  button.SetCaption(caption);
-  DesignFont(button, kSystemFont, 12, /*bold=*/true);
-  button.SetFontUnit(0);
-  button.SetDefault(isDefault);
-  button.SetCancel(false);
-  button.SetMacButtonStyle(0);
-  button.SetTabStop(true);
-}
-
-}  // namespace
-
 winRestoreInstructions::winRestoreInstructions() = default;
 
 winRestoreInstructions::~winRestoreInstructions() = default;
@@ -36,12 +22,8 @@ QString winRestoreInstructions::InstructionsText(const QString& dataFilePath) {
 }
 
 void winRestoreInstructions::Layout() {
-  DesignSmallWindow(*this, QStringLiteral("Restore Instructions"), 972, 226);
-  SetHasCloseButton(true);
-  SetHasMinimizeButton(true);
-  SetHasMaximizeButton(true);
-  SetResizeable(true);
-  SetVisible(true);
+  DesignSmallWindow(*this, QStringLiteral("Restore Instructions"), 972, 226, /*titleBarButtons=*/true,
+                    /*resizeable=*/true, /*visible=*/true);
 }
 
 void winRestoreInstructions::CreateControls() { CreateControls0(); }
@@ -49,38 +31,20 @@ void winRestoreInstructions::CreateControls() { CreateControls0(); }
 void winRestoreInstructions::CreateControls0() {
   {
     auto* c = AddControl<fw::DesktopTextArea>(QStringLiteral("TextArea1"));
-    c->SetBackgroundColor(kWhite);
-    c->SetTextColor(kBlack);
+    DesignTextArea(*c, 12);
     Place(*c, 0, 0, 972, 194, L | T | R | B, 1);
-    DesignFont(*c, kSystemFont, 12, /*bold=*/false);
-    c->SetFontUnit(0);
-    c->SetTabStop(true);
-    c->SetMultiline(true);
-    c->SetReadOnly(false);
-    c->SetHasBorder(true);
-    c->SetHasVerticalScrollbar(true);
-    c->SetHasHorizontalScrollbar(false);
-    c->SetAllowStyledText(true);
-    c->SetAllowTabs(false);
-    c->SetAllowFocusRing(true);
-    c->SetHideSelection(true);
-    c->SetTextAlignment(0);
-    c->SetLineHeight(0);
-    c->SetLineSpacing(1);
-    c->SetMaximumCharactersAllowed(0);
-    c->SetText(QString());
   }
   {
     auto* c = AddControl<fw::DesktopButton>(QStringLiteral("btnCopyPath"));
     Place(*c, 793, 197, 80, 22, R | B, 2);
-    DesignButton(*c, QStringLiteral("Copy Path"), false);
+    DesignPushButton(*c, QStringLiteral("Copy Path"), false);
     c->Pressed = [this] { btnCopyPath_Pressed(); };
   }
   {
     auto* c = AddControl<fw::DesktopButton>(QStringLiteral("btnOk"));
     Place(*c, 885, 197, 80, 22, R | B, 0);
     // Of the two buttons designed as default, "OK" answers Return.
-    DesignButton(*c, QStringLiteral("OK"), true);
+    DesignPushButton(*c, QStringLiteral("OK"), true);
     c->Pressed = [this] { btnOk_Pressed(); };
   }
 }

@@ -14,23 +14,12 @@
 #include "bound_controls/EditingButton.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopTextArea.h"
+#include "tests/support/TrackingRows.h"
 
 namespace vantrel::test {
 namespace {
 
-// Every entry of a log, all columns, in key order: what a backup must give back.
-QStringList Rows(const QString& file) {
-  fw::SQLiteDatabase db(file);
-  db.SetReadOnly(true);
-  QStringList rows;
-  auto set = db.SelectSQL(QStringLiteral("SELECT * FROM Tracking ORDER BY ID"));
-  for (fw::RowSet& row : *set) {
-    QStringList cells;
-    for (int c = 0; c < row.ColumnCount(); ++c) cells << row.ColumnAt(c).StringValue();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
+using testsupport::TrackingRows;
 
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -67,8 +56,8 @@ TEST_F(Backup, CopiesTheLogWhileItIsOpenAndReplacesAnOldBackup) {
   EXPECT_EQ(dialog.initialFolder, folders_.Documents());
   EXPECT_EQ(dialog.suggestedName, "Vantrel.sqlite");
   EXPECT_EQ(dialog.defaultSuffix, "sqlite");
-  EXPECT_EQ(Rows(Target()).size(), 3);
-  EXPECT_EQ(Rows(Target()), Rows(folders_.DataFile()));
+  EXPECT_EQ(TrackingRows(Target()).size(), 3);
+  EXPECT_EQ(TrackingRows(Target()), TrackingRows(folders_.DataFile()));
   EXPECT_EQ(FilesIn(folders_.Root() + "/backups"), QStringList{"backup.sqlite"});
 
   // Put back by hand while the program is not running, the backup is the log it was.

@@ -4,28 +4,16 @@
 
 #include "DbFixture.h"
 #include "framework/core/Exceptions.h"
+#include "tests/support/TrackingRows.h"
 
 namespace {
 
 using fw::DatabaseException;
 using fw::SQLiteDatabase;
+using testsupport::TrackingRows;
 
 class SQLiteBackupTest : public DbFixture {
  protected:
-  // Every row of Tracking as one text per row, in key order.
-  static QStringList Rows(const QString& path) {
-    SQLiteDatabase db(path);
-    db.SetReadOnly(true);
-    QStringList rows;
-    auto set = db.SelectSQL(QStringLiteral("SELECT ID, DateTime, Amount, Comment FROM Tracking ORDER BY ID"));
-    for (fw::RowSet& row : *set) {
-      QStringList cells;
-      for (int c = 0; c < row.ColumnCount(); ++c) cells << row.ColumnAt(c).StringValue();
-      rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-  }
-
   std::shared_ptr<SQLiteDatabase> MakeFilledDatabase(int rows) {
     auto db = MakeDatabase();
     db->BeginTransaction();
@@ -81,14 +69,14 @@ TEST_F(SQLiteBackupTest, CopyHoldsTheCommittedRowsAndReplacesWhatTheTargetHeld) 
   writer.RollbackTransaction();
 
   EXPECT_EQ(counted, 500);
-  const QStringList copied = Rows(Path(QStringLiteral("backup.sqlite")));
+  const QStringList copied = TrackingRows(Path(QStringLiteral("backup.sqlite")));
   EXPECT_EQ(copied.size(), 500);
-  EXPECT_EQ(copied, Rows(Path()));
+  EXPECT_EQ(copied, TrackingRows(Path()));
   SQLiteDatabase backup(Path(QStringLiteral("backup.sqlite")));
   EXPECT_THROW(backup.SelectSQL(QStringLiteral("SELECT * FROM Old")), DatabaseException);
   // Outside a transaction the copy is made all the same, into a file that did not exist.
   source->BackUpTo(Path(QStringLiteral("second.sqlite")));
-  EXPECT_EQ(Rows(Path(QStringLiteral("second.sqlite"))), copied);
+  EXPECT_EQ(TrackingRows(Path(QStringLiteral("second.sqlite"))), copied);
 }
 
 TEST_F(SQLiteBackupTest, FailedCopiesRaiseAndLeaveTheSourceAsItWas) {
