@@ -148,7 +148,13 @@ TEST_F(Windows, LicenseIsOneWindowFromBothButtonsAndForgetsEdits) {
   licence.txtLicense().SetFocus();
   QTest::keyClicks(licence.txtLicense().QtTextEdit(), "typed");
   EXPECT_TRUE(licence.txtLicense().Text().contains("typed"));
-  ClickControl(licence.btnOK());
+  // The window has no close button: from the text, Tab reaches "OK" and Space presses it.
+  licence.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&licence));
+  licence.txtLicense().SetFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(licence.btnOK().HasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_TRUE(licence.IsClosed());
   EXPECT_TRUE(OpenWindowsOf<winLicense>().empty());
 
