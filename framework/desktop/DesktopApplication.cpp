@@ -153,7 +153,9 @@ int DesktopApplication::Run(const std::function<void()>& makeDefaultView) {
 }
 
 void DesktopApplication::Quit(int exitCode) {
-  if (quitting_) return;
+  if (quitting_ || askingToQuit_) return;
+  // A window may keep the program open (unsaved work): nothing is closed before each has been asked.
+  if (!quitRequested_ && AnyWindowCancelsQuit()) return;
   quitRequested_ = true;
   exitCode_ = exitCode;
   if (AnyWindowClosing()) {
@@ -181,6 +183,20 @@ void DesktopApplication::DoQuit() {
     }
   }
   if (running_) QCoreApplication::exit(exitCode_);
+}
+
+bool DesktopApplication::AnyWindowCancelsQuit() {
+  askingToQuit_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{askingToQuit_};
+  for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
+    QPointer<DesktopWindow> guard(w);
+    if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
+    if (guard->OnCancelClosing(true)) return true;
+  }
+  return false;
 }
 
 bool DesktopApplication::AnyWindowClosing() const {
