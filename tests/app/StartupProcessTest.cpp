@@ -211,6 +211,28 @@ TEST_F(StartupProcess, EmptyDataFileTakesTheTemplate) {
   EXPECT_EQ(Entries(DataFolder()), QStringList{"Vantrel.sqlite"});  // no temporary copy left beside it
 }
 
+// Without HOME the documents folder is in the home folder of the user's password-database entry (the
+// probe injects one, so the real home is never reached); nothing is made at the file-system root.
+TEST_F(StartupProcess, WithoutHomeTheLogIsMadeInTheAccountsHome) {
+  const QString probe = QStringLiteral(VANTREL_STARTUP_PROBE);
+  ASSERT_TRUE(QFileInfo(probe).isExecutable()) << probe.toStdString();
+  const bool rootHadDocuments = QFileInfo::exists("/Documents");
+  const QString account = tmp_.path() + "/account";
+  ASSERT_TRUE(QDir().mkpath(account));
+  const QString dataFile = account + "/Documents/Vantrel/Vantrel.sqlite";
+  QProcessEnvironment env = ProgramEnvironment(home_);
+  env.remove("HOME");
+  env.remove("XDG_CONFIG_HOME");
+
+  const bool made = RunWhile(probe, env, {account}, [&] { return !QFileInfo::exists(dataFile); });
+
+  const bool madeAtRoot = !rootHadDocuments && QFileInfo::exists("/Documents");
+  if (madeAtRoot) QDir("/Documents").removeRecursively();  // only what this run made
+  EXPECT_TRUE(made) << "no log in the account's home folder";
+  EXPECT_FALSE(madeAtRoot) << "a folder was made at the file-system root";
+  EXPECT_FALSE(QFileInfo::exists(Documents()));
+}
+
 // In the process itself: a failed data-file step stops the opening before any window exists.
 TEST(StartupInProcess, FailedDataFileStepOpensNoWindow) {
   PrivateFolders folders;
