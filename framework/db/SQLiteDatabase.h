@@ -53,6 +53,9 @@ class SQLiteDatabase : public Database {
   qint64 LastRowID();
   qint64 LastInsertedKey() override { return LastRowID(); }
 
+  // SQLite's limit on the length of a LIKE pattern.
+  qsizetype MaximumLikePatternBytes() const override { return 50000; }
+
  protected:
   RowSetPtr DoSelectSQL(const QString& sql, const std::vector<Variant>& values) override;
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
