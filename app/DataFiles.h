@@ -2,7 +2,7 @@
 // Where the program keeps its data, and the start-up file steps.
 //
 // The data folder is "Vantrel" in the user's Documents folder. It holds the log "Vantrel.sqlite"
-// (made from the template of the same name in the resources folder when it is missing) and the
+// (made from the template of the same name in the resources folder when it is missing or empty) and the
 // settings file "Vantrel.dta", which holds the user's name as UTF-8 text with nothing else.
 // Every location is built afresh from the special folders on each use; nothing caches one.
 

@@ -32,6 +32,18 @@ class ForeignException : public RuntimeException {
   QString className_;
 };
 
+// Holds a flag set for the length of a scope.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 // --- exception handling ---
@@ -167,11 +179,7 @@ void DesktopApplication::Quit(int exitCode) {
 
 void DesktopApplication::DoQuit() {
   quitPending_ = false;
-  quitting_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{quitting_};
+  const FlagScope quitting(quitting_);
   for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
     QPointer<DesktopWindow> guard(w);
     if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
@@ -186,11 +194,7 @@ void DesktopApplication::DoQuit() {
 }
 
 bool DesktopApplication::AnyWindowCancelsQuit() {
-  askingToQuit_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{askingToQuit_};
+  const FlagScope asking(askingToQuit_);
   for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
     QPointer<DesktopWindow> guard(w);
     if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
