@@ -38,6 +38,8 @@ App& App::Instance() {
 void App::Event_Opening() {
   // Data-file step: the log exists before the main window hands it to its table connection.
   PrepareDataFile();
+  // A file that is no usable log stops the start here, before anything (the main window) uses it.
+  CheckDataFile();
 
   // Settings step.
   const fw::FolderItem settings = SettingsFile();

@@ -22,8 +22,9 @@ class App : public fw::DesktopApplication {
   // commands; printed by the report layout.
   QString myName;
 
-  // The opening work: the data-file step, then the settings step (reads the user's name and puts it
-  // into the main window's name field, which creates the main window).
+  // The opening work: the data-file step, the check that the data file is a usable log (a failure
+  // of either ends the start with a message that names the file), then the settings step (reads the
+  // user's name and puts it into the main window's name field, which creates the main window).
   virtual void Event_Opening();
   // Deletes readings older than five years from the table "Readings" and compacts the database.
   // True when the clean-up ran to its end. Nothing in the program calls it.

@@ -2,7 +2,7 @@
 // Where the program keeps its data, and the start-up file steps.
 //
 // The data folder is "Vantrel" in the user's Documents folder. It holds the log "Vantrel.sqlite"
-// (made from the template of the same name in the resources folder when it is missing) and the
+// (made from the template of the same name in the resources folder when it is missing or empty) and the
 // settings file "Vantrel.dta", which holds the user's name as UTF-8 text with nothing else.
 // Every location is built afresh from the special folders on each use; nothing caches one.
 
@@ -34,12 +34,20 @@ class StartupFailure : public fw::IOException {
   QString ClassName() const override { return QStringLiteral("StartupFailure"); }
 };
 
-// The data-file step of start-up. When the data file exists nothing is done, whatever it holds.
-// Otherwise the data folder is created (with any missing parents) and the template is copied into
-// place; the copy appears under the data file's name only when complete. Raises StartupFailure when
+// The data-file step of start-up. When the data file exists with content nothing is done, whatever
+// it holds. Otherwise (missing, or a file of no bytes, such as an interrupted copy leaves) the data
+// folder is created (with any missing parents) and the template is copied into place; the copy
+// appears under the data file's name only when complete, in one step. Raises StartupFailure when
 // the Documents folder cannot be determined, the folder cannot be made, the template is missing or
 // the copy fails.
 void PrepareDataFile();
+
+// The check after the data-file step: the data file opens as an SQLite database and holds the table
+// "Tracking" with the columns the main window binds and a key that numbers its entries (one INTEGER
+// PRIMARY KEY column of a table with row ids). Raises StartupFailure naming the file, what is wrong
+// and what the user can do. Only reads; a file that is merely busy or locked by another program
+// passes (the main window then waits for it and reports). The columns' types are not checked.
+void CheckDataFile();
 
 // The program's own files are never the target of a report, an export or a backup. Raises
 // fw::IOException with a message for the user when `target` is the data file itself: the same path

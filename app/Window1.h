@@ -129,6 +129,9 @@ class Window1 : public fw::DesktopWindow {
   virtual void Event_Opening();
   // Writes the user's name to the settings file, then quits the program.
   virtual void Event_Closing();
+  // Before the window closes or the program quits: while the entry form holds unsaved changes, asks
+  // whether to continue without them; True (Cancel) keeps the window open with the edit as it was.
+  virtual bool Event_CancelClosing(bool appQuitting);
 
   // --- methods ---
   // Flips the "Working, Please Wait" overlay between shown and hidden; when it shows it, it is
@@ -153,6 +156,7 @@ class Window1 : public fw::DesktopWindow {
 
   void OnOpening() override { Event_Opening(); }
   void OnClosing() override { Event_Closing(); }
+  bool OnCancelClosing(bool appQuitting) override { return Event_CancelClosing(appQuitting); }
 };
 
 }  // namespace vantrel

@@ -164,6 +164,11 @@ class TableConnection : public QObject {
   // are skipped).
   std::vector<BoundEntry> LiveBoundControls() const;
 
+  // Whether the form holds changes that leaving it would drop, by the rule the connection applies
+  // before it loads another row: an entry is edited or created, change checks are on, and the
+  // controls differ from the shown row (a new entry always counts).
+  bool HasUnsavedChanges();
+
  private:
   friend class TableConnectionProbe;  // tests
 

@@ -41,7 +41,7 @@ class RestoringSelection {
 void TableConnection::LoadSelectedRow() {
   if (restoringSelection == this) return;
   QueryRowsListBox& list = fw::Checked(BoundListBoxControl, "BoundListBoxControl");
-  if (EditingRow && AllowCheckForRowChange && CurrentRowChanged()) {
+  if (HasUnsavedChanges()) {
     // The selection is still on the row being edited: nothing to do.
     if (list.SelectedRowIndex() == RowWithPrimaryKey()) return;
     QPointer<TableConnection> self(this);
@@ -56,6 +56,8 @@ void TableConnection::LoadSelectedRow() {
   }
   LoadSelectedRowContinue();
 }
+
+bool TableConnection::HasUnsavedChanges() { return EditingRow && AllowCheckForRowChange && CurrentRowChanged(); }
 
 void TableConnection::LoadSelectedRowContinue() {
   QueryRowsListBox& list = fw::Checked(BoundListBoxControl, "BoundListBoxControl");

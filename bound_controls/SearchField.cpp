@@ -37,6 +37,16 @@ void SearchField::Bind(const ConnectionList& connections) {
 }
 
 void SearchField::Search() {
+  // A text longer than the database takes as a pattern (with the "%" the search adds) can find
+  // nothing: the list is emptied and one beep says so, without asking the database.
+  if (Connector && Connector->Connection && Connector->BoundQueryRowsListBox()) {
+    const qsizetype limit = Connector->Connection->MaximumLikePatternBytes();
+    if (limit > 0 && Text().toUtf8().size() + 1 > limit) {
+      Connector->BoundQueryRowsListBox()->RemoveAllRows();
+      fw::SystemServices::Current().Beep();
+      return;
+    }
+  }
   QString message;
   int code = -1;
   try {

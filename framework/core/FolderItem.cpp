@@ -7,14 +7,16 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
+#include <QTextStream>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/Exceptions.h"
 
@@ -33,6 +35,66 @@ QString& ResourcesOverride() {
 QString& DocumentsOverride() {
   static QString s;
   return s;
+}
+
+std::function<QString()>& AccountHomeLookup() {
+  static std::function<QString()> f;
+  return f;
+}
+
+// The home folder of the user's entry in the password database; empty when there is none.
+QString PasswordDatabaseHome() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return QString();
+  return QFile::decodeName(found->pw_dir);
+}
+
+// An environment variable naming an absolute path; empty otherwise.
+QString AbsolutePathFromEnvironment(const char* name) {
+  const QString value = qEnvironmentVariable(name);
+  return QDir::isAbsolutePath(value) ? value : QString();
+}
+
+// HOME, else the password database's home folder; empty when neither is an absolute path.
+QString UserHome() {
+  const QString home = AbsolutePathFromEnvironment("HOME");
+  if (!home.isEmpty()) return home;
+  std::function<QString()> lookup;
+  {
+    QMutexLocker lock(&OverrideMutex());
+    lookup = AccountHomeLookup();
+  }
+  const QString account = lookup ? lookup() : PasswordDatabaseHome();
+  return QDir::isAbsolutePath(account) ? account : QString();
+}
+
+// The documents folder that the user's XDG settings name: the last XDG_DOCUMENTS_DIR line of
+// user-dirs.dirs, either "$HOME/..." or an absolute path; empty when there is none.
+QString XdgDocumentsFolder(const QString& home) {
+  QString configHome = AbsolutePathFromEnvironment("XDG_CONFIG_HOME");
+  if (configHome.isEmpty() && !home.isEmpty()) configHome = home + QStringLiteral("/.config");
+  if (configHome.isEmpty()) return QString();
+  QFile file(configHome + QStringLiteral("/user-dirs.dirs"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+  QString found;
+  QTextStream in(&file);
+  const QString key = QStringLiteral("XDG_DOCUMENTS_DIR=");
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (!line.startsWith(key)) continue;
+    QString value = line.mid(key.size());
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+      value = value.mid(1, value.size() - 2);
+    if (value == QLatin1String("$HOME") || value.startsWith(QLatin1String("$HOME/"))) {
+      found = home.isEmpty() ? QString() : home + value.mid(5);
+    } else if (QDir::isAbsolutePath(value)) {
+      found = value;
+    }
+  }
+  return found.isEmpty() ? QString() : QDir::cleanPath(found);
 }
 
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
@@ -265,10 +327,10 @@ FolderItem SpecialFolder::Documents() {
     QMutexLocker lock(&OverrideMutex());
     if (!DocumentsOverride().isEmpty()) return FolderItem(DocumentsOverride());
   }
-  // QStandardPaths reads the user's XDG documents directory and falls back to ~/Documents.
-  QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/Documents");
-  return FolderItem(path);
+  const QString home = UserHome();
+  QString path = XdgDocumentsFolder(home);
+  if (path.isEmpty() && !home.isEmpty()) path = home + QStringLiteral("/Documents");
+  return FolderItem(path);  // not valid without a home folder
 }
 
 FolderItem SpecialFolder::Resources() {
@@ -290,6 +352,11 @@ void SpecialFolder::SetResourcesOverride(const QString& nativePath) {
 void SpecialFolder::SetDocumentsOverride(const QString& nativePath) {
   QMutexLocker lock(&OverrideMutex());
   DocumentsOverride() = nativePath;
+}
+
+void SpecialFolder::SetAccountHomeLookup(std::function<QString()> lookup) {
+  QMutexLocker lock(&OverrideMutex());
+  AccountHomeLookup() = std::move(lookup);
 }
 
 void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write) {

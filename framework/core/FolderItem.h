@@ -66,8 +66,11 @@ void SaveThroughTemporary(const FolderItem& target, const std::function<void(con
 // The folders the program finds by role.
 class SpecialFolder {
  public:
-  // The user's documents folder: the XDG documents directory, else ~/Documents. Taken from HOME
-  // and the user's XDG settings, so a test's private HOME gives it its own documents folder.
+  // The user's documents folder: the one the user's XDG settings name (XDG_DOCUMENTS_DIR in
+  // user-dirs.dirs of the XDG configuration folder), else "Documents" in the user's home folder. The
+  // home folder is HOME when that is an absolute path, else the home folder of the user's entry in
+  // the password database; with neither the result is not valid, so no folder is ever made from an
+  // empty home (at the file-system root). A test's private HOME gives it its own documents folder.
   static FolderItem Documents();
   // "resources" beside the executable.
   static FolderItem Resources();
@@ -78,6 +81,10 @@ class SpecialFolder {
   // A program setting, not an environment variable.
   static void SetResourcesOverride(const QString& nativePath);
   static void SetDocumentsOverride(const QString& nativePath);
+  // For tests: replaces the look-up of the home folder in the password database (used when HOME is
+  // not set), so a test never reaches the real home of the user running it. An empty function
+  // returns to the real look-up.
+  static void SetAccountHomeLookup(std::function<QString()> lookup);
 };
 
 }  // namespace fw

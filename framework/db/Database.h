@@ -83,6 +83,8 @@ class Database {
   virtual QString Placeholder(int index) const;
   // A table or column name as it is written into SQL.
   virtual QString QuoteIdentifier(const QString& name) const;
+  // The longest pattern the server's LIKE accepts, in bytes of UTF-8; 0 when it sets no limit.
+  virtual qsizetype MaximumLikePatternBytes() const { return 0; }
 
   bool Error() const { return errorCode_ != 0 || !errorMessage_.isEmpty(); }
   qint64 ErrorCode() const { return errorCode_; }

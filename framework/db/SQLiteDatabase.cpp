@@ -112,8 +112,12 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     path_ = path;
     sqlite3_busy_timeout(db_, SQLiteDatabase::BusyTimeoutMs);
     try {
-      // A file that is no database fails here rather than on the first query.
+      // A file that is no database fails here rather than on the first query; like every failure
+      // of opening, the message names the file.
       Run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    } catch (const DatabaseException& e) {
+      Close();
+      throw DatabaseException(QStringLiteral("%1: %2").arg(e.Message(), path), e.ErrorNumber());
     } catch (...) {
       Close();
       throw;

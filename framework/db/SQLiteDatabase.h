@@ -67,6 +67,9 @@ class SQLiteDatabase : public Database {
   // usable copy and the caller discards it.
   void BackUpTo(const QString& destinationFile);
 
+  // SQLite's limit on the length of a LIKE pattern.
+  qsizetype MaximumLikePatternBytes() const override { return 50000; }
+
  protected:
   RowSetPtr DoSelectSQL(const QString& sql, const std::vector<Variant>& values) override;
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;

@@ -32,6 +32,18 @@ class ForeignException : public RuntimeException {
   QString className_;
 };
 
+// Holds a flag set for the length of a scope.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 // --- exception handling ---
@@ -153,7 +165,9 @@ int DesktopApplication::Run(const std::function<void()>& makeDefaultView) {
 }
 
 void DesktopApplication::Quit(int exitCode) {
-  if (quitting_) return;
+  if (quitting_ || askingToQuit_) return;
+  // A window may keep the program open (unsaved work): nothing is closed before each has been asked.
+  if (!quitRequested_ && AnyWindowCancelsQuit()) return;
   quitRequested_ = true;
   exitCode_ = exitCode;
   if (AnyWindowClosing()) {
@@ -165,11 +179,7 @@ void DesktopApplication::Quit(int exitCode) {
 
 void DesktopApplication::DoQuit() {
   quitPending_ = false;
-  quitting_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{quitting_};
+  const FlagScope quitting(quitting_);
   for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
     QPointer<DesktopWindow> guard(w);
     if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
@@ -181,6 +191,16 @@ void DesktopApplication::DoQuit() {
     }
   }
   if (running_) QCoreApplication::exit(exitCode_);
+}
+
+bool DesktopApplication::AnyWindowCancelsQuit() {
+  const FlagScope asking(askingToQuit_);
+  for (DesktopWindow* w : DesktopWindow::OpenWindows()) {
+    QPointer<DesktopWindow> guard(w);
+    if (!guard || guard->IsClosing() || guard->IsClosed()) continue;
+    if (guard->OnCancelClosing(true)) return true;
+  }
+  return false;
 }
 
 bool DesktopApplication::AnyWindowClosing() const {

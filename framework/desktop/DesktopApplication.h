@@ -43,8 +43,10 @@ class DesktopApplication : public QObject {
   int Run(const std::function<void()>& makeDefaultView = {});
   bool IsRunning() const { return running_; }
 
-  // Ends the program: closes every window (each runs its closing sequence) and leaves the event loop.
-  // Asked for while a window is closing, it takes effect after that window's sequence.
+  // Ends the program: first raises CancelClosing (application quitting) on every open window that is
+  // not closing already, and stops there, closing nothing, when one of them cancels; then closes every
+  // window (each runs its closing sequence) and leaves the event loop. Asked for while a window is
+  // closing, it takes effect after that window's sequence.
   void Quit(int exitCode = 0);
   bool QuitRequested() const { return quitRequested_; }
   int ExitCode() const { return exitCode_; }
@@ -112,6 +114,8 @@ class DesktopApplication : public QObject {
  private:
   void DoQuit();
   bool AnyWindowClosing() const;
+  // Raises CancelClosing(true) on the open windows in creation order; True at the first that cancels.
+  bool AnyWindowCancelsQuit();
   void DeleteRemainingWindows();
 
   QPointer<DesktopMenuBar> menuBar_;
@@ -119,6 +123,7 @@ class DesktopApplication : public QObject {
   bool quitRequested_ = false;
   bool quitPending_ = false;
   bool quitting_ = false;
+  bool askingToQuit_ = false;
   int exitCode_ = 0;
   bool handlingException_ = false;
   UnhandledExceptionHandler previousHandler_;

@@ -174,7 +174,8 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   // --- events ---
   Event<void()> Opening;
   Event<void()> Closing;
-  // Raised when the user asks to close the window (title bar); True keeps it open.
+  // Raised when the user asks to close the window (title bar), and by the application's Quit before it
+  // closes anything (appQuitting True); True keeps the window, and the program, open.
   Event<bool(bool appQuitting)> CancelClosing;
   Event<void()> Resized;
   Event<void()> Activated;

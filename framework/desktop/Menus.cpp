@@ -208,7 +208,8 @@ QAction* DesktopMenuItem::Action() {
 void DesktopMenuItem::Sync() {
   if (!action_) return;
   action_->setSeparator(IsSeparator());
-  action_->setText(text_);
+  // A separator shows its line only: the style would draw a text beside it.
+  action_->setText(IsSeparator() ? QString() : text_);
   action_->setVisible(visible_);
   action_->setShortcut(QKeySequence(NormalisedShortcut(shortcut_)));
   action_->setShortcutContext(Qt::WindowShortcut);
@@ -271,13 +272,8 @@ bool DesktopQuitMenuItem::OnAction() {
   if (MenuItemSelected.Raise()) return true;
   DesktopApplication* app = DesktopApplication::Instance();
   if (!app) return false;
-  if (DesktopWindow* main = app->MainWindow()) {
-    // The main window's normal close: its closing work runs (the program quits there).
-    main->Close();
-    if (!app->QuitRequested() && app->Windows().isEmpty()) app->Quit(0);
-  } else {
-    app->Quit(0);
-  }
+  // Every window is asked first (it may cancel), then each runs its closing sequence.
+  app->Quit(0);
   return true;
 }
 

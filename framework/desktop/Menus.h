@@ -1,10 +1,12 @@
 #pragma once
 // Menus: the application's menu bar (shown by the main window), menus and items.
 //
-// An item's Text marks its access key with "&"; the text "-" makes it a separator. The Edit items with
+// An item's Text marks its access key with "&"; the text "-" makes it a separator, which shows only its
+// line (its Text still reads "-"). The Edit items with
 // the framework's standard names (EditUndo, EditCut, EditCopy, EditPaste, EditClear, EditSelectAll) act
 // on the focused text control when the program does not handle them, and with AutoEnabled they follow
-// its state. DesktopQuitMenuItem quits through the main window's normal close.
+// its state. DesktopQuitMenuItem quits the application (DesktopApplication::Quit): each window may
+// cancel first, then each runs its closing sequence.
 
 #include <QList>
 #include <QObject>
@@ -99,7 +101,7 @@ class DesktopQuitMenuItem : public DesktopMenuItem {
   using DesktopMenuItem::DesktopMenuItem;
 
  protected:
-  // Quits through the main window's normal close (its closing work runs), or quits when none is open.
+  // Quits the application: the windows are asked (CancelClosing), then closed with their closing work.
   bool OnAction() override;
   bool AutoEnabledState() const override { return true; }
 };

@@ -1,4 +1,5 @@
 // The menu bar's structure: File (Exit), Edit (eight entries), Help (empty).
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include "app/MainMenuBar.h"
@@ -56,6 +57,11 @@ TEST(MainMenuBar, MenusAndItemsAsDesigned) {
     EXPECT_EQ(dynamic_cast<fw::DesktopQuitMenuItem*>(item) != nullptr, row.quitItem);
     EXPECT_TRUE(item->AutoEnabled());
     EXPECT_TRUE(item->Visible());
+    // What the open menu shows: a separator is its line alone, with no "-" drawn beside it.
+    EXPECT_EQ(item->Action()->isSeparator(), item->IsSeparator());
+    if (item->IsSeparator()) {
+      EXPECT_TRUE(item->Action()->text().isEmpty()) << item->Action()->text().toStdString();
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/DataFiles.h"
+#include "framework/db/SQLiteDatabase.h"
 
 namespace vantrel::test {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrepareDataFileTest,
                                            PrepareCase{"NoDataFolder", Before::NoDataFolder, true},
                                            PrepareCase{"FolderWithoutFile", Before::FolderWithoutFile, true},
                                            PrepareCase{"FilePresentUntouched", Before::FilePresent, false},
-                                           PrepareCase{"EmptyFilePresentUntouched", Before::EmptyFilePresent, false}),
+                                           PrepareCase{"EmptyFileTakesTheTemplate", Before::EmptyFilePresent, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each failure names the file concerned and leaves no log behind.
@@ -119,6 +120,19 @@ TEST(PrepareDataFileFailure, CopyFailsInALockedFolder) {
     EXPECT_TRUE(e.Message().contains(folders.DataFile())) << e.Message().toStdString();
   }
   EXPECT_TRUE(QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A log that another program holds locked is not "not a log": the check lets the start go on (the
+// window then waits for the file and reports, as ever).
+TEST(CheckDataFile, ALogLockedByAnotherProgramPasses) {
+  PrivateFolders folders;
+  ASSERT_NO_THROW(PrepareDataFile());
+  fw::SQLiteDatabase other(folders.DataFile());
+  other.ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+  EXPECT_NO_THROW(CheckDataFile());
+  other.ExecuteSQL(QStringLiteral("ROLLBACK"));
+  other.Close();
+  EXPECT_NO_THROW(CheckDataFile());
 }
 
 }  // namespace

@@ -189,6 +189,30 @@ TEST_F(SearchFieldTest, ATextNoColumnCanMatchRunsNoQueryAndEmptiesTheList) {
   }
 }
 
+// A pasted text longer than SQLite takes as a LIKE pattern (50,000 bytes of UTF-8 with the added "%")
+// lists nothing and beeps once: no message box, no query.
+TEST_F(SearchFieldTest, ATextOverTheDatabasesPatternLimitListsNothingAndBeepsOnce) {
+  const QString euro = QString(QChar(0x20AC));  // three bytes in UTF-8
+  const struct {
+    const char* name;
+    QString text;
+    bool overLimit;
+  } cases[] = {{"AtTheLimit", euro.repeated(16666) + "a", false},  // 49,999 bytes + "%"
+               {"OneByteOver", euro.repeated(16666) + "ab", true},
+               {"FarOver", euro.repeated(20000), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened w(file.Path());
+    ASSERT_EQ(w->list->RowCount(), 36);
+    services->Clear();
+    w->field->QtLineEdit()->insert(c.text);  // as a paste does
+    ASSERT_EQ(w->field->Text(), c.text);
+    EXPECT_EQ(w->list->RowCount(), 0);
+    EXPECT_TRUE(services->Messages().isEmpty()) << services->LastMessage().toStdString();
+    EXPECT_EQ(services->BeepCount(), c.overLimit ? 1 : 0);
+  }
+}
+
 TEST_F(SearchFieldTest, NumbersAreComparedOnNumericColumnsOnly) {
   WindowDesign design;
   design.searchColumns = QStringLiteral("Amount, Comment");

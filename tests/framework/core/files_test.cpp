@@ -123,6 +123,50 @@ TEST(FolderItem, NilLocationRaisesNilObjectOnAction) {
   EXPECT_THROW(fw::TextInputStream::Open(nil), fw::NilObjectException);
 }
 
+// The documents folder from HOME, XDG_CONFIG_HOME and the password database's home folder (injected:
+// the real one is never reached). Without any home folder there is no documents folder at all.
+TEST(SpecialFolder, DocumentsComeFromTheXdgSettingsElseTheHomeFolder) {
+  TempFolder tmp;
+  const QString home = tmp.Path("home");
+  const QString account = tmp.Path("account");
+  const QString config = tmp.Path("config");
+  const struct {
+    const char* name;
+    QString home;        // HOME ("" unset)
+    QString config;      // XDG_CONFIG_HOME ("" unset)
+    QString accountHome; // the password database's answer
+    QByteArray userDirs; // user-dirs.dirs in XDG_CONFIG_HOME ("" none)
+    QString expected;    // "" not valid
+  } cases[] = {
+      {"HomeSet", home, "", account, "", home + "/Documents"},
+      {"HomeUnset", "", "", account, "", account + "/Documents"},
+      {"HomeRelative", "somewhere", "", account, "", account + "/Documents"},
+      {"NoHomeAtAll", "", "", "", "", ""},
+      {"XdgUnderHome", "", config, account, "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", account + "/Papers"},
+      {"XdgAbsolute", home, config, account, "XDG_DOCUMENTS_DIR=\"" + tmp.Path("elsewhere").toUtf8() + "\"\n",
+       tmp.Path("elsewhere")},
+      {"XdgUnderMissingHome", "", config, "", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", ""},
+  };
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(config + "/user-dirs.dirs");
+    if (!c.userDirs.isEmpty()) tmp.WriteFile("config/user-dirs.dirs", c.userDirs);
+    if (c.home.isEmpty()) qunsetenv("HOME");
+    else qputenv("HOME", c.home.toUtf8());
+    if (c.config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", c.config.toUtf8());
+    const QString accountHome = c.accountHome;
+    fw::SpecialFolder::SetAccountHomeLookup([accountHome] { return accountHome; });
+    const FolderItem documents = fw::SpecialFolder::Documents();
+    EXPECT_EQ(documents.NativePath(), c.expected);
+  }
+  fw::SpecialFolder::SetAccountHomeLookup({});
+  qputenv("HOME", oldHome);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 TEST(SpecialFolder, DocumentsFollowsHomeAndResourcesCanBeSetByTests) {
   // The shared test main gives every test process a private HOME without XDG user folders.
   EXPECT_EQ(fw::SpecialFolder::Documents().NativePath(), QDir::homePath() + "/Documents");

@@ -74,6 +74,8 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedFailEveryWayAndNothingIsCreate
     } catch (const DatabaseException& e) {
       EXPECT_EQ(e.ErrorNumber(), number);
       EXPECT_TRUE(e.Message().contains(QString::fromUtf8(sqlite3_errstr(number)))) << e.Message().toStdString();
+      // Every failure of opening names the file.
+      EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
     }
     EXPECT_FALSE(raising.IsConnected());
 

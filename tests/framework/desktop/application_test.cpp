@@ -159,6 +159,37 @@ TEST_F(ApplicationTest, QuitMenuItemRunsTheMainWindowsClosing) {
   FlushDeletes();
 }
 
+// Quit (and the Quit item) asks every window before it closes any: one that cancels keeps them all.
+TEST_F(ApplicationTest, QuitAsksEveryWindowFirstAndStopsWhenOneCancels) {
+  fw::DesktopApplication app;
+  app.SetMenuBar(MakeMenuBar());
+  Log log;
+  QPointer<MainWindow> main = fw::DesktopWindow::Create<MainWindow>(&log);
+  QPointer<MainWindow> other = fw::DesktopWindow::Create<MainWindow>(&log);
+  std::vector<bool> asked;
+  bool keepOpen = true;
+  other->CancelClosing = [&](bool appQuitting) {
+    asked.push_back(appQuitting);
+    return keepOpen;
+  };
+  log.clear();
+  QAction* quit = app.MenuBar()->Child(QStringLiteral("FileMenu"))->Child(QStringLiteral("FileQuit"))->Action();
+  quit->trigger();
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_TRUE(log.empty()) << "nothing may close before every window has been asked";
+  EXPECT_FALSE(app.QuitRequested());
+  EXPECT_FALSE(main->IsClosed());
+  EXPECT_FALSE(other->IsClosed());
+
+  keepOpen = false;
+  app.Quit(0);
+  EXPECT_EQ(asked, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(app.QuitRequested());
+  EXPECT_TRUE(main->IsClosed());
+  EXPECT_TRUE(other->IsClosed());
+  FlushDeletes();
+}
+
 TEST_F(ApplicationTest, EditItemsActOnTheFocusedTextField) {
   fw::DesktopApplication app;
   fw::DesktopMenuBar* bar = MakeMenuBar();
