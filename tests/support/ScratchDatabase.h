@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 #include "framework/db/Database.h"
@@ -15,6 +16,7 @@
 enum class DbKind { SQLite, PostgreSQL, MySQL };
 
 std::string DbKindName(DbKind kind);
+inline void PrintTo(DbKind kind, std::ostream* out) { *out << DbKindName(kind); }
 // For parameterised suites: the name of the parameter in the test's name.
 struct DbKindPrinter {
   std::string operator()(const ::testing::TestParamInfo<DbKind>& info) const { return DbKindName(info.param); }

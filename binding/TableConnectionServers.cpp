@@ -1,0 +1,115 @@
+// Database connections: the two Connected forms, which create and open a database when the
+// connection has none, and the PostgreSQL schema step of the binding pass.
+
+#include <map>
+
+#include "binding/TableConnection.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/FolderItem.h"
+#include "framework/core/Text.h"
+#include "framework/db/MySQLCommunityServer.h"
+#include "framework/db/PostgreSQLDatabase.h"
+#include "framework/db/SQLiteDatabase.h"
+
+namespace VURov {
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("Error: No connection to the database could be made.");
+
+// The schema each shared server connection was set to by a table connection; the search path
+// belongs to the server session, so every table connection on it works in that schema.
+std::map<const fw::Database*, std::pair<std::weak_ptr<fw::Database>, QString>>& SchemaOfConnection() {
+  static std::map<const fw::Database*, std::pair<std::weak_ptr<fw::Database>, QString>> schemas;
+  return schemas;
+}
+
+template <typename Server>
+fw::DatabasePtr ServerDatabase(const QString& host, int port, const QString& databaseName, const QString& userName,
+                               const QString& password) {
+  auto server = std::make_shared<Server>();
+  server->Host = host;
+  server->Port = port;
+  server->DatabaseName = databaseName;
+  server->UserName = userName;
+  server->Password = password;
+  return server;
+}
+
+}  // namespace
+
+bool TableConnection::Connected(const fw::FolderItem& databaseFile) {
+  if (Connection) return true;
+  if (databaseFile.NativePath().isEmpty()) return false;
+  try {
+    auto database = std::make_shared<fw::SQLiteDatabase>();
+    Connection = database;
+    database->SetDatabaseFile(databaseFile);
+    try {
+      database->Connect();
+      return true;
+    } catch (const fw::DatabaseException&) {
+      // Not kept: a later call tries again instead of answering True for a database that never opened.
+      Connection = nullptr;
+      return false;
+    }
+  } catch (const fw::DatabaseException&) {
+    Connection = nullptr;
+    ReportError(ErrorCode::NoConnection, kNoConnection);
+    return false;
+  }
+}
+
+bool TableConnection::Connected(DatabaseServer server, const QString& host, int port, const QString& databaseName,
+                                const QString& userName, const QString& password) {
+  if (Connection) return true;
+  try {
+    fw::DatabasePtr database;
+    switch (server) {
+      case DatabaseServer::MySQL:
+        database = ServerDatabase<fw::MySQLCommunityServer>(host, port, databaseName, userName, password);
+        break;
+      case DatabaseServer::PostgreSQL:
+        database = ServerDatabase<fw::PostgreSQLDatabase>(host, port, databaseName, userName, password);
+        break;
+    }
+    // A kind of server the kit does not know: no database, nothing to connect.
+    if (!database) return false;
+    Connection = database;
+    try {
+      database->Connect();
+      return true;
+    } catch (const fw::DatabaseException&) {
+      Connection = nullptr;
+      return false;
+    }
+  } catch (const fw::DatabaseException&) {
+    Connection = nullptr;
+    ReportError(ErrorCode::NoConnection, kNoConnection);
+    return false;
+  }
+}
+
+void TableConnection::SetPostgreSQLSchema() {
+  const qsizetype point = Table.indexOf(QLatin1Char('.'));
+  if (point < 0) return;
+  const QString schema = Table.left(point);
+  fw::Database& database = fw::Checked(Connection, "Connection");
+
+  // A shared connection already set to another schema would move the other table connection's
+  // reads and writes to a table of the same name in this schema: refused.
+  auto& schemas = SchemaOfConnection();
+  auto known = schemas.find(&database);
+  if (known != schemas.end() && known->second.first.lock() == Connection &&
+      !fw::Text::SameName(known->second.second, schema)) {
+    throw fw::DatabaseException(QStringLiteral("The table %1 cannot use the schema %2: its database connection is shared "
+                                               "with a table in the schema %3.")
+                                    .arg(Table, schema, known->second.second));
+  }
+
+  Table = Table.mid(point + 1);
+  database.ExecuteSQL(QStringLiteral("SELECT set_config('search_path', $1, false)"), schema);
+  schemas[&database] = {Connection, schema};
+}
+
+}  // namespace VURov
