@@ -1,7 +1,8 @@
 // Database connections: the two Connected forms, which create and open a database when the
 // connection has none, and the PostgreSQL schema step of the binding pass.
 
-#include <map>
+#include <QPointer>
+#include <vector>
 
 #include "binding/TableConnection.h"
 #include "framework/core/Exceptions.h"
@@ -17,11 +18,16 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("Error: No connection to the database could be made.");
 
-// The schema each shared server connection was set to by a table connection; the search path
-// belongs to the server session, so every table connection on it works in that schema.
-std::map<const fw::Database*, std::pair<std::weak_ptr<fw::Database>, QString>>& SchemaOfConnection() {
-  static std::map<const fw::Database*, std::pair<std::weak_ptr<fw::Database>, QString>> schemas;
-  return schemas;
+// The schema each table connection set on a server connection. The search path belongs to the
+// server session, so every table connection sharing it works in the schema set last.
+struct SchemaUse {
+  std::weak_ptr<fw::Database> database;
+  QPointer<TableConnection> user;
+  QString schema;
+};
+std::vector<SchemaUse>& SchemaUses() {
+  static std::vector<SchemaUse> uses;
+  return uses;
 }
 
 template <typename Server>
@@ -96,20 +102,21 @@ void TableConnection::SetPostgreSQLSchema() {
   const QString schema = Table.left(point);
   fw::Database& database = fw::Checked(Connection, "Connection");
 
-  // A shared connection already set to another schema would move the other table connection's
-  // reads and writes to a table of the same name in this schema: refused.
-  auto& schemas = SchemaOfConnection();
-  auto known = schemas.find(&database);
-  if (known != schemas.end() && known->second.first.lock() == Connection &&
-      !fw::Text::SameName(known->second.second, schema)) {
-    throw fw::DatabaseException(QStringLiteral("The table %1 cannot use the schema %2: its database connection is shared "
-                                               "with a table in the schema %3.")
-                                    .arg(Table, schema, known->second.second));
+  // Another table connection on this server connection works in another schema: setting this one
+  // would move its reads and writes to a table of the same name here. Refused.
+  auto& uses = SchemaUses();
+  std::erase_if(uses, [](const SchemaUse& use) { return use.database.expired() || !use.user; });
+  for (const SchemaUse& use : uses) {
+    if (use.database.lock() == Connection && use.user != this && !fw::Text::SameName(use.schema, schema))
+      throw fw::DatabaseException(QStringLiteral("The table %1 cannot use the schema %2: its database connection is "
+                                                 "shared with a table in the schema %3.")
+                                      .arg(Table, schema, use.schema));
   }
 
   Table = Table.mid(point + 1);
   database.ExecuteSQL(QStringLiteral("SELECT set_config('search_path', $1, false)"), schema);
-  schemas[&database] = {Connection, schema};
+  std::erase_if(uses, [this](const SchemaUse& use) { return use.user == this; });
+  uses.push_back({Connection, this, schema});
 }
 
 }  // namespace VURov

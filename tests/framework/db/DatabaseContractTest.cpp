@@ -290,8 +290,13 @@ TEST_P(DatabaseContractTest, TypeCodesFollowTheColumnsTypeInTableColumnsAndRowSe
   }
 }
 
-TEST_P(DatabaseContractTest, AServerRefusesAWrongPasswordWithoutTellingIt) {
-  if (GetParam() == DbKind::SQLite) GTEST_SKIP() << "a file has no password";
+class ServerLoginTest : public ::testing::TestWithParam<DbKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerLoginTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+
+TEST_P(ServerLoginTest, AServerRefusesAWrongPasswordWithoutTellingIt) {
+  ScratchDatabase scratch(GetParam());
+  SKIP_UNLESS_AVAILABLE(scratch);
   const QString secret = QStringLiteral("wrong-Secret-4711");
   std::shared_ptr<fw::Database> server;
   auto configure = [&](auto typed) {
