@@ -23,5 +23,13 @@ if [ -x scripts/test-servers ]; then
     set +a
   fi
 fi
+for server in PG:PostgreSQL MYSQL:MariaDB; do
+  port_var="VANTREL_${server%%:*}_PORT"
+  if [ -n "${!port_var:-}" ]; then
+    echo "server tests: ${server#*:} on 127.0.0.1:${!port_var}"
+  else
+    echo "server tests: ${server#*:} is not up, its tests are skipped"
+  fi
+done
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
