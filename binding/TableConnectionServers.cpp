@@ -30,10 +30,9 @@ std::vector<SchemaUse>& SchemaUses() {
   return uses;
 }
 
-template <typename Server>
-fw::DatabasePtr ServerDatabase(const QString& host, int port, const QString& databaseName, const QString& userName,
-                               const QString& password) {
-  auto server = std::make_shared<Server>();
+// The server database set to the given address and login.
+fw::DatabasePtr Configured(std::shared_ptr<fw::ServerDatabase> server, const QString& host, int port,
+                           const QString& databaseName, const QString& userName, const QString& password) {
   server->Host = host;
   server->Port = port;
   server->DatabaseName = databaseName;
@@ -42,58 +41,52 @@ fw::DatabasePtr ServerDatabase(const QString& host, int port, const QString& dat
   return server;
 }
 
+// Keeps the database in the slot when it connects; a database that did not connect is not kept, so a
+// later call tries again instead of answering True for a database that never opened.
+bool KeepIfConnected(fw::DatabasePtr& slot, const fw::DatabasePtr& database) {
+  slot = database;
+  try {
+    database->Connect();
+    return true;
+  } catch (const fw::DatabaseException&) {
+    slot = nullptr;
+    return false;
+  }
+}
+
 }  // namespace
 
 bool TableConnection::Connected(const fw::FolderItem& databaseFile) {
   if (Connection) return true;
   if (databaseFile.NativePath().isEmpty()) return false;
+  fw::DatabasePtr database;
   try {
-    auto database = std::make_shared<fw::SQLiteDatabase>();
-    Connection = database;
-    database->SetDatabaseFile(databaseFile);
-    try {
-      database->Connect();
-      return true;
-    } catch (const fw::DatabaseException&) {
-      // Not kept: a later call tries again instead of answering True for a database that never opened.
-      Connection = nullptr;
-      return false;
-    }
+    auto file = std::make_shared<fw::SQLiteDatabase>();
+    file->SetDatabaseFile(databaseFile);
+    database = file;
   } catch (const fw::DatabaseException&) {
-    Connection = nullptr;
     ReportError(ErrorCode::NoConnection, kNoConnection);
     return false;
   }
+  return KeepIfConnected(Connection, database);
 }
 
 bool TableConnection::Connected(DatabaseServer server, const QString& host, int port, const QString& databaseName,
                                 const QString& userName, const QString& password) {
   if (Connection) return true;
+  fw::DatabasePtr database;
   try {
-    fw::DatabasePtr database;
-    switch (server) {
-      case DatabaseServer::MySQL:
-        database = ServerDatabase<fw::MySQLCommunityServer>(host, port, databaseName, userName, password);
-        break;
-      case DatabaseServer::PostgreSQL:
-        database = ServerDatabase<fw::PostgreSQLDatabase>(host, port, databaseName, userName, password);
-        break;
-    }
-    // A kind of server the kit does not know: no database, nothing to connect.
-    if (!database) return false;
-    Connection = database;
-    try {
-      database->Connect();
-      return true;
-    } catch (const fw::DatabaseException&) {
-      Connection = nullptr;
-      return false;
-    }
+    if (server == DatabaseServer::MySQL)
+      database = Configured(std::make_shared<fw::MySQLCommunityServer>(), host, port, databaseName, userName, password);
+    else if (server == DatabaseServer::PostgreSQL)
+      database = Configured(std::make_shared<fw::PostgreSQLDatabase>(), host, port, databaseName, userName, password);
   } catch (const fw::DatabaseException&) {
-    Connection = nullptr;
     ReportError(ErrorCode::NoConnection, kNoConnection);
     return false;
   }
+  // A kind of server the kit does not know: no database, nothing to connect.
+  if (!database) return false;
+  return KeepIfConnected(Connection, database);
 }
 
 void TableConnection::SetPostgreSQLSchema() {

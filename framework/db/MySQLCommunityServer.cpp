@@ -391,18 +391,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
 // ---------------------------------------------------------------------------------------------
 // MySQLCommunityServer
 
-template <typename F>
-auto MySQLCommunityServer::Guarded(F&& work) {
-  ClearError();
-  try {
-    return work();
-  } catch (const DatabaseException& e) {
-    RecordError(e.ErrorNumber(), e.Message());
-    throw;
-  }
-}
-
-MySQLCommunityServer::MySQLCommunityServer() : connection_(std::make_shared<detail::MySQLConnection>()) {}
+MySQLCommunityServer::MySQLCommunityServer() : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::MySQLConnection>()) {}
 
 MySQLCommunityServer::~MySQLCommunityServer() { connection_->Close(); }
 

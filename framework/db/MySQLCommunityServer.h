@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/db/Database.h"
+#include "framework/db/ServerDatabase.h"
 
 namespace fw {
 
@@ -25,19 +25,13 @@ namespace detail {
 class MySQLConnection;
 }
 
-class MySQLCommunityServer : public Database {
+class MySQLCommunityServer : public ServerDatabase {
  public:
   static constexpr int DefaultPort = 3306;
   static constexpr int ConnectTimeoutSeconds = 10;
 
   MySQLCommunityServer();
   ~MySQLCommunityServer() override;
-
-  QString Host;
-  int Port = DefaultPort;
-  QString DatabaseName;
-  QString UserName;
-  QString Password;
 
   void Connect() override;
   bool IsConnected() const override;
@@ -58,8 +52,6 @@ class MySQLCommunityServer : public Database {
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
 
  private:
-  template <typename F>
-  auto Guarded(F&& work);
   detail::MySQLConnection& Ready();
 
   std::shared_ptr<detail::MySQLConnection> connection_;

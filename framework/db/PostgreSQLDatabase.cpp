@@ -414,18 +414,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 // ---------------------------------------------------------------------------------------------
 // PostgreSQLDatabase
 
-template <typename F>
-auto PostgreSQLDatabase::Guarded(F&& work) {
-  ClearError();
-  try {
-    return work();
-  } catch (const DatabaseException& e) {
-    RecordError(e.ErrorNumber(), e.Message());
-    throw;
-  }
-}
-
-PostgreSQLDatabase::PostgreSQLDatabase() : connection_(std::make_shared<detail::PGConnection>()) {}
+PostgreSQLDatabase::PostgreSQLDatabase() : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::PGConnection>()) {}
 
 PostgreSQLDatabase::~PostgreSQLDatabase() { connection_->Close(); }
 

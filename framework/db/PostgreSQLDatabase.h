@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/db/Database.h"
+#include "framework/db/ServerDatabase.h"
 
 namespace fw {
 
@@ -29,19 +29,13 @@ namespace detail {
 class PGConnection;
 }
 
-class PostgreSQLDatabase : public Database {
+class PostgreSQLDatabase : public ServerDatabase {
  public:
   static constexpr int DefaultPort = 5432;
   static constexpr int ConnectTimeoutSeconds = 10;
 
   PostgreSQLDatabase();
   ~PostgreSQLDatabase() override;
-
-  QString Host;
-  int Port = DefaultPort;
-  QString DatabaseName;
-  QString UserName;
-  QString Password;
 
   void Connect() override;
   bool IsConnected() const override;
@@ -62,8 +56,6 @@ class PostgreSQLDatabase : public Database {
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
 
  private:
-  template <typename F>
-  auto Guarded(F&& work);
   detail::PGConnection& Ready();
 
   std::shared_ptr<detail::PGConnection> connection_;

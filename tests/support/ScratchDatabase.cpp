@@ -13,8 +13,7 @@ namespace {
 QString Env(const char* name) { return qEnvironmentVariable(name); }
 
 // Host, port, database, user and password of a server from the environment; false when not set.
-template <typename Server>
-bool Configure(Server& server, const char* prefix) {
+bool Configure(fw::ServerDatabase& server, const char* prefix) {
   auto var = [prefix](const char* field) { return Env((std::string(prefix) + field).c_str()); };
   if (var("HOST").isEmpty() || var("PORT").isEmpty()) return false;
   server.Host = var("HOST");

@@ -298,20 +298,17 @@ TEST_P(ServerLoginTest, AServerRefusesAWrongPasswordWithoutTellingIt) {
   ScratchDatabase scratch(GetParam());
   SKIP_UNLESS_AVAILABLE(scratch);
   const QString secret = QStringLiteral("wrong-Secret-4711");
-  std::shared_ptr<fw::Database> server;
-  auto configure = [&](auto typed) {
-    const QString prefix = GetParam() == DbKind::PostgreSQL ? QStringLiteral("VANTREL_PG_") : QStringLiteral("VANTREL_MYSQL_");
-    typed->Host = qEnvironmentVariable((prefix + QStringLiteral("HOST")).toUtf8().constData());
-    typed->Port = qEnvironmentVariableIntValue((prefix + QStringLiteral("PORT")).toUtf8().constData());
-    typed->DatabaseName = qEnvironmentVariable((prefix + QStringLiteral("DATABASE")).toUtf8().constData());
-    typed->UserName = qEnvironmentVariable((prefix + QStringLiteral("USER")).toUtf8().constData());
-    typed->Password = secret;
-    server = typed;
-  };
+  std::shared_ptr<fw::ServerDatabase> server;
   if (GetParam() == DbKind::PostgreSQL)
-    configure(std::make_shared<fw::PostgreSQLDatabase>());
+    server = std::make_shared<fw::PostgreSQLDatabase>();
   else
-    configure(std::make_shared<fw::MySQLCommunityServer>());
+    server = std::make_shared<fw::MySQLCommunityServer>();
+  const auto* other = dynamic_cast<const fw::ServerDatabase*>(scratch.db.get());
+  server->Host = other->Host;
+  server->Port = other->Port;
+  server->DatabaseName = other->DatabaseName;
+  server->UserName = other->UserName;
+  server->Password = secret;
   EXPECT_THROW(server->SelectSQL(QStringLiteral("SELECT 1")), DatabaseException);  // not connected yet
   try {
     server->Connect();
