@@ -6,8 +6,30 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 if [ -x scripts/test-servers ]; then
-  # Starts local PostgreSQL and MariaDB for the server tests; says so when it cannot.
-  scripts/test-servers start || echo "test servers could not be started: server tests will be skipped"
+  # Local PostgreSQL and MariaDB for the server tests, stopped when this script ends in any way.
+  trap 'scripts/test-servers stop' EXIT
+  if ! scripts/test-servers start; then
+    if [ -n "${CI:-}" ]; then
+      echo "test servers could not be started: in CI the server tests must run" >&2
+      exit 1
+    fi
+    echo "test servers could not be started: the tests of a server that is not up will be skipped"
+  fi
+  env_file=${VANTREL_TEST_SERVERS_ENV:-$PWD/build/test-servers.env}
+  if [ -f "$env_file" ]; then
+    set -a
+    # shellcheck disable=SC1090
+    . "$env_file"
+    set +a
+  fi
 fi
+for server in PG:PostgreSQL MYSQL:MariaDB; do
+  port_var="VANTREL_${server%%:*}_PORT"
+  if [ -n "${!port_var:-}" ]; then
+    echo "server tests: ${server#*:} on 127.0.0.1:${!port_var}"
+  else
+    echo "server tests: ${server#*:} is not up, its tests are skipped"
+  fi
+done
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"

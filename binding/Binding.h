@@ -36,8 +36,8 @@ inline bool IsTextColumnType(int code) { return code == 4 || code == 18; }
 inline bool IsPictureColumnType(int code) { return code >= 14 && code <= 17; }
 
 // The kind of server a database is, for the identifiers and placeholders of the statements the kit
-// writes (the search, the row by key, the delete): SQLite by class, PostgreSQL by its numbered
-// placeholders, any other server as ODBC (standard double quotes).
+// writes (the search, the row by key, the delete): SQLite and MySQL by class, PostgreSQL by its
+// numbered placeholders, any other server as ODBC (standard double quotes).
 SearchServer ServerOf(const fw::Database& database);
 
 // Text read from a database reaches controls through this; texts are Unicode throughout, so the text

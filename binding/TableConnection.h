@@ -46,6 +46,7 @@ class QueryRowsListBox;
 class SearchField;
 class Toolbar;
 class EditingButton;
+class NavigationButton;
 
 class TableConnection : public QObject {
   Q_OBJECT
@@ -238,13 +239,21 @@ class TableConnection : public QObject {
   void NewRowContinue();
   void ConfirmUnsavedChanges(const NoParameters& continueAction, const NoParameters& cancelAction);
 
-  // --- database connections (not built yet) ---
+  // --- database connections (TableConnectionServers.cpp) ---
   void SetPostgreSQLSchema();
 
-  // --- row navigation (not built yet) ---
-  void LoadCurrentRow();
+  // --- row navigation (TableConnectionNavigation.cpp) ---
+  // Shows the row at the cursor of Rows, read again by its key; False (told to the user, nothing
+  // changed) when it cannot be read or no longer exists.
+  bool LoadCurrentRow();
+  // Stores the move and runs it, after the unsaved-changes confirmation when the row was changed.
+  void RequestMove(MoveLocations location);
   void MoveToRow();
   void SetMoveButtonStates();
+
+  // --- toolbar (TableConnectionBinding.cpp) ---
+  // Sets the toolbar's registered buttons (enabled, edit caption) for the row state as it stands.
+  void ApplyToolbarStates(Toolbar* toolbar);
 
   // --- private state ---
   // The control registry: one Dictionary per bound data control, {"control", "Column"}.
@@ -272,7 +281,7 @@ class TableConnection : public QObject {
   ActionControl MoveToFirstRowButton;
   ActionControl MoveToLastRowButton;
   int MoveLocation = 0;
-  QPointer<QObject> NavigationButton;
+  QPointer<VURov::NavigationButton> NavigationButton;
   QString PrimaryKeyColumnName;
   // True once the key was found to have more than one column: refused once, for good.
   bool PrimaryKeyRefused = false;

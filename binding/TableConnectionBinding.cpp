@@ -161,6 +161,21 @@ void TableConnection::BindToolbar(Toolbar* toolbar) {
     else if (auto* undo = dynamic_cast<UndoToolbarButton*>(item))
       UndoButton = ActionControl(static_cast<fw::DesktopToolbarButton*>(undo));
   }
+  ApplyToolbarStates(toolbar);
+}
+
+void TableConnection::ApplyToolbarStates(Toolbar* toolbar) {
+  const bool entering = NewRowValue != nullptr;
+  const bool shown = CurrentRow != nullptr && !entering;
+  auto apply = [&](const ActionControl& control, bool enabled) {
+    if (control.ToolbarButton() && control.ToolbarButton()->Toolbar() == toolbar) SetButtonEnabledState(control, enabled);
+  };
+  apply(EditButton, shown || entering);
+  apply(DeleteButton, shown);
+  apply(NewButton, !entering);
+  apply(UndoButton, entering || (EditingRow && AllowCheckForRowChange && CurrentRowChanged()));
+  if (EditButton.ToolbarButton() && EditButton.ToolbarButton()->Toolbar() == toolbar)
+    EditButton.ToolbarButton()->SetCaption(EditingRow ? EditButtonDoneCaption : EditButtonEditCaption);
 }
 
 void TableConnection::BindEditingButton(EditingButton* button) {

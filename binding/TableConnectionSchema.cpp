@@ -5,6 +5,7 @@
 #include "binding/TableConnection.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "framework/db/MySQLCommunityServer.h"
 #include "framework/db/SQLiteDatabase.h"
 
 namespace VURov {
@@ -113,6 +114,7 @@ fw::RowSetPtr TableConnection::SelectRowByKey(const fw::Variant& key) {
 
 SearchServer ServerOf(const fw::Database& database) {
   if (dynamic_cast<const fw::SQLiteDatabase*>(&database)) return SearchServer::SQLite;
+  if (dynamic_cast<const fw::MySQLCommunityServer*>(&database)) return SearchServer::MySQL;
   if (database.Placeholder(0).startsWith(QLatin1Char('$'))) return SearchServer::PostgreSQL;
   return SearchServer::ODBC;
 }

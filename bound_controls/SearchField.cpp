@@ -8,17 +8,19 @@
 #include "framework/core/Services.h"
 #include "framework/db/Database.h"
 #include "framework/db/PreparedStatement.h"
+#include "framework/db/MySQLCommunityServer.h"
+#include "framework/db/PostgreSQLDatabase.h"
 #include "framework/db/SQLiteDatabase.h"
 
 namespace VURov {
 
 namespace {
 
-// A database of a class the search prepares its statement for. Only SQLite is available in the
-// framework today; the MySQL, ODBC and PostgreSQL classes join this test (in that order, before
-// SQLite) with it.
+// A database of a class the search prepares its statement for.
 bool PreparesFor(const fw::Database& database) {
-  return dynamic_cast<const fw::SQLiteDatabase*>(&database) != nullptr;
+  return dynamic_cast<const fw::MySQLCommunityServer*>(&database) != nullptr ||
+         dynamic_cast<const fw::PostgreSQLDatabase*>(&database) != nullptr ||
+         dynamic_cast<const fw::SQLiteDatabase*>(&database) != nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/Variant.h"
 #include "framework/db/DatabaseRow.h"
 #include "framework/db/PreparedStatement.h"
@@ -97,6 +98,17 @@ class Database {
   void ClearError() {
     errorCode_ = 0;
     errorMessage_.clear();
+  }
+  // Runs the work with the error cleared first and recorded when it raises DatabaseException.
+  template <typename F>
+  auto Guarded(F&& work) -> decltype(work()) {
+    ClearError();
+    try {
+      return work();
+    } catch (const DatabaseException& e) {
+      RecordError(e.ErrorNumber(), e.Message());
+      throw;
+    }
   }
   void RecordError(qint64 code, const QString& message) {
     errorCode_ = code;

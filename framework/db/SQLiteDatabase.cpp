@@ -298,17 +298,6 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 // ---------------------------------------------------------------------------------------------
 // SQLiteDatabase
 
-template <typename F>
-auto SQLiteDatabase::Guarded(F&& work) {
-  ClearError();
-  try {
-    return work();
-  } catch (const DatabaseException& e) {
-    RecordError(e.ErrorNumber(), e.Message());
-    throw;
-  }
-}
-
 SQLiteDatabase::SQLiteDatabase() : connection_(std::make_shared<detail::SQLiteConnection>()) {}
 
 SQLiteDatabase::SQLiteDatabase(const QString& databaseFile) : SQLiteDatabase() { file_ = databaseFile; }

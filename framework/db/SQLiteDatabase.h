@@ -75,8 +75,6 @@ class SQLiteDatabase : public Database {
   void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
 
  private:
-  template <typename F>
-  auto Guarded(F&& work);
   detail::SQLiteConnection& Ready();
 
   QString file_;

@@ -33,7 +33,7 @@ class TableConnectionProbe {
   ActionControl& MoveToFirstRowButton() { return c_.MoveToFirstRowButton; }
   ActionControl& MoveToLastRowButton() { return c_.MoveToLastRowButton; }
   int& MoveLocation() { return c_.MoveLocation; }
-  QPointer<QObject>& NavigationButton() { return c_.NavigationButton; }
+  QPointer<::VURov::NavigationButton>& NavigationButton() { return c_.NavigationButton; }
   QString& PrimaryKeyColumnName() { return c_.PrimaryKeyColumnName; }
   std::vector<fw::DictionaryPtr>& TableColumns() { return c_.TableColumns; }
   QPointer<::VURov::SearchField>& SearchField() { return c_.SearchFieldControl; }
@@ -86,7 +86,7 @@ class TableConnectionProbe {
     c_.ConfirmUnsavedChanges(onContinue, onCancel);
   }
   void SetPostgreSQLSchema() { c_.SetPostgreSQLSchema(); }
-  void LoadCurrentRow() { c_.LoadCurrentRow(); }
+  bool LoadCurrentRow() { return c_.LoadCurrentRow(); }
   void MoveToRow() { c_.MoveToRow(); }
   void SetMoveButtonStates() { c_.SetMoveButtonStates(); }
 

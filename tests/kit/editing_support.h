@@ -123,7 +123,8 @@ class EditingTest : public kittest::KitTest {
   // Builds the form, hands its connection the database file and binds it, as the main window's
   // opening does, then waits for the connection's opening pass (which lists every entry and shows the
   // first). `design` runs after the controls are made, before the window opens.
-  Form& OpenForm(const std::function<void(Form&)>& design = {}) {
+  // A database given here takes the place of the SQLite file (a server's, say).
+  Form& OpenForm(const std::function<void(Form&)>& design = {}, fw::DatabasePtr database = nullptr) {
     forms_.push_back(std::make_unique<Form>());
     Form& f = *forms_.back();
     f.database = std::make_shared<FailingDatabase>(DatabasePath());
@@ -180,7 +181,7 @@ class EditingTest : public kittest::KitTest {
           if (design) design(f);
         },
         [&](kittest::TestWindow& w) {
-          f.connection->Connection = f.database;
+          f.connection->Connection = database ? database : f.database;
           f.connection->BindAllControls(&w);
         });
     EXPECT_TRUE(WaitForOpeningPass(*f.connection));

@@ -1,0 +1,85 @@
+// Filling the choice controls from the table: the distinct values of a column, in the database's
+// order. A failed query is told once per control (binding passes repeat on every row load), and a
+// radio group keeps its designed button unless the query succeeded.
+
+#include <QVariant>
+
+#include "bound_controls/ComboBox.h"
+#include "bound_controls/RadioGroup.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+
+namespace VURov {
+
+namespace {
+
+const char* const kFailureReported = "vurovFillFailureReported";
+
+// The distinct values of the control's fill column; nullptr when the control is not bound or its
+// connection has no database. Empty fill names take the control's table and column for good.
+template <typename Control>
+fw::RowSetPtr DistinctValues(Control& control) {
+  TableConnection* connection = control.Connector.data();
+  if (!connection || !connection->Connection) return nullptr;
+  if (control.AutoPopulateTable.isEmpty()) control.AutoPopulateTable = control.Table;
+  if (control.AutoPopulateColumn.isEmpty()) control.AutoPopulateColumn = control.Column;
+  return connection->Connection->SelectSQL(QStringLiteral("SELECT DISTINCT ") + control.AutoPopulateColumn +
+                                           QStringLiteral(" FROM ") + control.AutoPopulateTable +
+                                           QStringLiteral(" ORDER BY ") + control.AutoPopulateColumn);
+}
+
+template <typename Control>
+void ReportFillFailure(Control& control) {
+  if (control.property(kFailureReported).toBool()) return;
+  control.setProperty(kFailureReported, true);
+  fw::SystemServices& services = fw::SystemServices::Current();
+  const QString text = control.Error.HasHandler() ? control.Error.Raise()
+                                                  : QStringLiteral("An error occurred attempted to populate the ") +
+                                                        control.DisplayNameValue() + QStringLiteral(" menu.");
+  if (text.isEmpty()) return;
+  services.Beep();
+  services.ShowMessageBox(text);
+}
+
+// A combo box or pop-up menu: filled only while it has no choices.
+template <typename Control>
+void FillRows(Control& control) {
+  if (control.RowCount() != 0) return;
+  try {
+    fw::RowSetPtr rows = DistinctValues(control);
+    if (!rows) return;
+    for (fw::RowSet& row : *rows) control.AddRow(EncodeUTF8(row.Column(control.AutoPopulateColumn).StringValue()));
+    control.setProperty(kFailureReported, false);
+  } catch (const fw::DatabaseException&) {
+    ReportFillFailure(control);
+  }
+}
+
+}  // namespace
+
+void ComboBox::AutoPopulateRows() { FillRows(*this); }
+
+void PopupMenu::AutoPopulateRows() { FillRows(*this); }
+
+void RadioGroup::AutoPopulateRows() {
+  // A group designed with one button is filled; that button stands for the choices until then.
+  if (Count() != 1) return;
+  try {
+    fw::RowSetPtr rows = DistinctValues(*this);
+    if (!rows) return;
+    QStringList captions;
+    for (fw::RowSet& row : *rows) captions << row.Column(AutoPopulateColumn).StringValue();
+    // Only a successful query replaces the designed button.
+    RemoveAll();
+    for (const QString& caption : captions) {
+      auto* button = new fw::DesktopRadioButton();
+      button->SetCaption(caption);
+      Add(button);
+    }
+    setProperty(kFailureReported, false);
+  } catch (const fw::DatabaseException&) {
+    ReportFillFailure(*this);
+  }
+}
+
+}  // namespace VURov

@@ -1,0 +1,577 @@
+#include "framework/db/PostgreSQLDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <QHash>
+#include <optional>
+
+#include "framework/core/Exceptions.h"
+#include "framework/db/DatabaseTypes.h"
+#include "framework/db/ServerSupport.h"
+
+namespace fw {
+
+namespace {
+
+// Type OIDs of the built-in types the layer reads specially.
+enum : Oid {
+  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+  kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestamptz = 1184,
+  kNumeric = 1700
+};
+
+// The declared type a column of that type maps through (DatabaseTypes.h gives its code).
+QString DeclaredTypeOf(Oid type) {
+  switch (type) {
+    case kInt2: return QStringLiteral("SMALLINT");
+    case kInt4: return QStringLiteral("INTEGER");
+    case kInt8: return QStringLiteral("BIGINT");
+    case kBpchar: return QStringLiteral("CHAR");
+    case kVarchar: return QStringLiteral("VARCHAR");
+    case kText: return QStringLiteral("TEXT");
+    case kFloat4: return QStringLiteral("FLOAT");
+    case kFloat8: return QStringLiteral("DOUBLE");
+    case kNumeric: return QStringLiteral("NUMERIC");
+    case kMoney: return QStringLiteral("MONEY");
+    case kBool: return QStringLiteral("BOOLEAN");
+    case kDate: return QStringLiteral("DATE");
+    case kTime: return QStringLiteral("TIME");
+    case kTimestamp:
+    case kTimestamptz: return QStringLiteral("TIMESTAMP");
+    case kBytea: return QStringLiteral("BLOB");
+    default: return QStringLiteral("OTHER");
+  }
+}
+
+// The same mapping by the catalog's type name, for TableColumns.
+int TypeCodeOfName(const QString& typeName) {
+  static const QHash<QString, Oid> oids = {
+      {QStringLiteral("int2"), kInt2},         {QStringLiteral("int4"), kInt4},     {QStringLiteral("int8"), kInt8},
+      {QStringLiteral("bpchar"), kBpchar},     {QStringLiteral("varchar"), kVarchar}, {QStringLiteral("text"), kText},
+      {QStringLiteral("float4"), kFloat4},     {QStringLiteral("float8"), kFloat8}, {QStringLiteral("numeric"), kNumeric},
+      {QStringLiteral("money"), kMoney},       {QStringLiteral("bool"), kBool},     {QStringLiteral("date"), kDate},
+      {QStringLiteral("time"), kTime},         {QStringLiteral("timestamp"), kTimestamp},
+      {QStringLiteral("timestamptz"), kTimestamptz}, {QStringLiteral("bytea"), kBytea}};
+  return ColumnTypeCode(DeclaredTypeOf(oids.value(typeName, 0)));
+}
+
+// A cell in the server's text form, as a Variant of the matching kind.
+Variant ReadCell(const PGresult* r, int row, int column) {
+  if (PQgetisnull(r, row, column)) return Variant();
+  const char* raw = PQgetvalue(r, row, column);
+  const int length = PQgetlength(r, row, column);
+  switch (PQftype(r, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+      return Variant(static_cast<qint64>(QByteArray(raw, length).toLongLong()));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+      return Variant(QByteArray(raw, length).toDouble());
+    case kMoney: {
+      // "$1,234.56" or "-$3.00": the digits, the point and the sign.
+      QString digits;
+      for (QChar c : QString::fromUtf8(raw, length))
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-')) digits += c;
+      return Variant(digits.toDouble());
+    }
+    case kBool:
+      return Variant(qint64(raw[0] == 't' ? 1 : 0));
+    case kBytea: {
+      size_t size = 0;
+      unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
+      if (!data) throw DatabaseException(QStringLiteral("A bytea value could not be read."));
+      QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+      PQfreemem(data);
+      return Variant(bytes.isNull() ? QByteArray("") : bytes);
+    }
+    default:
+      return Variant(QString::fromUtf8(raw, length));
+  }
+}
+
+RowSetPtr EmptyRows() { return std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{}); }
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Values in the form libpq sends them: text for everything, bytes in binary form as bytea.
+struct Parameters {
+  std::vector<QByteArray> data;
+  std::vector<const char*> pointers;
+  std::vector<int> lengths;
+  std::vector<int> formats;
+  std::vector<Oid> types;
+
+  explicit Parameters(const std::vector<Variant>& values) {
+    data.reserve(values.size());
+    for (const Variant& value : values) {
+      const Variant stored = StorageValue(value);
+      if (stored.IsNil()) {
+        data.emplace_back();
+        pointers.push_back(nullptr);
+        lengths.push_back(0);
+        formats.push_back(0);
+        types.push_back(0);
+        continue;
+      }
+      const bool bytes = stored.type() == Variant::Type::Bytes;
+      data.push_back(bytes ? stored.BytesValue() : stored.StringValue().toUtf8());
+      pointers.push_back(data.back().constData());
+      lengths.push_back(static_cast<int>(data.back().size()));
+      formats.push_back(bytes ? 1 : 0);
+      types.push_back(bytes ? Oid(kBytea) : Oid(0));
+    }
+  }
+  int Count() const { return static_cast<int>(pointers.size()); }
+};
+
+// The number a server error carries: its SQLSTATE when that is all digits, else 1.
+qint64 ErrorNumberOf(const PGresult* r) {
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  bool ok = false;
+  const qint64 number = state ? QByteArray(state).toLongLong(&ok) : 0;
+  return ok && number != 0 ? number : 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The open server connection, shared by the database object, its statements and the row sets it
+// gave (which save edited rows through it).
+class PGConnection : public RowWriter, public std::enable_shared_from_this<PGConnection> {
+ public:
+  ~PGConnection() override { Close(); }
+
+  bool IsOpen() const { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
+  quint64 Generation() const { return generation_; }
+  bool InTransaction() const { return inTransaction_; }
+  qint64 lastKey = 0;
+
+  void Open(const PostgreSQLDatabase& settings) {
+    Close();
+    password_ = settings.Password;
+    const QByteArray host = settings.Host.toUtf8(), port = QByteArray::number(settings.Port),
+                     name = settings.DatabaseName.toUtf8(), user = settings.UserName.toUtf8(),
+                     password = settings.Password.toUtf8(),
+                     timeout = QByteArray::number(PostgreSQLDatabase::ConnectTimeoutSeconds);
+    std::vector<const char*> keys{"port", "connect_timeout", "client_encoding", "sslmode", "application_name"};
+    std::vector<const char*> values{port.constData(), timeout.constData(), "UTF8", "prefer", "Vantrel"};
+    auto add = [&](const char* key, const QByteArray& value) {
+      if (value.isEmpty()) return;
+      keys.push_back(key);
+      values.push_back(value.constData());
+    };
+    add("host", host);
+    add("dbname", name);
+    add("user", user);
+    add("password", password);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    // Notices ("drop cascades to ...") are for a console, not for the program's output.
+    if (conn) PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+      const QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
+                                   : QStringLiteral("The connection could not be allocated.");
+      if (conn) PQfinish(conn);
+      throw DatabaseException(WithoutSecret(QStringLiteral("Could not connect to the PostgreSQL server: ") + message,
+                                            settings.Password),
+                              1);
+    }
+    conn_ = conn;
+    ++generation_;
+  }
+
+  void Close() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    inTransaction_ = false;
+    sources_.clear();
+  }
+
+  PGconn* Handle() const {
+    if (!IsOpen()) throw DatabaseException(QStringLiteral("The database is not connected."), 1);
+    return conn_;
+  }
+
+  [[noreturn]] void Raise(const PGresult* r) const {
+    const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
+    throw DatabaseException(WithoutSecret(message.isEmpty() ? QStringLiteral("The statement failed.") : message, password_),
+                            ErrorNumberOf(r));
+  }
+
+  // Checks a result; the rows it gave, or nullptr for a result without columns.
+  RowSetPtr Take(ResultPtr result) {
+    if (!result) Raise(nullptr);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) Raise(result.get());
+    if (status != PGRES_TUPLES_OK) return nullptr;
+    return Rows(result.get());
+  }
+
+  // One statement (or, without values, several), inside a savepoint while a transaction is open.
+  RowSetPtr Run(const QString& sql, const std::vector<Variant>& values) {
+    return Protected([&] {
+      PGconn* c = Handle();
+      const QByteArray text = sql.toUtf8();
+      if (values.empty()) return RunAll(c, text);
+      const Parameters p(values);
+      RowSetPtr rows = Take(ResultPtr(PQexecParams(c, text.constData(), p.Count(), p.types.data(), p.pointers.data(),
+                                                   p.lengths.data(), p.formats.data(), 0)));
+      return rows ? rows : EmptyRows();
+    });
+  }
+
+  RowSetPtr RunPrepared(const QByteArray& name, const std::vector<Variant>& values) {
+    return Protected([&] {
+      const Parameters p(values);
+      return Take(ResultPtr(PQexecPrepared(Handle(), name.constData(), p.Count(), p.pointers.data(), p.lengths.data(),
+                                           p.formats.data(), 0)));
+    });
+  }
+
+  // A command of the connection itself (transactions, savepoints), never inside a savepoint.
+  void Command(const char* sql) { Take(ResultPtr(PQexec(Handle(), sql))); }
+
+  void Begin() {
+    if (inTransaction_) throw DatabaseException(QStringLiteral("A transaction is already open."), 1);
+    Command("BEGIN");
+    inTransaction_ = true;
+  }
+  void End(bool commit) {
+    if (!inTransaction_) throw DatabaseException(QStringLiteral("No transaction is open."), 1);
+    inTransaction_ = false;
+    Command(commit ? "COMMIT" : "ROLLBACK");
+  }
+
+  QByteArray NextStatementName() { return "fw_statement_" + QByteArray::number(++statements_); }
+
+  // The table's oid, schema and name: "schema.table" or a table on the search path, its exact name
+  // first, else the name as an unquoted one folds (lower case). 0 when there is none.
+  struct TableRef {
+    Oid oid = 0;
+    QString schema, name;
+  };
+  TableRef Resolve(const QString& table) {
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    const QString schema = dot > 0 ? table.left(dot) : QString();
+    const QString name = dot > 0 ? table.mid(dot + 1) : table;
+    RowSetPtr r = Run(QStringLiteral(
+                          "SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (c.relname = $1 OR c.relname = lower($1))"
+                          " AND (($2 = '' AND pg_table_is_visible(c.oid)) OR n.nspname = $2 OR n.nspname = lower($2))"
+                          " ORDER BY c.relname = $1 DESC, n.nspname = $2 DESC,"
+                          " array_position(current_schemas(true), n.nspname::text) LIMIT 1"),
+                      {name, schema});
+    if (r->RowCount() == 0) return {};
+    return {static_cast<Oid>(r->ColumnAt(0).Int64Value()), r->ColumnAt(1).StringValue(), r->ColumnAt(2).StringValue()};
+  }
+
+  // name, type name, not null, primary, type modifier of each column, in table order.
+  RowSetPtr Columns(Oid table) {
+    return Run(QStringLiteral("SELECT a.attname, t.typname, a.attnotnull,"
+                              " EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary"
+                              " AND a.attnum = ANY (i.indkey)), a.atttypmod"
+                              " FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid"
+                              " WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+               {qint64(table)});
+  }
+
+  static QString Qualified(const QString& schema, const QString& table) {
+    return QuoteIdentifier(schema) + QLatin1Char('.') + QuoteIdentifier(table);
+  }
+
+  // RowWriter
+  std::vector<QString> PrimaryKey(const QString& schema, const QString& table) override {
+    RowSetPtr r = Run(QStringLiteral("SELECT a.attname FROM pg_index i"
+                                     " JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                     " CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, position)"
+                                     " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
+                                     " WHERE i.indisprimary AND n.nspname = $1 AND c.relname = $2 ORDER BY k.position"),
+                      {schema, table});
+    std::vector<QString> names;
+    for (RowSet& row : *r) names.push_back(row.ColumnAt(0).StringValue());
+    return names;
+  }
+
+  qint64 UpdateRow(const QString& schema, const QString& table, const std::vector<std::pair<QString, Variant>>& assignments,
+                   const std::vector<std::pair<QString, Variant>>& key) override {
+    const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, QuoteIdentifier,
+                                          [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+    return Protected([&]() -> qint64 {
+      const Parameters p(u.values);
+      ResultPtr result(PQexecParams(Handle(), u.sql.toUtf8().constData(), p.Count(), p.types.data(), p.pointers.data(),
+                                    p.lengths.data(), p.formats.data(), 0));
+      const char* affected = result ? PQcmdTuples(result.get()) : "";
+      const bool counted = result && PQresultStatus(result.get()) == PGRES_TUPLES_OK;
+      RowSetPtr rows = Take(std::move(result));
+      if (counted) return rows->ColumnAt(0).Int64Value();
+      return QByteArray(affected).toLongLong();
+    });
+  }
+
+  // The source schema, table and column of each column of a result (empty for an expression).
+  struct Source {
+    QString schema, table, column;
+  };
+
+  // Runs the work; while a transaction is open, inside a savepoint that a failure rolls back to.
+  template <typename F>
+  auto Protected(F&& work) -> decltype(work()) {
+    if (!inTransaction_ || inSavepoint_) return work();
+    Command("SAVEPOINT fw_statement");
+    inSavepoint_ = true;
+    try {
+      auto result = work();
+      inSavepoint_ = false;
+      Command("RELEASE SAVEPOINT fw_statement");
+      return result;
+    } catch (...) {
+      inSavepoint_ = false;
+      try {
+        Command("ROLLBACK TO SAVEPOINT fw_statement");
+        Command("RELEASE SAVEPOINT fw_statement");
+      } catch (const DatabaseException&) {
+        // The connection itself failed; the first error is the one to tell.
+      }
+      throw;
+    }
+  }
+
+ private:
+  // Every statement of a text without values; the rows of the last one that gives columns.
+  RowSetPtr RunAll(PGconn* c, const QByteArray& text) {
+    if (!PQsendQuery(c, text.constData())) Raise(nullptr);
+    RowSetPtr last;
+    std::optional<DatabaseException> failure;
+    while (PGresult* raw = PQgetResult(c)) {
+      ResultPtr result(raw);
+      if (failure) continue;  // drain what is left
+      try {
+        if (RowSetPtr rows = Take(std::move(result))) last = std::move(rows);
+      } catch (const DatabaseException& e) {
+        failure = e;
+      }
+    }
+    if (failure) throw *failure;
+    return last ? last : EmptyRows();
+  }
+
+  RowSetPtr Rows(const PGresult* r) {
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
+    std::vector<ResultColumn> described;
+    described.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      const Source source = SourceOf(PQftable(r, c), PQftablecol(r, c));
+      described.push_back(ResultColumn{QString::fromUtf8(PQfname(r, c)), DeclaredTypeOf(PQftype(r, c)), source.schema,
+                                       source.table, source.column});
+    }
+    std::vector<Variant> cells;
+    cells.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+      for (int c = 0; c < columns; ++c) cells.push_back(ReadCell(r, row, c));
+    return std::make_shared<RowSet>(std::move(described), std::move(cells), shared_from_this());
+  }
+
+  Source SourceOf(Oid table, int column) {
+    if (table == InvalidOid || column <= 0) return {};
+    if (!sources_.contains(table)) {
+      QHash<int, Source>& names = sources_[table];
+      // Read with a plain statement so no savepoint and no row set of ours is involved.
+      const QByteArray sql = "SELECT a.attnum, n.nspname, c.relname, a.attname FROM pg_attribute a"
+                             " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+                             " WHERE a.attrelid = " + QByteArray::number(table) + " AND a.attnum > 0";
+      ResultPtr result(PQexec(Handle(), sql.constData()));
+      if (result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+          names.insert(QByteArray(PQgetvalue(result.get(), row, 0)).toInt(),
+                       Source{QString::fromUtf8(PQgetvalue(result.get(), row, 1)),
+                              QString::fromUtf8(PQgetvalue(result.get(), row, 2)),
+                              QString::fromUtf8(PQgetvalue(result.get(), row, 3))});
+      }
+    }
+    return sources_.value(table).value(column);
+  }
+
+  PGconn* conn_ = nullptr;
+  QString password_;
+  quint64 generation_ = 0;
+  quint64 statements_ = 0;
+  bool inTransaction_ = false;
+  bool inSavepoint_ = false;
+  QHash<Oid, QHash<int, Source>> sources_;
+};
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// PostgreSQLDatabase
+
+PostgreSQLDatabase::PostgreSQLDatabase() : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::PGConnection>()) {}
+
+PostgreSQLDatabase::~PostgreSQLDatabase() { connection_->Close(); }
+
+detail::PGConnection& PostgreSQLDatabase::Ready() {
+  connection_->Handle();
+  return *connection_;
+}
+
+void PostgreSQLDatabase::Connect() {
+  Guarded([&] { connection_->Open(*this); });
+}
+
+bool PostgreSQLDatabase::IsConnected() const { return connection_->IsOpen(); }
+
+void PostgreSQLDatabase::Close() { connection_->Close(); }
+
+QString PostgreSQLDatabase::Placeholder(int index) const { return QStringLiteral("$%1").arg(index + 1); }
+
+RowSetPtr PostgreSQLDatabase::DoSelectSQL(const QString& sql, const std::vector<Variant>& values) {
+  return Guarded([&] { return Ready().Run(sql, values); });
+}
+
+void PostgreSQLDatabase::DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) {
+  Guarded([&] { Ready().Run(sql, values); });
+}
+
+PreparedStatementPtr PostgreSQLDatabase::Prepare(const QString& sql) {
+  return Guarded([&]() -> PreparedStatementPtr {
+    detail::PGConnection& c = Ready();
+    const QByteArray name = c.NextStatementName();
+    const QByteArray text = sql.toUtf8();
+    const int parameters = c.Protected([&] {
+      c.Take(ResultPtr(PQprepare(c.Handle(), name.constData(), text.constData(), 0, nullptr)));
+      ResultPtr described(PQdescribePrepared(c.Handle(), name.constData()));
+      if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK) c.Raise(described.get());
+      return PQnparams(described.get());
+    });
+    return std::make_shared<PostgreSQLPreparedStatement>(connection_, name, parameters, c.Generation());
+  });
+}
+
+void PostgreSQLDatabase::BeginTransaction() {
+  Guarded([&] { Ready().Begin(); });
+}
+
+void PostgreSQLDatabase::CommitTransaction() {
+  Guarded([&] { Ready().End(true); });
+}
+
+void PostgreSQLDatabase::RollbackTransaction() {
+  Guarded([&] { Ready().End(false); });
+}
+
+void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
+  Guarded([&] {
+    detail::PGConnection& c = Ready();
+    const detail::PGConnection::TableRef ref = c.Resolve(table);
+    if (ref.oid == 0) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), 1);
+    QStringList tableColumns;
+    const RowSetPtr described = c.Columns(ref.oid);
+    for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
+    const detail::InsertStatement insert = detail::MatchInsert(table, tableColumns, row, fw::QuoteIdentifier,
+                                                               [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+    const std::vector<QString> key = c.PrimaryKey(ref.schema, ref.name);
+    const QString target = detail::PGConnection::Qualified(ref.schema, ref.name);
+    QString sql = insert.columns.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(target, insert.columns.join(QStringLiteral(", ")),
+                                 insert.placeholders.join(QStringLiteral(", ")));
+    // The new key comes back with the insert itself; another session's inserts cannot interfere.
+    if (key.size() == 1) sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key.front());
+    RowSetPtr returned = c.Run(sql, insert.values);
+    if (key.size() == 1 && returned->RowCount() == 1) {
+      const Variant value = returned->ColumnAt(0).Value();
+      c.lastKey = value.type() == Variant::Type::Int64 ? value.Int64Value() : 0;
+    }
+  });
+}
+
+RowSetPtr PostgreSQLDatabase::TableColumns(const QString& table) {
+  return Guarded([&] {
+    detail::PGConnection& c = Ready();
+    const detail::PGConnection::TableRef ref = c.Resolve(table);
+    std::vector<Variant> cells;
+    if (ref.oid != 0) {
+      const RowSetPtr described = c.Columns(ref.oid);
+      for (RowSet& column : *described) {
+        const QString type = column.ColumnAt(1).StringValue();
+        const int modifier = column.ColumnAt(4).IntegerValue();
+        cells.emplace_back(column.ColumnAt(0).StringValue());
+        cells.emplace_back(TypeCodeOfName(type));
+        cells.emplace_back(column.ColumnAt(3).BooleanValue() ? 1 : 0);
+        cells.emplace_back(column.ColumnAt(2).BooleanValue() ? 1 : 0);
+        // Character types keep their length plus 4 in the modifier.
+        cells.emplace_back((type == QLatin1String("varchar") || type == QLatin1String("bpchar")) && modifier > 4
+                               ? modifier - 4
+                               : 0);
+      }
+    }
+    return detail::TableColumnsRows(std::move(cells));
+  });
+}
+
+qint64 PostgreSQLDatabase::LastInsertedKey() {
+  return Guarded([&] { return Ready().lastKey; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// PostgreSQLPreparedStatement
+
+PostgreSQLPreparedStatement::PostgreSQLPreparedStatement(std::shared_ptr<detail::PGConnection> connection,
+                                                         QByteArray name, int parameters, quint64 generation)
+    : connection_(std::move(connection)), name_(std::move(name)), generation_(generation) {
+  values_.resize(static_cast<size_t>(parameters));
+  bound_.assign(static_cast<size_t>(parameters), false);
+}
+
+PostgreSQLPreparedStatement::~PostgreSQLPreparedStatement() {
+  if (!connection_->IsOpen() || connection_->Generation() != generation_) return;
+  try {
+    connection_->Command(("DEALLOCATE " + name_).constData());
+  } catch (const DatabaseException&) {
+    // Inside a failed transaction the statement goes with the session.
+  }
+}
+
+void PostgreSQLPreparedStatement::CheckIndex(int index) const {
+  if (index < 0 || index >= ParameterCount())
+    throw DatabaseException(
+        QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).").arg(index).arg(ParameterCount()));
+}
+
+void PostgreSQLPreparedStatement::BindType(int index, int) { CheckIndex(index); }
+
+void PostgreSQLPreparedStatement::Bind(int index, const Variant& value) {
+  CheckIndex(index);
+  values_[static_cast<size_t>(index)] = StorageValue(value);
+  bound_[static_cast<size_t>(index)] = true;
+}
+
+RowSetPtr PostgreSQLPreparedStatement::Run(const std::vector<Variant>& values) {
+  if (values.size() > values_.size())
+    throw DatabaseException(QStringLiteral("The statement has %1 placeholder(s) but %2 value(s) were given.")
+                                .arg(values_.size())
+                                .arg(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i), values[i]);
+  for (size_t i = 0; i < bound_.size(); ++i)
+    if (!bound_[i]) throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i));
+  if (!connection_->IsOpen() || connection_->Generation() != generation_)
+    throw DatabaseException(QStringLiteral("The database of this statement is closed."));
+  RowSetPtr rows = connection_->RunPrepared(name_, values_);
+  return rows ? rows : EmptyRows();
+}
+
+RowSetPtr PostgreSQLPreparedStatement::DoSelectSQL(const std::vector<Variant>& values) { return Run(values); }
+
+void PostgreSQLPreparedStatement::DoExecuteSQL(const std::vector<Variant>& values) { Run(values); }
+
+}  // namespace fw

@@ -1,0 +1,92 @@
+#pragma once
+// A PostgreSQL server connection, on libpq.
+//
+// Set Host, Port, DatabaseName, UserName and Password, then Connect; until then every query raises.
+// The connection is made with parameter arrays (no connection string is ever parsed), a connect
+// timeout, the UTF8 client encoding and sslmode "prefer". The password is never put into a message.
+//
+// Values are bound to the numbered placeholders "$1", "$2"... and sent as text (bytes as bytea),
+// so the server types them from where they stand. A text without values may hold several
+// statements separated by ";"; a text with values holds one.
+//
+// While a transaction is open every statement runs inside a savepoint of its own, so one failing
+// statement leaves the transaction usable and everything before it in place.
+//
+// Row sets are buffered; columns read from one table are editable. Type codes follow the column's
+// type: int2 2, int4 3, int8 19, bpchar 4, varchar 5, text 18, float4 6, float8 7, numeric 13,
+// money 11, bool 12, date 8, time 9, timestamp 10, bytea 15, anything else 255.
+// LastInsertedKey is the key AddRow's INSERT ... RETURNING gave (0 before any).
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "framework/db/ServerDatabase.h"
+
+namespace fw {
+
+namespace detail {
+class PGConnection;
+}
+
+class PostgreSQLDatabase : public ServerDatabase {
+ public:
+  static constexpr int DefaultPort = 5432;
+  static constexpr int ConnectTimeoutSeconds = 10;
+
+  PostgreSQLDatabase();
+  ~PostgreSQLDatabase() override;
+
+  void Connect() override;
+  bool IsConnected() const override;
+  void Close() override;
+
+  PreparedStatementPtr Prepare(const QString& sql) override;
+  void BeginTransaction() override;
+  void CommitTransaction() override;
+  void RollbackTransaction() override;
+  void AddRow(const QString& table, const DatabaseRow& row) override;
+  RowSetPtr TableColumns(const QString& table) override;
+  qint64 LastInsertedKey() override;
+
+  QString Placeholder(int index) const override;
+
+ protected:
+  RowSetPtr DoSelectSQL(const QString& sql, const std::vector<Variant>& values) override;
+  void DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) override;
+
+ private:
+  detail::PGConnection& Ready();
+
+  std::shared_ptr<detail::PGConnection> connection_;
+};
+
+// A statement prepared on a PostgreSQL server. Every value is sent as text (bytes as bytea) and the
+// server gives it the type its place asks for, so any bind-type code is accepted and changes nothing.
+class PostgreSQLPreparedStatement : public PreparedStatement {
+ public:
+  PostgreSQLPreparedStatement(std::shared_ptr<detail::PGConnection> connection, QByteArray name, int parameters,
+                              quint64 generation);
+  ~PostgreSQLPreparedStatement() override;
+
+  void BindType(int index, int typeCode) override;
+  void Bind(int index, const Variant& value) override;
+  using PreparedStatement::Bind;
+  int ParameterCount() const override { return static_cast<int>(values_.size()); }
+
+ protected:
+  RowSetPtr DoSelectSQL(const std::vector<Variant>& values) override;
+  void DoExecuteSQL(const std::vector<Variant>& values) override;
+
+ private:
+  void CheckIndex(int index) const;
+  RowSetPtr Run(const std::vector<Variant>& values);
+
+  std::shared_ptr<detail::PGConnection> connection_;
+  QByteArray name_;
+  quint64 generation_;  // the connection it was prepared on; a reconnect makes it stale
+  std::vector<Variant> values_;
+  std::vector<bool> bound_;
+};
+
+}  // namespace fw

@@ -1,0 +1,57 @@
+#pragma once
+// A fresh, empty database of one kind for one test: an SQLite file in a temporary folder, a schema
+// of its own on the PostgreSQL test server, or a database of its own on the MariaDB test server.
+// The servers are the ones scripts/test-servers starts; their addresses come from the environment
+// (VANTREL_PG_* and VANTREL_MYSQL_*). A server that is not up makes the test skip, and fail when
+// the environment says CI.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+#include "framework/db/Database.h"
+
+enum class DbKind { SQLite, PostgreSQL, MySQL };
+
+std::string DbKindName(DbKind kind);
+inline void PrintTo(DbKind kind, std::ostream* out) { *out << DbKindName(kind); }
+// For parameterised suites: the name of the parameter in the test's name.
+struct DbKindPrinter {
+  std::string operator()(const ::testing::TestParamInfo<DbKind>& info) const { return DbKindName(info.param); }
+};
+
+class ScratchDatabase {
+ public:
+  explicit ScratchDatabase(DbKind kind);
+  ~ScratchDatabase();
+  ScratchDatabase(const ScratchDatabase&) = delete;
+  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+  DbKind kind;
+  // Nil when the server is not up (see unavailable).
+  fw::DatabasePtr db;
+  // Why there is no database; empty when there is one.
+  QString unavailable;
+
+  // The column definition of an auto-numbered integer key, a blob and a floating column.
+  QString AutoKey() const;
+  QString BlobType() const;
+  QString DoubleType() const;
+  // A new connection to the same database (another session).
+  fw::DatabasePtr OtherSession() const;
+
+ private:
+  QTemporaryDir dir_;
+  QString scope_;  // the schema or database made for the test
+};
+
+// Skips the test when the database is not available (fails in CI).
+#define SKIP_UNLESS_AVAILABLE(scratch)                                                                 \
+  do {                                                                                                \
+    if (!(scratch).unavailable.isEmpty()) {                                                           \
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << (scratch).unavailable.toStdString();              \
+      GTEST_SKIP() << (scratch).unavailable.toStdString();                                            \
+    }                                                                                                 \
+  } while (false)
