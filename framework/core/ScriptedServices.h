@@ -20,6 +20,7 @@ class ScriptedServices : public SystemServices {
  public:
   using MessageDialogAnswer = std::function<DialogButton(const MessageDialogRequest&)>;
   using SaveFileAnswer = std::function<QString(const SaveFileRequest&)>;
+  using PrinterDialogAnswer = std::function<bool(QPrinter*)>;
 
   // --- Answers, used in the order queued ---------------------------------------------------------
   void QueueMessageDialogAnswer(DialogButton button);
@@ -32,6 +33,9 @@ class ScriptedServices : public SystemServices {
   void QueueSaveFileCancel() { QueueSaveFileAnswer(QString()); }
   // True: the user prints; False: the user cancels.
   void QueuePrinterDialogAnswer(bool print);
+  // The function runs while the dialog is "open": it may make the choices a user would (another
+  // printer or output file, the paper, a page range) on the printer, and answers whether to print.
+  void QueuePrinterDialogAnswer(PrinterDialogAnswer answer);
   // Runs whenever a message box is shown (after it is recorded), e.g. to act while it is "open".
   void SetMessageBoxHook(std::function<void(const QString&)> hook) { messageBoxHook_ = std::move(hook); }
 
@@ -71,7 +75,7 @@ class ScriptedServices : public SystemServices {
  private:
   std::deque<MessageDialogAnswer> messageAnswers_;
   std::deque<SaveFileAnswer> saveAnswers_;
-  std::deque<bool> printerAnswers_;
+  std::deque<PrinterDialogAnswer> printerAnswers_;
   std::function<void(const QString&)> messageBoxHook_;
   std::optional<DateTime> now_;
   bool showURLResult_ = true;

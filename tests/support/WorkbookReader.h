@@ -4,6 +4,7 @@
 // cell's bold flag and border styles.
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -32,7 +33,10 @@ inline QString ComplaintOfIndependentReader(const QString& zipPath) {
       "for n in z.namelist():\n"
       "    if n.endswith('.xml') or n.endswith('.rels'): ET.fromstring(z.read(n))\n";
   QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), zipPath});
+  // The system's interpreter when there is one: version-manager shims take a second to start.
+  const QString interpreter =
+      QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+  python.start(interpreter, {QStringLiteral("-c"), QString::fromLatin1(script), zipPath});
   if (!python.waitForFinished(30000)) return QStringLiteral("python3 did not finish");
   if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0) return {};
   return QString::fromUtf8(python.readAllStandardError()) + QString::fromUtf8(python.readAllStandardOutput());
