@@ -69,12 +69,12 @@ ReportTextRoom TextRoom(const Report& report, const ReportSection& section, cons
     const double oLeft = other->Left, oRight = other->Left + other->Width;
     if (!Overlaps(top, bottom, other->Top, other->Top + other->Height)) continue;
     if (GrowsRight(label) && oLeft >= right - 1e-9) {
-      // The gap is shared when the neighbour grows towards this label.
-      const double limit = GrowsLeft(*other) ? (right + oLeft) / 2 - pad : oLeft;
+      // The gap is shared when the neighbour grows towards this label; texts keep a cell's spacing.
+      const double limit = GrowsLeft(*other) ? (right + oLeft) / 2 - pad : oLeft - 2 * pad;
       roomRight = std::min(roomRight, std::max(limit, right));
     }
     if (GrowsLeft(label) && oRight <= left + 1e-9) {
-      const double limit = GrowsRight(*other) ? (oRight + left) / 2 + pad : oRight;
+      const double limit = GrowsRight(*other) ? (oRight + left) / 2 + pad : oRight + 2 * pad;
       roomLeft = std::max(roomLeft, std::min(limit, left));
     }
   }

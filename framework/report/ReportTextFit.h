@@ -8,8 +8,9 @@
 //    kCellPadding on each side;
 //  - any other text keeps its anchored edge (left for left-aligned, right for right-aligned, the
 //    centre for centred) and may grow towards the nearest edge of a neighbouring text's box on the
-//    same line, or to the edge of the report's grid when there is none. When the neighbour grows
-//    towards it too, the gap between the two boxes is shared at its middle.
+//    same line (keeping the spacing of a cell from it), or to the edge of the report's grid when
+//    there is none. When the neighbour grows towards it too, the gap between the two boxes is
+//    shared at its middle.
 // Texts stay vertically where they are designed and are never clipped.
 
 #include <QString>
