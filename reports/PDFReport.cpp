@@ -35,11 +35,11 @@ void SavePDFReport(fw::RowSet& rows, const fw::FolderItem& file) {
   document.SetTitle(QStringLiteral("Vantrel PDF Report"));
   document.SetAuthor(QStringLiteral("Vantrel"));
   fw::Graphics* g = document.Graphics();
-  if (!g) throw fw::IOException(QStringLiteral("the PDF document has no page to draw on."));
+  if (!g) throw fw::IOException(QStringLiteral("The PDF document has no page to draw on."));
   if (!report.Run(rows, document)) {
-    throw fw::RuntimeException(QStringLiteral("the report could not be made: ") + report.ErrorMessage());
+    throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
   }
-  if (!report.Document()) throw fw::RuntimeException(QStringLiteral("the report made no document."));
+  if (!report.Document()) throw fw::RuntimeException(QStringLiteral("The report made no document."));
   report.Document()->Print(*g);
   document.Save(file);
 }

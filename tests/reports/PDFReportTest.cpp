@@ -1,5 +1,6 @@
 // The "Report To PDF" commands as a user meets them: the save dialog, the file written, what the PDF
 // holds page by page, and the preview window.
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,6 +76,73 @@ TEST_F(PDFReport, HundredEntriesMakeThreePagesWithHeaderAndFooterOnEach) {
   EXPECT_EQ(preview.PDFViewer().File().NativePath(), file);
   EXPECT_EQ(preview.PDFViewer().PageCount(), 3);
   if (qEnvironmentVariableIsSet("VANTREL_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("VANTREL_KEEP_PDF"));
+}
+
+// A time span without entries still gives a page with the header and the footer, saved and shown.
+TEST_F(PDFReport, AnEmptySelectionGivesOnePageWithHeaderAndFooter) {
+  Open(DailyEntries(100));  // the last 30 days hold entries, the filter below matches none
+  w().cmbActivityFilter().SetText(QStringLiteral("Rowing"));
+  const QString file = Out() + QStringLiteral("/empty.pdf");
+  services().QueueSaveFileAnswer(file);
+  w().btnReportToPDFFilter_Pressed();
+  ASSERT_EQ(services().Messages(), QStringList());
+  const QStringList pages = PdfPageTexts(file);
+  ASSERT_EQ(pages.size(), 1);
+  for (const char* text : {"Vantrel Report:", "Name:", "Measurement Type", "Comment", "Page #"}) {
+    EXPECT_TRUE(pages[0].contains(QString::fromLatin1(text))) << text;
+  }
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("Walking")));
+  EXPECT_EQ(window_PDFView::Instance().PDFViewer().PageCount(), 1);
+}
+
+// The filter command reports only the entries of the chosen activity and measurement type within
+// the time span; its twin reports them all.
+TEST_F(PDFReport, TheFilterCommandReportsOnlyMatchingEntries) {
+  std::vector<Entry> entries = DailyEntries(3);
+  entries.push_back({"2025-04-06 09:00:00", 7, "Laps", "Swimming", "High", "swim"});
+  entries.push_back({"2025-04-06 10:00:00", 8, "Laps", "Runner's loop", "High", "loop"});
+  Open(entries);
+  w().cmbActivityFilter().SetText(QStringLiteral("Swimming"));
+  w().cmbMeasureTypeFilter().SetText(QStringLiteral("Laps"));
+  const QString filtered = Out() + QStringLiteral("/filtered.pdf"), all = Out() + QStringLiteral("/all.pdf");
+  services().QueueSaveFileAnswer(filtered);
+  w().btnReportToPDFFilter_Pressed();
+  services().QueueSaveFileAnswer(all);
+  w().btnReportToPDF_Pressed();
+  ASSERT_EQ(services().Messages(), QStringList());
+  const QString f = PdfPageTexts(filtered).join(""), a = PdfPageTexts(all).join("");
+  EXPECT_TRUE(f.contains("swim"));
+  EXPECT_FALSE(f.contains("loop"));
+  EXPECT_FALSE(f.contains("Entry"));
+  for (const char* text : {"swim", "loop", "Entry 1", "Entry 2", "Entry 3"}) EXPECT_TRUE(a.contains(text)) << text;
+}
+
+// Two reports in a row show in the same preview window; after it was closed a new one opens.
+TEST_F(PDFReport, ThePreviewWindowIsReusedWhileOpen) {
+  Open(DailyEntries(50));
+  w().rgDays().SetSelectedIndex(5);
+  const QString first = Out() + QStringLiteral("/first.pdf"), second = Out() + QStringLiteral("/second.pdf");
+  services().QueueSaveFileAnswer(first);
+  w().btnReportToPDF_Pressed();
+  QPointer<window_PDFView> preview = &window_PDFView::Instance();
+  EXPECT_EQ(preview->PDFViewer().PageCount(), 2);
+
+  w().rgDays().SetSelectedIndex(0);
+  services().QueueSaveFileAnswer(second);
+  w().btnReportToPDF_Pressed();
+  EXPECT_EQ(&window_PDFView::Instance(), preview.data());
+  EXPECT_EQ(preview->PDFViewer().File().NativePath(), second);
+  EXPECT_EQ(preview->PDFViewer().PageCount(), 1);
+
+  preview->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(preview.isNull());
+  services().QueueSaveFileAnswer(first);
+  w().btnReportToPDF_Pressed();
+  window_PDFView& reopened = window_PDFView::Instance();
+  EXPECT_TRUE(reopened.Visible());
+  EXPECT_EQ(reopened.PDFViewer().File().NativePath(), first);
+  EXPECT_EQ(reopened.PDFViewer().PageCount(), 1);  // replaced by the 30-day report
 }
 
 // Where a text stands on a page, in points; an empty box when it is not there.
