@@ -1,16 +1,17 @@
-// Handlers of the main window's report, export, backup, restore, about and licence buttons. Those
-// commands are not built yet: the buttons are laid out as designed and their presses do nothing.
+// Handlers of the main window's report, export, backup, restore, about and licence buttons: each is
+// one call into the command that does the work. Commands not built yet do nothing.
 #include "app/Window1.h"
+#include "reports/PDFReport.h"
 
 namespace vantrel {
 
 void Window1::btnAbout_Pressed() {}
 void Window1::btnBackupData_Pressed() {}
 void Window1::btnRestoreDataInstructions_Pressed() {}
-void Window1::btnReportToPDF_Pressed() {}
+void Window1::btnReportToPDF_Pressed() { ReportToPDF(*this, /*filtered=*/false); }
 void Window1::btnExportToExcel_Pressed() {}
 void Window1::btnPrintReport_Pressed() {}
-void Window1::btnReportToPDFFilter_Pressed() {}
+void Window1::btnReportToPDFFilter_Pressed() { ReportToPDF(*this, /*filtered=*/true); }
 void Window1::btnPrintReportFilter_Pressed() {}
 void Window1::btnExportToExcelFilter_Pressed() {}
 void Window1::btnLicense_Pressed() {}

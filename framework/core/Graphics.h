@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "framework/core/Color.h"
@@ -112,6 +113,12 @@ class Graphics {
   // The Qt font that the current font state gives on this surface.
   QFont CurrentFont() const;
 
+  // Page surfaces (a PDF document, a printer): ends the current page and starts the next one. False
+  // on a surface without pages or when no new page could be started.
+  bool NextPage() { return nextPage_ ? nextPage_() : false; }
+  // Set by the owner of a page surface.
+  void SetNextPageHandler(std::function<bool()> handler) { nextPage_ = std::move(handler); }
+
  private:
   class Scope;
   void Init();
@@ -129,6 +136,7 @@ class Graphics {
   QString fontName_ = QStringLiteral("System");
   double fontSize_ = 0;
   QColor clearColor_ = Qt::white;
+  std::function<bool()> nextPage_;
 };
 
 }  // namespace fw
