@@ -22,8 +22,6 @@ void ScriptedServices::QueuePrinterDialogAnswer(bool print) {
   printerAnswers_.push_back([print](QPrinter*) { return print; });
 }
 
-void ScriptedServices::QueuePrinterDialogAnswer(PrinterDialogAnswer answer) { printerAnswers_.push_back(std::move(answer)); }
-
 int ScriptedServices::UnusedAnswers() const {
   return static_cast<int>(messageAnswers_.size() + saveAnswers_.size() + printerAnswers_.size());
 }

@@ -6,11 +6,15 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
+#include <algorithm>
 
+#include "framework/core/Exceptions.h"
+#include "framework/core/Graphics.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/desktop/DesktopServices.h"
@@ -49,9 +53,16 @@ QHash<QString, QString> ParseSettings(QString text) {
   return values;
 }
 
+// A printer with the default settings whose drawing starts at the sheet's top-left corner.
+std::unique_ptr<QPrinter> NewPrinter() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setFullPage(true);
+  return printer;
+}
+
 }  // namespace
 
-PrinterSetup::PrinterSetup() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+PrinterSetup::PrinterSetup() : printer_(NewPrinter()) {}
 
 PrinterSetup::~PrinterSetup() = default;
 
@@ -74,7 +85,7 @@ QString PrinterSetup::Settings() const {
 }
 
 void PrinterSetup::SetSettings(const QString& settings) {
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_ = NewPrinter();
   const QHash<QString, QString> values = ParseSettings(settings);
   const auto value = [&](const char* key) { return values.value(QString::fromLatin1(key)); };
   const auto is = [&](const char* key, const char* named) { return Text::SameName(value(key), QString::fromLatin1(named)); };
@@ -117,6 +128,61 @@ double PrinterSetup::PageHeight() const {
 }
 bool PrinterSetup::Landscape() const { return printer_->pageLayout().orientation() == QPageLayout::Landscape; }
 int PrinterSetup::Resolution() const { return printer_->resolution(); }
+
+FolderItem PrinterSetup::OutputFile() const {
+  if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty()) return {};
+  return FolderItem(printer_->outputFileName());
+}
+
+void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&, int)>& drawPage) {
+  QPrinter& printer = *printer_;
+  int first = 1, last = pageCount;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    first = printer.fromPage();
+    if (printer.toPage() > 0) last = std::min(last, printer.toPage());
+  }
+  if (first > last) return;
+  printer.setFullPage(true);
+
+  const auto print = [&] {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+      throw IOException(QStringLiteral("The printer \"%1\" could not start printing.").arg(name));
+    }
+    Graphics graphics(&painter, printer.width(), printer.height(), Graphics::FontUnits::Points);
+    graphics.SetNextPageHandler([&printer] { return printer.newPage(); });
+    try {
+      for (int page = first; page <= last; ++page) {
+        if (page > first && !graphics.NextPage()) throw IOException(QStringLiteral("The printer could not start a new page."));
+        drawPage(graphics, page - 1);
+      }
+    } catch (...) {
+      printer.abort();
+      painter.end();
+      throw;
+    }
+    painter.end();
+  };
+
+  const FolderItem file = OutputFile();
+  if (!file) {
+    print();
+    return;
+  }
+  // The pages go into a temporary file that takes the chosen file's place only when complete.
+  const QString chosen = printer.outputFileName();
+  try {
+    SaveThroughTemporary(file, [&](const QString& temporaryPath) {
+      printer.setOutputFileName(temporaryPath);
+      print();
+    });
+  } catch (...) {
+    printer.setOutputFileName(chosen);
+    throw;
+  }
+  printer.setOutputFileName(chosen);
+}
 
 bool PrinterSetup::ShowPrinterDialog() { return SystemServices::Current().ShowPrinterDialog(printer_.get()); }
 

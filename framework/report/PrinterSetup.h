@@ -17,6 +17,7 @@
 // every key with its value in force.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@
 class QPrinter;
 
 namespace fw {
+
+class Graphics;
 
 class PrinterSetup {
  public:
@@ -58,7 +61,20 @@ class PrinterSetup {
   // then holds the choices), False when cancelled.
   bool ShowPrinterDialog();
 
-  // The printer itself, for the report layer that prints on it.
+  // The file the pages go to when the printer prints into a file (PDF output); Nil otherwise.
+  FolderItem OutputFile() const;
+
+  // Prints pages 1 to pageCount, or those of them in the page range chosen in the printer dialog
+  // (page numbers count from the document's first page, whatever the range), drawing each with
+  // drawPage(graphics, pageIndex), 0-based. The graphics covers the whole sheet from its top-left
+  // corner in the printer's dots (Width and Height), with font sizes in points; pages follow one
+  // another through its NextPage. Raises IOException when the printer cannot start; when drawing
+  // raises, the job is abandoned and the exception passes on. Output into a file goes through a
+  // temporary file beside it, so a failed print leaves an existing file as it was.
+  void PrintPages(int pageCount, const std::function<void(Graphics& graphics, int pageIndex)>& drawPage);
+
+  // The printer itself (Qt's), for what the dialog and tests configure; a new one after
+  // SetSettings.
   QPrinter& Printer() const { return *printer_; }
 
   // Makes the production services show Qt's printer dialog (called once at start-up).

@@ -9,6 +9,7 @@
 #include "framework/core/Graphics.h"
 #include "framework/db/RowSet.h"
 #include "framework/report/PDFDocument.h"
+#include "framework/report/PrinterSetup.h"
 #include "framework/report/ReportTextFit.h"
 
 namespace fw {
@@ -64,6 +65,8 @@ bool Report::Run(const RowSetPtr& rows, PDFDocument& target) {
 }
 
 bool Report::Run(RowSet& rows, PDFDocument& target) { return Run(rows, target.PageWidth(), target.PageHeight()); }
+
+bool Report::Run(RowSet& rows, PrinterSetup& target) { return Run(rows, target.PageWidth(), target.PageHeight()); }
 
 bool Report::Run(RowSet& rows, double pageWidth, double pageHeight) {
   document_.reset();

@@ -25,6 +25,7 @@ namespace fw {
 
 class Graphics;
 class PDFDocument;
+class PrinterSetup;
 class RowSet;
 using RowSetPtr = std::shared_ptr<RowSet>;
 
@@ -105,6 +106,8 @@ class Report {
   bool Run(RowSet& rows, PDFDocument& target);
   // The same onto pages of a given size in points (the printer uses its paper's size).
   bool Run(RowSet& rows, double pageWidth, double pageHeight);
+  // Onto the printer's whole sheet of paper, in the orientation chosen.
+  bool Run(RowSet& rows, PrinterSetup& target);
 
   // The pages of the last successful run; nullptr before one or after a failed one.
   ReportDocumentPtr Document() const { return document_; }
