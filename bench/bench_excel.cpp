@@ -19,11 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <cinttypes>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,25 +28,12 @@
 #include "framework/db/RowSet.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "reports/ExcelExport.h"
+#include "BenchSupport.h"
 
 namespace {
 
 const char* kSelectAll = "SELECT * FROM Tracking ORDER BY DateTime";
 const char* kUserName = "Ada Lovelace";
-
-QString SampleLog(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
-  if (QFileInfo::exists(path)) return path;
-  const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(tool, {path, QString::number(entries)});
-  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-    std::fprintf(stderr, "bench_excel: %s could not make %s\n", qPrintable(tool), qPrintable(path));
-    std::exit(1);
-  }
-  return path;
-}
 
 QString Output(const char* label) { return QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.xlsx").arg(label)); }
 
@@ -86,7 +70,7 @@ struct BareBook {
 const int kSourceColumns[] = {1, 2, 3, 4, 5, 6};
 
 void BareExport(benchmark::State& state, long long entries) {
-  const QByteArray log = SampleLog(entries).toUtf8();
+  const QByteArray log = bench::SampleDatabase(entries).toUtf8();
   const QByteArray out = Output("bare").toUtf8();
   sqlite3* db = nullptr;
   sqlite3_open_v2(log.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -121,7 +105,7 @@ void BareWriter(benchmark::State& state, long long entries) {
   std::vector<std::string> cells;
   {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(SampleLog(entries).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(bench::SampleDatabase(entries).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -148,7 +132,7 @@ void BareWriter(benchmark::State& state, long long entries) {
 // ---- The program's export -----------------------------------------------------------------------------
 
 void Export(benchmark::State& state, long long entries) {
-  fw::SQLiteDatabase db(SampleLog(entries));
+  fw::SQLiteDatabase db(bench::SampleDatabase(entries));
   const fw::FolderItem out(Output("export"));
   int rows = 0;
   for (auto _ : state) {
@@ -161,7 +145,7 @@ void Export(benchmark::State& state, long long entries) {
 }
 
 void Writer(benchmark::State& state, long long entries) {
-  fw::SQLiteDatabase db(SampleLog(entries));
+  fw::SQLiteDatabase db(bench::SampleDatabase(entries));
   const fw::RowSetPtr selection = db.SelectSQL(QString::fromLatin1(kSelectAll));
   const fw::FolderItem out(Output("writer"));
   for (auto _ : state) {
@@ -172,17 +156,6 @@ void Writer(benchmark::State& state, long long entries) {
   db.Close();
 }
 
-// Keeps every run's time per name so the ratios can be printed after the console table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,18 +163,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fw::SystemServices::Install(std::make_shared<fw::ScriptedServices>());
 
-  std::vector<long long> sizes = {100000};
   std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--entries=", 0) == 0) {
-      sizes.clear();
-      for (const QString& s : QString::fromStdString(arg.substr(10)).split(QLatin1Char(',')))
-        sizes.push_back(s.toLongLong());
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
+  const std::vector<long long> sizes = bench::EntriesOption(argc, argv, {100000}, rest);
   int restCount = static_cast<int>(rest.size());
 
   using Case = void (*)(benchmark::State&, long long);
@@ -214,18 +177,14 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Initialize(&restCount, rest.data());
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nExcel export / bare libraries (aim: at most 1.2)\n");
   for (long long n : sizes) {
-    const auto ratio = [&](const char* a, const char* b) {
-      const auto x = reporter.times.find(std::string(a) + "/" + std::to_string(n));
-      const auto y = reporter.times.find(std::string(b) + "/" + std::to_string(n));
-      return (x == reporter.times.end() || y == reporter.times.end() || y->second <= 0) ? 0.0 : x->second / y->second;
-    };
-    std::printf("  %9lld entries: export %.2f   writer alone %.2f\n", n, ratio("export", "bare"),
-                ratio("writer", "barewriter"));
+    const std::string size = "/" + std::to_string(n);
+    std::printf("  %9lld entries: export %.2f   writer alone %.2f\n", n, reporter.Ratio("export" + size, "bare" + size),
+                reporter.Ratio("writer" + size, "barewriter" + size));
   }
   benchmark::Shutdown();
   for (const char* label : {"export", "bare", "writer", "barewriter"}) QFile::remove(Output(label));
