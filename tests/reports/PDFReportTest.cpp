@@ -184,6 +184,12 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
     EXPECT_GE(box.left(), lines[c.column]) << c.text;
     EXPECT_LE(box.right(), lines[c.column + 1]) << c.text;
   }
+  // The captions share one size: their capitals stand equally high.
+  const double capital = TextBox(pdf, 0, QStringLiteral("C"), all.indexOf("Comment")).height();
+  for (const char* caption : {"Date and Time", "Amount", "Measurement Type", "Activity", "Intensity"}) {
+    EXPECT_NEAR(TextBox(pdf, 0, QString(QLatin1Char(caption[0])), all.indexOf(caption)).height(), capital, 0.2)
+        << caption;
+  }
   // The comment is cut, the other values are whole.
   EXPECT_FALSE(all.contains(QStringLiteral("could ever hold")));
   EXPECT_TRUE(all.contains(QChar(0x2026)));
