@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
@@ -136,26 +138,28 @@ FolderItem PrinterSetup::OutputFile() const {
 
 void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&, int)>& drawPage) {
   QPrinter& printer = *printer_;
-  int first = 1, last = pageCount;
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    first = printer.fromPage();
-    if (printer.toPage() > 0) last = std::min(last, printer.toPage());
-  }
-  if (first > last) return;
+  // The pages to print, by their numbers in the whole document.
+  const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+  std::vector<int> pages;
+  for (int page = 1; page <= pageCount; ++page)
+    if (ranges.isEmpty() || ranges.contains(page)) pages.push_back(page);
+  if (pages.empty()) return;
   printer.setFullPage(true);
+  // The printer as the user knows it: its name, or the file it prints into.
+  const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
 
   const auto print = [&] {
     QPainter painter;
     if (!painter.begin(&printer)) {
-      const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-      throw IOException(QStringLiteral("The printer \"%1\" could not start printing.").arg(name));
+      throw IOException(name.isEmpty() ? QStringLiteral("The printer could not start printing.")
+                                       : QStringLiteral("The printer \"%1\" could not start printing.").arg(name));
     }
     Graphics graphics(&painter, printer.width(), printer.height(), Graphics::FontUnits::Points);
     graphics.SetNextPageHandler([&printer] { return printer.newPage(); });
     try {
-      for (int page = first; page <= last; ++page) {
-        if (page > first && !graphics.NextPage()) throw IOException(QStringLiteral("The printer could not start a new page."));
-        drawPage(graphics, page - 1);
+      for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !graphics.NextPage()) throw IOException(QStringLiteral("The printer could not start a new page."));
+        drawPage(graphics, pages[i] - 1);
       }
     } catch (...) {
       printer.abort();

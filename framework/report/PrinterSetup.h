@@ -64,7 +64,7 @@ class PrinterSetup {
   // The file the pages go to when the printer prints into a file (PDF output); Nil otherwise.
   FolderItem OutputFile() const;
 
-  // Prints pages 1 to pageCount, or those of them in the page range chosen in the printer dialog
+  // Prints pages 1 to pageCount, or those of them in the page ranges chosen in the printer dialog
   // (page numbers count from the document's first page, whatever the range), drawing each with
   // drawPage(graphics, pageIndex), 0-based. The graphics covers the whole sheet from its top-left
   // corner in the printer's dots (Width and Height), with font sizes in points; pages follow one

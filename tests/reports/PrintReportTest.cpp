@@ -2,6 +2,7 @@
 // the pages and their texts, the paper, the page range, the optional settings file, cancel, an
 // empty selection, failures, and the program's real printer dialog.
 #include <QPdfDocument>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -113,14 +114,14 @@ TEST_F(PrintReport, APageRangeKeepsThePagesNumbersOfTheWholeReport) {
   w().rgDays().SetSelectedIndex(5);
   services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed(), QPageSize::Letter, [](QPrinter& printer) {
     printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 3);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("1,3")));
   }));
   w().btnPrintReport_Pressed();
   ASSERT_EQ(services().Messages(), QStringList());
   const QStringList pages = PdfPageTexts(Printed());
   ASSERT_EQ(pages.size(), 2);
-  EXPECT_EQ(EntryRanges(pages), (std::vector<std::pair<int, int>>{{42, 82}, {83, 100}}));
-  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page #\\s*2"))));
+  EXPECT_EQ(EntryRanges(pages), (std::vector<std::pair<int, int>>{{1, 41}, {83, 100}}));
+  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page #\\s*1"))));
   EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page #\\s*3"))));
 }
 
@@ -188,7 +189,8 @@ TEST_F(PrintReport, TheFilterCommandPrintsOnlyMatchingEntries) {
 }
 
 // A failure prints nothing and says why: the report cannot be made (a log without a column it
-// prints), the printer cannot start (its output folder is missing), or its output is the log.
+// prints), the printer cannot start (PDF output without a file, or into a missing folder), or its
+// output is the log.
 TEST_F(PrintReport, AFailureIsToldAndPrintsNothing) {
   Open(DailyEntries(3));
   const QByteArray log = ReadBytes(folders_.DataFile());
@@ -199,7 +201,8 @@ TEST_F(PrintReport, AFailureIsToldAndPrintsNothing) {
     QString output;
     QString messageStart;
   } cases[] = {
-      {"printer cannot start", Out() + QStringLiteral("/missing/printed.pdf"), QStringLiteral("Error: Could not create")},
+      {"no room for its file", Out() + QStringLiteral("/missing/printed.pdf"), QStringLiteral("Error: Could not create")},
+      {"printer cannot start", QString(), QStringLiteral("Error: The printer could not start printing.")},
       {"output is the log", folders_.DataFile(), QStringLiteral("Error: ")},
       {"output is a link to the log", link, QStringLiteral("Error: ")},
   };
