@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchClause.h"
@@ -40,19 +41,7 @@ struct TextCase {
 };
 const TextCase kTexts[] = {{"all", ""}, {"tenth", "2021"}, {"none", "1999"}};
 
-QString SampleDatabase(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
-  if (QFileInfo::exists(path)) return path;
-  const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(tool, {path, QString::number(entries)});
-  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-    std::fprintf(stderr, "bench_search: %s could not make %s\n", qPrintable(tool), qPrintable(path));
-    std::exit(1);
-  }
-  return path;
-}
+using bench::SampleDatabase;
 
 class SearchWindow : public fw::DesktopWindow {
  public:
@@ -165,16 +154,7 @@ void FrameworkQuery(benchmark::State& state, long long entries, TextCase tc) {
   state.counters["rows"] = rows;
 }
 
-// Keeps every run's time per name so the ratios can be printed after the console table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+using bench::RatioReporter;
 
 }  // namespace
 
