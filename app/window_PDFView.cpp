@@ -53,6 +53,9 @@ fw::DesktopWinPreviewControl& window_PDFView::PDFViewer() const {
 void window_PDFView::LoadPDF(const fw::FolderItem& file) {
   if (!file) return;
   PDFViewer().LoadFile(file);
+  // The viewer is no tab stop, but it is the window's only control: it takes the keys (arrows and
+  // page keys scroll) whenever the window is active.
+  PDFViewer().SetFocus();
 }
 
 }  // namespace vantrel

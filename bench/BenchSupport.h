@@ -1,6 +1,7 @@
 #pragma once
-// What the benchmarks share: the sample logs, the --entries option and the ratios printed after the
-// console table.
+// What the benchmarks share: the sample databases (made once with make-sample-db, built beside the
+// benchmarks, and kept in the temporary folder for later runs), the --entries option, and a console
+// reporter that keeps every run's time by name, so the ratios can be printed after the table.
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +18,6 @@
 
 namespace bench {
 
-// A sample log of that many entries, made with make-sample-db (built beside the benchmarks) and kept
-// in the temporary folder for later runs. Ends the program when it cannot be made.
 inline QString SampleDatabase(long long entries) {
   const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
   if (QFileInfo::exists(path)) return path;
@@ -50,7 +49,6 @@ inline std::vector<long long> EntriesOption(int argc, char** argv, std::vector<l
   return sizes;
 }
 
-// Keeps every run's time per name so the ratios can be printed after the console table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -58,10 +56,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // The time of one benchmark over another's; 0 when either is missing.
-  double Ratio(const std::string& a, const std::string& b) const {
-    const auto x = times.find(a), y = times.find(b);
-    return (x == times.end() || y == times.end() || y->second <= 0) ? 0.0 : x->second / y->second;
+  // The time of `name` over the time of `base`; 0 when either is missing.
+  double Ratio(const std::string& name, const std::string& base) const {
+    const auto n = times.find(name), b = times.find(base);
+    if (n == times.end() || b == times.end() || b->second <= 0) return 0;
+    return n->second / b->second;
   }
   std::map<std::string, double> times;
 };

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchClause.h"
@@ -31,7 +32,6 @@
 #include "framework/core/Services.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
-#include "BenchSupport.h"
 
 namespace {
 
@@ -40,6 +40,8 @@ struct TextCase {
   const char* text;
 };
 const TextCase kTexts[] = {{"all", ""}, {"tenth", "2021"}, {"none", "1999"}};
+
+using bench::SampleDatabase;
 
 class SearchWindow : public fw::DesktopWindow {
  public:
@@ -75,7 +77,7 @@ std::map<long long, Fixture> fixtures;
 Fixture& FixtureFor(long long entries) {
   Fixture& f = fixtures[entries];
   if (f.window) return f;
-  f.path = bench::SampleDatabase(entries);
+  f.path = SampleDatabase(entries);
   f.window = fw::DesktopWindow::Create<SearchWindow>();
   f.window->connection->Connection = std::make_shared<fw::SQLiteDatabase>(f.path);
   f.window->connection->BindAllControls(f.window);
@@ -152,6 +154,8 @@ void FrameworkQuery(benchmark::State& state, long long entries, TextCase tc) {
   state.counters["rows"] = rows;
 }
 
+using bench::RatioReporter;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Initialize(&restCount, rest.data());
-  bench::RatioReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nsearch road / bare query (aim: at most 1.5)\n");

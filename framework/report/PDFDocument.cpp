@@ -45,8 +45,9 @@ fw::Graphics* PDFDocument::Graphics() {
     pageCount_ = 1;
     // Coordinates in device units of the writer; font sizes in points, so text keeps its size
     // whatever the resolution. The report engine scales from the page's points.
-    writer_->graphics = std::make_unique<fw::Graphics>(&writer_->painter, writer_->pdf.width(),
-                                                       writer_->pdf.height(), fw::Graphics::FontUnits::Points);
+    writer_->graphics =
+        std::make_unique<fw::Graphics>(&writer_->painter, writer_->pdf.width(), writer_->pdf.height(),
+                                       fw::Graphics::FontUnits::Points, fw::Graphics::PainterState::Shared);
     writer_->graphics->SetNextPageHandler([this] {
       if (!writer_->pdf.newPage()) return false;
       ++pageCount_;

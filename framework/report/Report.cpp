@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
 #include <map>
+#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Fonts.h"
@@ -153,13 +155,6 @@ void Report::Paginate(RowSet& rows, ReportDocument& document) const {
 ReportDocument::ReportDocument(const Report& report, double pageWidth, double pageHeight)
     : report_(report), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
 
-void ReportDocument::Print(Graphics& g) const {
-  for (int i = 0; i < PageCount(); ++i) {
-    if (i > 0) g.NextPage();
-    PrintPage(g, i);
-  }
-}
-
 namespace {
 
 void UseFont(Graphics& g, const ReportLabel& label) {
@@ -169,43 +164,116 @@ void UseFont(Graphics& g, const ReportLabel& label) {
   g.SetUnderline(label.Underline);
 }
 
-// A label's size on one page, and its room.
+}  // namespace
+
+// What fitting measures on one graphics, kept for the whole document: the widths of texts at their
+// label's designed size (in the graphics' units) and the sizes that fit. Values repeat from row to
+// row and page to page, so each is measured once.
+class ReportDocument::FitCache {
+ public:
+  explicit FitCache(Graphics& g) : g_(g) {}
+  double Width(const ReportLabel& label, const QString& text) {
+    auto [it, added] = labels_.try_emplace(&label);
+    PerLabel& l = it->second;
+    if (added || !l.metrics) {
+      UseFont(g_, label);
+      g_.SetFontSize(EffectiveFontSize(label.TextSize));
+      l.metrics.emplace(g_.FontMetrics());
+    }
+    auto known = l.widths.constFind(text);
+    if (known != l.widths.cend()) return *known;
+    const double width = l.metrics->horizontalAdvance(text);
+    l.widths.insert(text, width);
+    return width;
+  }
+
+  // The size at which the label's widest text on a page fits its room; pages whose widest texts
+  // are equally wide share it.
+  double FittedSize(const ReportLabel& label, const QString& widest, double widestWidth, double room,
+                    double scale) {
+    PerLabel& l = labels_[&label];
+    const qint64 key = qRound64(widestWidth * 1000);
+    auto known = l.sizes.constFind(key);
+    if (known != l.sizes.cend()) return *known;
+    UseFont(g_, label);
+    const double size = FitTextSize(g_, widest, EffectiveFontSize(label.TextSize), room, scale);
+    l.sizes.insert(key, size);
+    return size;
+  }
+
+ private:
+  struct PerLabel {
+    std::optional<QFontMetricsF> metrics;
+    QHash<QString, double> widths;
+    QHash<qint64, double> sizes;
+  };
+  Graphics& g_;
+  std::map<const ReportLabel*, PerLabel> labels_;
+};
+
+void ReportDocument::Print(Graphics& g) const {
+  FitCache widths(g);
+  for (int i = 0; i < PageCount(); ++i) {
+    if (i > 0) g.NextPage();
+    PrintPage(g, i, widths);
+  }
+}
+
+void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
+  FitCache widths(g);
+  PrintPage(g, pageIndex, widths);
+}
+
+namespace {
+
+// A label's size on one page, its room, and its metrics at that size (in points).
 struct Fitted {
-  double size = 0;
   ReportTextRoom room;
+  double designed = 0, size = 0;
+  QString widest;  // the widest of its texts on the page
+  double widestWidth = -1;
+  double ascent = 0, lineHeight = 0;
 };
 
 }  // namespace
 
-void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
+void ReportDocument::PrintPage(Graphics& g, int pageIndex, FitCache& widths) const {
   if (pageIndex < 0 || pageIndex >= PageCount()) return;
   const ReportPage& page = pages_[static_cast<size_t>(pageIndex)];
   const double scaleX = pageWidth_ > 0 ? g.Width() / pageWidth_ : 1;
   const double scaleY = pageHeight_ > 0 ? g.Height() / pageHeight_ : 1;
   const double scale = (scaleX > 0 && scaleY > 0) ? std::min(scaleX, scaleY) : 1;
 
-  // Sizes first: a label prints at one size on the whole page; a field at the size its widest
-  // value on the page needs; the labels of a fit group at the smallest any of them needs.
+  // Sizes first: a label prints at one size on the whole page, the size its widest text on the
+  // page needs (for a field, the widest of its values); the labels of a fit group print at the
+  // smallest size any of them needs. Each text is measured once, at its designed size.
   std::map<const ReportLabel*, Fitted> fitted;
-  std::map<const ReportLabel*, QString> widest;
-  for (const ReportBand& band : page.bands) {
+  std::vector<std::vector<double>> designedWidths(page.bands.size());
+  for (size_t b = 0; b < page.bands.size(); ++b) {
+    const ReportBand& band = page.bands[b];
     const auto& labels = band.section->Labels();
+    designedWidths[b].resize(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
       const ReportLabel* label = labels[i];
       const QString& text = band.texts[static_cast<qsizetype>(i)];
-      auto [it, added] = widest.try_emplace(label, text);
-      if (!added && label->VariesByRow() && text.size() > 0) {
-        UseFont(g, *label);
-        g.SetFontSize(EffectiveFontSize(label->TextSize));
-        if (g.TextWidth(text) > g.TextWidth(it->second)) it->second = text;
+      auto [it, added] = fitted.try_emplace(label);
+      Fitted& fit = it->second;
+      if (added) {
+        fit.room = TextRoom(report_, *band.section, *label);
+        fit.designed = EffectiveFontSize(label->TextSize);
       }
-      if (added) fitted[label].room = TextRoom(report_, *band.section, *label);
+      if (text.isEmpty()) continue;
+      const double width = widths.Width(*label, text) / scale;
+      designedWidths[b][i] = width;
+      if (width > fit.widestWidth) {
+        fit.widest = text;
+        fit.widestWidth = width;
+      }
     }
   }
   std::map<int, double> groupSize;
   for (auto& [label, fit] : fitted) {
-    UseFont(g, *label);
-    fit.size = FitTextSize(g, widest[label], EffectiveFontSize(label->TextSize), fit.room.Width(), scale);
+    fit.size = widths.FittedSize(*label, fit.widest, fit.widestWidth * scale, fit.room.Width(), scale);
     if (label->FitGroup != 0) {
       auto [it, added] = groupSize.try_emplace(label->FitGroup, fit.size);
       if (!added) it->second = std::min(it->second, fit.size);
@@ -213,9 +281,14 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
   }
   for (auto& [label, fit] : fitted) {
     if (label->FitGroup != 0) fit.size = groupSize[label->FitGroup];
+    UseFont(g, *label);
+    g.SetFontSize(fit.size);
+    fit.ascent = g.TextAscent() / scale;
+    fit.lineHeight = g.TextHeight() / scale;
   }
 
-  for (const ReportBand& band : page.bands) {
+  for (size_t b = 0; b < page.bands.size(); ++b) {
+    const ReportBand& band = page.bands[b];
     const double top = band.top;
     const auto& labels = band.section->Labels();
     size_t labelIndex = 0;
@@ -230,6 +303,7 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
       }
       auto* label = dynamic_cast<const ReportLabel*>(item);
       if (!label || labelIndex >= labels.size()) continue;
+      const double designedWidth = designedWidths[b][labelIndex];
       const QString& text = band.texts[static_cast<qsizetype>(labelIndex++)];
       const Fitted& fit = fitted[label];
       const double left = report_.ToPoints(label->Left), width = report_.ToPoints(label->Width);
@@ -242,8 +316,9 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
       UseFont(g, *label);
       g.SetFontSize(fit.size);
       g.SetDrawingColor(label->TextColor);
-      // Width in points; a text that cannot fit even at the smallest size is cut to its room.
-      double textWidth = g.TextWidth(text) / scale;
+      // Width in points (widths follow the size); a text that cannot fit even at the smallest size
+      // is cut to its room.
+      double textWidth = designedWidth * fit.size / fit.designed;
       const bool cut = textWidth > fit.room.Width() + 0.01;
       if (cut) textWidth = fit.room.Width();
       double x;
@@ -258,8 +333,7 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
           x = left;
       }
       x = std::clamp(x, fit.room.left, std::max(fit.room.left, fit.room.right - textWidth));
-      const double ascent = g.TextAscent() / scale;
-      const double lineHeight = g.TextHeight() / scale;
+      const double ascent = fit.ascent, lineHeight = fit.lineHeight;
       double baseline;
       switch (label->VerticalAlign) {
         case ReportLabel::VerticalAlignMiddle:

@@ -60,6 +60,9 @@ class ReportDocument {
   void PrintPage(Graphics& g, int pageIndex) const;
 
  private:
+  class FitCache;
+  void PrintPage(Graphics& g, int pageIndex, FitCache& widths) const;
+
   const class Report& report_;
   double pageWidth_, pageHeight_;
   std::vector<ReportPage> pages_;

@@ -87,13 +87,14 @@ double FitTextSize(Graphics& g, const QString& text, double designedSize, double
   const double limit = room * scale;
   double width = g.TextWidth(text);
   if (width <= limit) return designedSize;
-  // Widths grow nearly in proportion to the size; a few steps settle hinted metrics.
-  double size = designedSize;
-  for (int step = 0; step < 6 && width > limit; ++step) {
-    size = std::max(kMinimumTextSize, size * limit / width * (step == 0 ? 1.0 : 0.995));
+  // Widths grow in proportion to the size. Sizes go in steps of a twentieth of a point, so pages
+  // whose widest values are alike share their fonts; a step more settles hinted metrics.
+  double size = std::max(kMinimumTextSize, std::floor(designedSize * limit / width * 20) / 20);
+  for (int step = 0; step < 4; ++step) {
     g.SetFontSize(size);
     width = g.TextWidth(text);
-    if (size <= kMinimumTextSize) break;
+    if (width <= limit || size <= kMinimumTextSize) break;
+    size = std::max(kMinimumTextSize, size - 0.05);
   }
   return size;
 }

@@ -1,5 +1,6 @@
 // The "Report To PDF" commands as a user meets them: the save dialog, the file written, what the PDF
 // holds page by page, and the preview window.
+#include <QPdfView>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -75,7 +76,7 @@ TEST_F(PDFReport, HundredEntriesMakeThreePagesWithHeaderAndFooterOnEach) {
   EXPECT_EQ(preview.Title(), QStringLiteral("PDF View"));
   EXPECT_EQ(preview.PDFViewer().File().NativePath(), file);
   EXPECT_EQ(preview.PDFViewer().PageCount(), 3);
-  if (qEnvironmentVariableIsSet("VANTREL_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("VANTREL_KEEP_PDF"));
+  EXPECT_EQ(preview.focusWidget(), static_cast<QWidget*>(preview.PDFViewer().View()));  // keys scroll
 }
 
 // A time span without entries still gives a page with the header and the footer, saved and shown.
@@ -166,7 +167,6 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
   QPdfDocument pdf;
   ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
   const QString all = pdf.getAllText(0).text();
-  if (qEnvironmentVariableIsSet("VANTREL_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("VANTREL_KEEP_PDF"));
 
   // Column lines of the grid, in points.
   const double lines[] = {0.74 * 72, 1.9 * 72, 2.79 * 72, 3.9 * 72, 5 * 72, 5.8 * 72, 7.25 * 72};

@@ -51,19 +51,15 @@ TEST(PeriodBounds, CountsCalendarDaysBackFromToday) {
 class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
-    folders_.MakeDataFolder();
-    ASSERT_TRUE(QFile::copy(folders_.TemplateFile(), folders_.DataFile()));
-    QFile::setPermissions(folders_.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
-    AddEntries(folders_.DataFile(),
-               {
-                   {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
-                   {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
-                   {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
-                   {"2025-04-07 23:59:30", 1, "Miles", "Running", "", "last minute of today"},
-                   {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
-                   {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
-                   {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
-               });
+    MakeLog(folders_, {
+                          {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
+                          {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
+                          {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
+                          {"2025-04-07 23:59:30", 1, "Miles", "Running", "", "last minute of today"},
+                          {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
+                          {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
+                          {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
+                      });
   }
   // The comments of the selected entries, in order.
   QStringList Select(int index, std::optional<ReportFilter> filter) {
