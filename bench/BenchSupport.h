@@ -52,12 +52,16 @@ inline std::vector<long long> EntriesOption(int argc, char** argv, std::vector<l
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // Iterations by their name; with repetitions also the aggregates ("name_median", ...).
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+        times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // The time of `name` over the time of `base`; 0 when either is missing.
+  // The time of `name` over the time of `base`, by their medians when the runs were repeated; 0 when
+  // either is missing.
   double Ratio(const std::string& name, const std::string& base) const {
+    if (times.count(name + "_median") && times.count(base + "_median")) return Ratio(name + "_median", base + "_median");
     const auto n = times.find(name), b = times.find(base);
     if (n == times.end() || b == times.end() || b->second <= 0) return 0;
     return n->second / b->second;
