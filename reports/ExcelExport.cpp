@@ -74,10 +74,22 @@ void WriteWorkbook(fw::RowSet& rows, const fw::FolderItem& file, const QString& 
 
     const auto data = workbook->AddFormat();
     data->SetBorder(fw::ExcelWriterFormat::All, fw::ExcelWriterFormat::Thin);
+    // Each source column is found by its name once, on the first row; the rows then read by position.
+    int source[kDataColumns] = {};
+    if (!rows.AfterLastRow()) {
+      for (std::uint32_t column = 0; column < kDataColumns; ++column) {
+        const QString wanted = rows.Column(QString::fromLatin1(kColumns[column].source)).Name();
+        for (int index = 0; index < rows.ColumnCount(); ++index)
+          if (rows.ColumnAt(index).Name() == wanted) {
+            source[column] = index;
+            break;
+          }
+      }
+    }
     std::uint32_t row = 1;
     for (; !rows.AfterLastRow(); rows.MoveToNextRow(), ++row) {
       for (std::uint32_t column = 0; column < kDataColumns; ++column) {
-        const fw::DatabaseColumn value = rows.Column(QString::fromLatin1(kColumns[column].source));
+        const fw::DatabaseColumn value = rows.ColumnAt(source[column]);
         sheet->SetCellText(column, row, data,
                            kColumns[column].integer ? QString::number(value.Int64Value()) : value.StringValue());
       }
