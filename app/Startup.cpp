@@ -10,6 +10,7 @@
 #include "app/ProjectPictures.h"
 #include "app/Window1.h"
 #include "framework/core/UnhandledException.h"
+#include "framework/report/PrinterSetup.h"
 
 namespace vantrel {
 
@@ -51,6 +52,8 @@ int RunMain(int argc, char** argv) {
 void EarlyStartup() {
   // The binding kit asks the program for its icons through this provider.
   RegisterKitPictures();
+  // Printing shows Qt's printer dialog.
+  fw::PrinterSetup::InstallPrinterDialog();
   InitFileTypes();
   NewAppInstance();
   ApplicationAddMenuHandlers();

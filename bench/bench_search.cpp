@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchClause.h"
@@ -40,19 +41,7 @@ struct TextCase {
 };
 const TextCase kTexts[] = {{"all", ""}, {"tenth", "2021"}, {"none", "1999"}};
 
-QString SampleDatabase(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
-  if (QFileInfo::exists(path)) return path;
-  const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(tool, {path, QString::number(entries)});
-  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-    std::fprintf(stderr, "bench_search: %s could not make %s\n", qPrintable(tool), qPrintable(path));
-    std::exit(1);
-  }
-  return path;
-}
+using bench::SampleDatabase;
 
 class SearchWindow : public fw::DesktopWindow {
  public:
@@ -165,16 +154,7 @@ void FrameworkQuery(benchmark::State& state, long long entries, TextCase tc) {
   state.counters["rows"] = rows;
 }
 
-// Keeps every run's time per name so the ratios can be printed after the console table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+using bench::RatioReporter;
 
 }  // namespace
 
@@ -183,18 +163,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fw::SystemServices::Install(std::make_shared<fw::ScriptedServices>());
 
-  std::vector<long long> sizes = {100000, 1000000};
   std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--entries=", 0) == 0) {
-      sizes.clear();
-      for (const QString& s : QString::fromStdString(arg.substr(10)).split(QLatin1Char(',')))
-        sizes.push_back(s.toLongLong());
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
+  const std::vector<long long> sizes = bench::EntriesOption(argc, argv, {100000, 1000000}, rest);
   int restCount = static_cast<int>(rest.size());
 
   for (long long n : sizes) {

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-pdf-dev libqt6pdfwidgets6 libqt6svg6
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libxlsxwriter-dev libpq-dev libmariadb-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   xvfb xauth x11-apps imagemagick poppler-utils unzip
   fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
   postgresql mariadb-server

@@ -25,7 +25,8 @@ class Graphics::Scope {
   explicit Scope(const Graphics& g) {
     if (g.painter_) {
       p_ = g.painter_;
-      p_->save();
+      restore_ = g.painterState_ == PainterState::Restore;
+      if (restore_) p_->save();
     } else if (g.device_) {
       own_.emplace(g.device_);
       p_ = own_->isActive() ? &*own_ : nullptr;
@@ -34,7 +35,7 @@ class Graphics::Scope {
   ~Scope() {
     if (!p_) return;
     if (own_) own_->end();
-    else p_->restore();
+    else if (restore_) p_->restore();
   }
   QPainter* operator->() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
@@ -42,6 +43,7 @@ class Graphics::Scope {
 
  private:
   QPainter* p_ = nullptr;
+  bool restore_ = false;
   std::optional<QPainter> own_;
 };
 
@@ -119,8 +121,8 @@ QStringList WrapParagraph(const QString& para, const QFont& font, const QPaintDe
 
 }  // namespace
 
-Graphics::Graphics(QPainter* painter, double width, double height, FontUnits units)
-    : painter_(painter), width_(width), height_(height), units_(units) {}
+Graphics::Graphics(QPainter* painter, double width, double height, FontUnits units, PainterState state)
+    : painter_(painter), width_(width), height_(height), units_(units), painterState_(state) {}
 
 Graphics::Graphics(QPaintDevice* device, FontUnits units) : device_(device), units_(units) {
   if (device_) {
@@ -143,8 +145,11 @@ void Graphics::SetPenWidth(double w) { penWidth_ = std::max(1.0, w); }
 void Graphics::SetPenHeight(double h) { penHeight_ = std::max(1.0, h); }
 
 QFont Graphics::CurrentFont() const {
-  return units_ == FontUnits::Points ? MakePointFont(fontName_, fontSize_, bold_, italic_, underline_)
-                                     : MakeFont(fontName_, fontSize_, bold_, italic_, underline_);
+  if (!font_) {
+    font_ = units_ == FontUnits::Points ? MakePointFont(fontName_, fontSize_, bold_, italic_, underline_)
+                                        : MakeFont(fontName_, fontSize_, bold_, italic_, underline_);
+  }
+  return *font_;
 }
 
 void Graphics::ClearRectangle(double x, double y, double w, double h) {
@@ -155,6 +160,7 @@ void Graphics::ClearRectangle(double x, double y, double w, double h) {
   if (DeviceHasAlpha(p->device())) {
     p->setCompositionMode(QPainter::CompositionMode_Clear);
     p->fillRect(QRectF(x, y, w, h), Qt::transparent);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   } else {
     p->fillRect(QRectF(x, y, w, h), clearColor_);
   }
@@ -190,6 +196,25 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   p->setRenderHint(QPainter::Antialiasing, false);
   const QColor c = color_.ToQColor();
   const double pw = penWidth_, ph = penHeight_;
+  if (painterState_ == PainterState::Shared) {
+    // A page with thousands of lines: each is one stroke of a pen that is set only when it changes,
+    // covering what the pen rectangle sweeps (flat ends on upright and level lines).
+    const bool level = y1 == y2, upright = x1 == x2 && !level;
+    QPen pen(c, upright ? pw : level ? ph : std::max(pw, ph), Qt::SolidLine,
+             upright || level ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin);
+    if (p->pen() != pen) p->setPen(pen);
+    if (p->brush().style() != Qt::NoBrush) p->setBrush(Qt::NoBrush);
+    if (upright) {
+      const double x = x1 + pw / 2;
+      p->drawLine(QPointF(x, std::min(y1, y2)), QPointF(x, std::max(y1, y2) + ph));
+    } else if (level) {
+      const double y = y1 + ph / 2;
+      p->drawLine(QPointF(std::min(x1, x2), y), QPointF(std::max(x1, x2) + pw, y));
+    } else {
+      p->drawLine(QPointF(x1 + pw / 2, y1 + ph / 2), QPointF(x2 + pw / 2, y2 + ph / 2));
+    }
+    return;
+  }
   if (x1 == x2 || y1 == y2) {
     // Axis-aligned: the pen's rectangle swept from one end to the other.
     const double left = std::min(x1, x2), top = std::min(y1, y2);
@@ -263,8 +288,10 @@ const QPaintDevice* MetricsDevice(QPainter* painter, QPaintDevice* device) {
 }
 }  // namespace
 
+QFontMetricsF Graphics::FontMetrics() const { return QFontMetricsF(CurrentFont(), MetricsDevice(painter_, device_)); }
+
 double Graphics::TextWidth(const QString& text) const {
-  const QFontMetricsF fm(CurrentFont(), MetricsDevice(painter_, device_));
+  const QFontMetricsF fm = FontMetrics();
   double widest = 0;
   for (const QString& line : SplitLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
   return widest;
@@ -295,8 +322,17 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   if (!p) return;
   const QFont font = CurrentFont();
   p->setFont(font);
-  p->setPen(color_.ToQColor());
+  // Text takes only the pen's colour; on a shared painter the pen is kept when the colour matches.
+  if (painterState_ != PainterState::Shared || p->pen().color() != color_.ToQColor() ||
+      p->pen().style() == Qt::NoPen) {
+    p->setPen(color_.ToQColor());
+  }
   p->setRenderHint(QPainter::TextAntialiasing, true);
+  // One line without wrapping, the usual case, needs no measuring.
+  if (wrapWidth <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    p->drawText(QPointF(x, y), text);
+    return;
+  }
   const QFontMetricsF fm(font, p->device());
   const double lineHeight = fm.height() + std::max(0.0, fm.leading());
 

@@ -13,8 +13,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "framework/core/Color.h"
 
@@ -31,10 +34,17 @@ class Graphics {
  public:
   enum class FontUnits { Pixels, Points };
 
+  // What operations do with the state of a painter they were given. Restore: each operation saves
+  // and restores it (the painter belongs to someone else, such as a control's paint handler).
+  // Shared: the painter is drawn on through this object alone (a PDF or printer page), so an
+  // operation leaves what it set for the next one; every operation still sets all it draws with.
+  enum class PainterState { Restore, Shared };
+
   // Draws with a painter that someone else has begun (a control's paint handler, a page of a report).
-  // The painter must outlive this object; its state is saved and restored around every operation.
-  // width and height are the drawable size in the painter's current coordinates.
-  Graphics(QPainter* painter, double width, double height, FontUnits units = FontUnits::Pixels);
+  // The painter must outlive this object. width and height are the drawable size in the painter's
+  // current coordinates.
+  Graphics(QPainter* painter, double width, double height, FontUnits units = FontUnits::Pixels,
+           PainterState state = PainterState::Restore);
   // Draws on a paint device by opening a painter for each operation (pictures and images).
   explicit Graphics(QPaintDevice* device, FontUnits units = FontUnits::Pixels);
   // Draws on a picture and keeps it alive.
@@ -84,17 +94,33 @@ class Graphics {
   double TextAscent() const;
 
   bool Bold() const { return bold_; }
-  void SetBold(bool b) { bold_ = b; }
+  void SetBold(bool b) {
+    if (b != bold_) font_.reset();
+    bold_ = b;
+  }
   bool Italic() const { return italic_; }
-  void SetItalic(bool b) { italic_ = b; }
+  void SetItalic(bool b) {
+    if (b != italic_) font_.reset();
+    italic_ = b;
+  }
   bool Underline() const { return underline_; }
-  void SetUnderline(bool b) { underline_ = b; }
+  void SetUnderline(bool b) {
+    if (b != underline_) font_.reset();
+    underline_ = b;
+  }
   // The designed name as given (quote characters included); the font used is its mapping.
   QString FontName() const { return fontName_; }
-  void SetFontName(const QString& name) { fontName_ = name; }
+  void SetFontName(const QString& name) {
+    if (name != fontName_) font_.reset();
+    fontName_ = name;
+  }
   // The designed size as given; 0 means the default size of 12.
   double FontSize() const { return fontSize_; }
-  void SetFontSize(double size) { fontSize_ = size < 0 ? 0 : size; }
+  void SetFontSize(double size) {
+    if (size < 0) size = 0;
+    if (size != fontSize_) font_.reset();
+    fontSize_ = size;
+  }
   FontUnits Units() const { return units_; }
 
   // Draws the source rectangle (sx, sy, sw, sh) of the picture scaled into (x, y, dw, dh). A negative
@@ -111,6 +137,14 @@ class Graphics {
 
   // The Qt font that the current font state gives on this surface.
   QFont CurrentFont() const;
+  // Its metrics on this surface (in surface units), for measuring many texts in one font.
+  QFontMetricsF FontMetrics() const;
+
+  // Page surfaces (a PDF document, a printer): ends the current page and starts the next one. False
+  // on a surface without pages or when no new page could be started.
+  bool NextPage() { return nextPage_ ? nextPage_() : false; }
+  // Set by the owner of a page surface.
+  void SetNextPageHandler(std::function<bool()> handler) { nextPage_ = std::move(handler); }
 
  private:
   class Scope;
@@ -121,6 +155,7 @@ class Graphics {
   PicturePtr picture_;              // keeps a picture alive
   double width_ = 0, height_ = 0;
   FontUnits units_ = FontUnits::Pixels;
+  PainterState painterState_ = PainterState::Restore;
 
   Color color_{0, 0, 0};
   double penWidth_ = 1, penHeight_ = 1;
@@ -129,6 +164,8 @@ class Graphics {
   QString fontName_ = QStringLiteral("System");
   double fontSize_ = 0;
   QColor clearColor_ = Qt::white;
+  std::function<bool()> nextPage_;
+  mutable std::optional<QFont> font_;  // CurrentFont, made once per font state
 };
 
 }  // namespace fw

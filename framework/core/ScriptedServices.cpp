@@ -18,7 +18,9 @@ void ScriptedServices::QueueSaveFileAnswer(const QString& nativePath) {
 
 void ScriptedServices::QueueSaveFileAnswer(SaveFileAnswer answer) { saveAnswers_.push_back(std::move(answer)); }
 
-void ScriptedServices::QueuePrinterDialogAnswer(bool print) { printerAnswers_.push_back(print); }
+void ScriptedServices::QueuePrinterDialogAnswer(bool print) {
+  printerAnswers_.push_back([print](QPrinter*) { return print; });
+}
 
 int ScriptedServices::UnusedAnswers() const {
   return static_cast<int>(messageAnswers_.size() + saveAnswers_.size() + printerAnswers_.size());
@@ -72,15 +74,15 @@ QString ScriptedServices::ShowSaveFileDialog(const SaveFileRequest& request) {
   return path;
 }
 
-bool ScriptedServices::ShowPrinterDialog(QPrinter*) {
+bool ScriptedServices::ShowPrinterDialog(QPrinter* printer) {
   ++printerDialogs_;
   if (printerAnswers_.empty()) {
     failures_ << QStringLiteral("Unexpected printer dialog");
     return false;
   }
-  const bool print = printerAnswers_.front();
+  auto answer = std::move(printerAnswers_.front());
   printerAnswers_.pop_front();
-  return print;
+  return answer(printer);
 }
 
 bool ScriptedServices::ShowURL(const QString& url) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,7 @@ class ScriptedServices : public SystemServices {
  public:
   using MessageDialogAnswer = std::function<DialogButton(const MessageDialogRequest&)>;
   using SaveFileAnswer = std::function<QString(const SaveFileRequest&)>;
+  using PrinterDialogAnswer = std::function<bool(QPrinter*)>;
 
   // --- Answers, used in the order queued ---------------------------------------------------------
   void QueueMessageDialogAnswer(DialogButton button);
@@ -32,6 +34,13 @@ class ScriptedServices : public SystemServices {
   void QueueSaveFileCancel() { QueueSaveFileAnswer(QString()); }
   // True: the user prints; False: the user cancels.
   void QueuePrinterDialogAnswer(bool print);
+  // The function runs while the dialog is "open": it may make the choices a user would (another
+  // printer or output file, the paper, a page range) on the printer, and answers whether to print.
+  template <typename Answer>
+    requires std::is_invocable_r_v<bool, Answer&, QPrinter*>
+  void QueuePrinterDialogAnswer(Answer answer) {
+    printerAnswers_.push_back(PrinterDialogAnswer(std::move(answer)));
+  }
   // Runs whenever a message box is shown (after it is recorded), e.g. to act while it is "open".
   void SetMessageBoxHook(std::function<void(const QString&)> hook) { messageBoxHook_ = std::move(hook); }
 
@@ -71,7 +80,7 @@ class ScriptedServices : public SystemServices {
  private:
   std::deque<MessageDialogAnswer> messageAnswers_;
   std::deque<SaveFileAnswer> saveAnswers_;
-  std::deque<bool> printerAnswers_;
+  std::deque<PrinterDialogAnswer> printerAnswers_;
   std::function<void(const QString&)> messageBoxHook_;
   std::optional<DateTime> now_;
   bool showURLResult_ = true;

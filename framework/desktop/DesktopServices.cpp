@@ -116,6 +116,8 @@ void DesktopServices::SetPrinterDialogProvider(PrinterDialogProvider provider) {
   PrinterProvider() = std::move(provider);
 }
 
+bool DesktopServices::HasPrinterDialogProvider() { return static_cast<bool>(PrinterProvider()); }
+
 bool DesktopServices::ShowPrinterDialog(QPrinter* printer) {
   const PrinterDialogProvider provider = PrinterProvider();
   return provider ? provider(printer) : false;

@@ -20,6 +20,7 @@ class DesktopServices : public CoreServices {
 
   using PrinterDialogProvider = std::function<bool(QPrinter*)>;
   static void SetPrinterDialogProvider(PrinterDialogProvider provider);
+  static bool HasPrinterDialogProvider();
 };
 
 }  // namespace fw

@@ -1,0 +1,354 @@
+#include "framework/report/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QHash>
+#include <map>
+#include <optional>
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/Fonts.h"
+#include "framework/core/Graphics.h"
+#include "framework/db/RowSet.h"
+#include "framework/report/PDFDocument.h"
+#include "framework/report/PrinterSetup.h"
+#include "framework/report/ReportTextFit.h"
+
+namespace fw {
+
+// ---------------------------------------------------------------------------------------------------
+// Report
+
+Report::Report(ReportUnits units) : units_(units) {}
+Report::~Report() = default;
+
+double Report::ToPoints(double value) const {
+  switch (units_) {
+    case ReportUnits::Inches:
+      return value * 72.0;
+    case ReportUnits::Centimeters:
+      return value * 72.0 / 2.54;
+    case ReportUnits::Millimeters:
+      return value * 72.0 / 25.4;
+    case ReportUnits::Points:
+      break;
+  }
+  return value;
+}
+
+ReportSection* Report::NewSection(const QString& name) {
+  sections_.push_back(std::make_unique<ReportSection>(name));
+  return sections_.back().get();
+}
+
+ReportGroup* Report::NewGroup(const QString& name) {
+  groupStore_.push_back(std::make_unique<ReportGroup>(name));
+  return groupStore_.back().get();
+}
+
+void Report::AddGroup(ReportGroup* group) {
+  if (group) groups_.push_back(group);
+}
+
+std::vector<ReportItem*> Report::Items() const {
+  std::vector<ReportItem*> items;
+  items.reserve(items_.size());
+  for (const auto& item : items_) items.push_back(item.get());
+  return items;
+}
+
+bool Report::Run(const RowSetPtr& rows, PDFDocument& target) {
+  if (!rows) {
+    document_.reset();
+    error_ = QStringLiteral("there are no rows to report");
+    return false;
+  }
+  return Run(*rows, target);
+}
+
+bool Report::Run(RowSet& rows, PDFDocument& target) { return Run(rows, target.PageWidth(), target.PageHeight()); }
+
+bool Report::Run(RowSet& rows, PrinterSetup& target) { return Run(rows, target.PageWidth(), target.PageHeight()); }
+
+bool Report::Run(RowSet& rows, double pageWidth, double pageHeight) {
+  document_.reset();
+  error_.clear();
+  auto document = std::make_shared<ReportDocument>(*this, pageWidth, pageHeight);
+  try {
+    Paginate(rows, *document);
+  } catch (const RuntimeException& e) {
+    error_ = e.Message();
+    return false;
+  }
+  document_ = std::move(document);
+  return true;
+}
+
+namespace {
+
+// The texts a section prints in a context, raising each label's BeforePrinting first.
+QStringList SectionTexts(const ReportSection& section, const ReportPrintContext& context) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(section.Labels().size()));
+  for (ReportLabel* label : section.Labels()) {
+    label->BeforePrinting.Raise(*label);
+    texts << label->PrintedText(context);
+  }
+  return texts;
+}
+
+}  // namespace
+
+void Report::Paginate(RowSet& rows, ReportDocument& document) const {
+  const double pageHeight = document.PageHeight();
+  const double headerHeight = header_ ? ToPoints(header_->Height) : 0;
+  const double footerHeight = footer_ ? ToPoints(footer_->Height) : 0;
+  const double footerTop = pageHeight - footerHeight;
+  std::vector<const ReportSection*> details;
+  for (const ReportGroup* group : groups_) {
+    if (group->Detail()) details.push_back(group->Detail());
+  }
+  double rowHeight = 0;
+  for (const ReportSection* d : details) rowHeight += ToPoints(d->Height);
+  if (headerHeight + rowHeight > footerTop) {
+    throw RuntimeException(QStringLiteral("the page is too small for the report's sections"));
+  }
+
+  ReportPrintContext context;
+  context.runDate = DateTime::Now();
+  auto& pages = document.MutablePages();
+  double y = 0;
+
+  auto finishPage = [&] {
+    if (footer_) {
+      context.row = nullptr;
+      pages.back().bands.push_back({footer_, footerTop, SectionTexts(*footer_, context)});
+    }
+  };
+  auto startPage = [&] {
+    if (!pages.empty()) finishPage();
+    pages.push_back(ReportPage{static_cast<int>(pages.size()) + 1, {}});
+    context.pageNumber = pages.back().number;
+    context.row = nullptr;
+    y = 0;
+    if (header_) {
+      pages.back().bands.push_back({header_, 0, SectionTexts(*header_, context)});
+      y = headerHeight;
+    }
+  };
+
+  startPage();
+  for (; !rows.AfterLastRow(); rows.MoveToNextRow()) {
+    if (y + rowHeight > footerTop + 1e-9) startPage();
+    context.row = &rows;
+    for (const ReportSection* detail : details) {
+      pages.back().bands.push_back({detail, y, SectionTexts(*detail, context)});
+      y += ToPoints(detail->Height);
+    }
+  }
+  finishPage();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ReportDocument
+
+ReportDocument::ReportDocument(const Report& report, double pageWidth, double pageHeight)
+    : report_(report), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
+
+namespace {
+
+void UseFont(Graphics& g, const ReportLabel& label) {
+  g.SetFontName(label.TextFont);
+  g.SetBold(label.Bold);
+  g.SetItalic(label.Italic);
+  g.SetUnderline(label.Underline);
+}
+
+}  // namespace
+
+// What fitting measures on one graphics, kept for the whole document: the widths of texts at their
+// label's designed size (in the graphics' units) and the sizes that fit. Values repeat from row to
+// row and page to page, so each is measured once.
+class ReportDocument::FitCache {
+ public:
+  explicit FitCache(Graphics& g) : g_(g) {}
+  double Width(const ReportLabel& label, const QString& text) {
+    auto [it, added] = labels_.try_emplace(&label);
+    PerLabel& l = it->second;
+    if (added || !l.metrics) {
+      UseFont(g_, label);
+      g_.SetFontSize(EffectiveFontSize(label.TextSize));
+      l.metrics.emplace(g_.FontMetrics());
+    }
+    auto known = l.widths.constFind(text);
+    if (known != l.widths.cend()) return *known;
+    const double width = l.metrics->horizontalAdvance(text);
+    l.widths.insert(text, width);
+    return width;
+  }
+
+  // The size at which the label's widest text on a page fits its room; pages whose widest texts
+  // are equally wide share it.
+  double FittedSize(const ReportLabel& label, const QString& widest, double widestWidth, double room,
+                    double scale) {
+    PerLabel& l = labels_[&label];
+    const qint64 key = qRound64(widestWidth * 1000);
+    auto known = l.sizes.constFind(key);
+    if (known != l.sizes.cend()) return *known;
+    UseFont(g_, label);
+    const double size = FitTextSize(g_, widest, EffectiveFontSize(label.TextSize), room, scale);
+    l.sizes.insert(key, size);
+    return size;
+  }
+
+ private:
+  struct PerLabel {
+    std::optional<QFontMetricsF> metrics;
+    QHash<QString, double> widths;
+    QHash<qint64, double> sizes;
+  };
+  Graphics& g_;
+  std::map<const ReportLabel*, PerLabel> labels_;
+};
+
+void ReportDocument::Print(Graphics& g) const {
+  FitCache widths(g);
+  for (int i = 0; i < PageCount(); ++i) {
+    if (i > 0) g.NextPage();
+    PrintPage(g, i, widths);
+  }
+}
+
+void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
+  FitCache widths(g);
+  PrintPage(g, pageIndex, widths);
+}
+
+namespace {
+
+// A label's size on one page, its room, and its metrics at that size (in points).
+struct Fitted {
+  ReportTextRoom room;
+  double designed = 0, size = 0;
+  QString widest;  // the widest of its texts on the page
+  double widestWidth = -1;
+  double ascent = 0, lineHeight = 0;
+};
+
+}  // namespace
+
+void ReportDocument::PrintPage(Graphics& g, int pageIndex, FitCache& widths) const {
+  if (pageIndex < 0 || pageIndex >= PageCount()) return;
+  const ReportPage& page = pages_[static_cast<size_t>(pageIndex)];
+  const double scaleX = pageWidth_ > 0 ? g.Width() / pageWidth_ : 1;
+  const double scaleY = pageHeight_ > 0 ? g.Height() / pageHeight_ : 1;
+  const double scale = (scaleX > 0 && scaleY > 0) ? std::min(scaleX, scaleY) : 1;
+
+  // Sizes first: a label prints at one size on the whole page, the size its widest text on the
+  // page needs (for a field, the widest of its values); the labels of a fit group print at the
+  // smallest size any of them needs. Each text is measured once, at its designed size.
+  std::map<const ReportLabel*, Fitted> fitted;
+  std::vector<std::vector<double>> designedWidths(page.bands.size());
+  for (size_t b = 0; b < page.bands.size(); ++b) {
+    const ReportBand& band = page.bands[b];
+    const auto& labels = band.section->Labels();
+    designedWidths[b].resize(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const ReportLabel* label = labels[i];
+      const QString& text = band.texts[static_cast<qsizetype>(i)];
+      auto [it, added] = fitted.try_emplace(label);
+      Fitted& fit = it->second;
+      if (added) {
+        fit.room = TextRoom(report_, *band.section, *label);
+        fit.designed = EffectiveFontSize(label->TextSize);
+      }
+      if (text.isEmpty()) continue;
+      const double width = widths.Width(*label, text) / scale;
+      designedWidths[b][i] = width;
+      if (width > fit.widestWidth) {
+        fit.widest = text;
+        fit.widestWidth = width;
+      }
+    }
+  }
+  std::map<int, double> groupSize;
+  for (auto& [label, fit] : fitted) {
+    fit.size = widths.FittedSize(*label, fit.widest, fit.widestWidth * scale, fit.room.Width(), scale);
+    if (label->FitGroup != 0) {
+      auto [it, added] = groupSize.try_emplace(label->FitGroup, fit.size);
+      if (!added) it->second = std::min(it->second, fit.size);
+    }
+  }
+  for (auto& [label, fit] : fitted) {
+    if (label->FitGroup != 0) fit.size = groupSize[label->FitGroup];
+    UseFont(g, *label);
+    g.SetFontSize(fit.size);
+    fit.ascent = g.TextAscent() / scale;
+    fit.lineHeight = g.TextHeight() / scale;
+  }
+
+  for (size_t b = 0; b < page.bands.size(); ++b) {
+    const ReportBand& band = page.bands[b];
+    const double top = band.top;
+    const auto& labels = band.section->Labels();
+    size_t labelIndex = 0;
+    for (const ReportItem* item : band.section->Items()) {
+      if (auto* line = dynamic_cast<const ReportLineShape*>(item)) {
+        g.SetDrawingColor(line->LineColor);
+        g.SetPenSize(std::max(line->PenWidth * scale, 1.0));
+        const double x1 = report_.ToPoints(line->X1), x2 = report_.ToPoints(line->X2);
+        const double y1 = top + report_.ToPoints(line->Y1), y2 = top + report_.ToPoints(line->Y2);
+        g.DrawLine(x1 * scale, y1 * scale, x2 * scale, y2 * scale);
+        continue;
+      }
+      auto* label = dynamic_cast<const ReportLabel*>(item);
+      if (!label || labelIndex >= labels.size()) continue;
+      const double designedWidth = designedWidths[b][labelIndex];
+      const QString& text = band.texts[static_cast<qsizetype>(labelIndex++)];
+      const Fitted& fit = fitted[label];
+      const double left = report_.ToPoints(label->Left), width = report_.ToPoints(label->Width);
+      const double boxTop = top + report_.ToPoints(label->Top), height = report_.ToPoints(label->Height);
+      if (label->HasBackColor) {
+        g.SetDrawingColor(label->BackColor);
+        g.FillRectangle(left * scale, boxTop * scale, width * scale, height * scale);
+      }
+      if (text.isEmpty()) continue;
+      UseFont(g, *label);
+      g.SetFontSize(fit.size);
+      g.SetDrawingColor(label->TextColor);
+      // Width in points (widths follow the size); a text that cannot fit even at the smallest size
+      // is cut to its room.
+      double textWidth = designedWidth * fit.size / fit.designed;
+      const bool cut = textWidth > fit.room.Width() + 0.01;
+      if (cut) textWidth = fit.room.Width();
+      double x;
+      switch (label->TextAlign) {
+        case ReportLabel::AlignCenter:
+          x = left + (width - textWidth) / 2;
+          break;
+        case ReportLabel::AlignRight:
+          x = left + width - textWidth;
+          break;
+        default:
+          x = left;
+      }
+      x = std::clamp(x, fit.room.left, std::max(fit.room.left, fit.room.right - textWidth));
+      const double ascent = fit.ascent, lineHeight = fit.lineHeight;
+      double baseline;
+      switch (label->VerticalAlign) {
+        case ReportLabel::VerticalAlignMiddle:
+          baseline = boxTop + (height - lineHeight) / 2 + ascent;
+          break;
+        case ReportLabel::VerticalAlignBottom:
+          baseline = boxTop + height - lineHeight + ascent;
+          break;
+        default:
+          baseline = boxTop + ascent;
+      }
+      if (cut) g.DrawText(text, x * scale, baseline * scale, fit.room.Width() * scale, true);
+      else g.DrawText(text, x * scale, baseline * scale);
+    }
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,101 @@
+#include "reports/ExcelExport.h"
+
+#include "app/DataFiles.h"
+#include "app/FileTypes.h"
+#include "app/Window1.h"
+#include "framework/core/Services.h"
+#include "framework/db/RowSet.h"
+#include "framework/desktop/DesktopTextField.h"
+#include "framework/desktop/SaveFileDialog.h"
+#include "framework/plugins/ExcelWriter.h"
+#include "reports/ReportRoad.h"
+
+namespace vantrel {
+
+namespace {
+
+// The sheet's columns: width, header caption and the column of "Tracking" below it. Column 6 is an
+// empty spacer; column 7 holds only the user's name in the header row.
+// The amount is read as an integer and written as its plain decimal digits, never in a locale's form.
+struct SheetColumn {
+  double width;
+  const char* caption;
+  const char* source;
+  bool integer = false;
+};
+constexpr SheetColumn kColumns[] = {
+    {22.0, "Date/Time", "DateTime"},
+    {8.0, "Amount", "Amount", true},
+    {22.0, "Measurement Type", "MeasureType"},
+    {22.0, "Activity", "Activity"},
+    {20.0, "Intensity", "Intensity"},
+    {30.0, "Comment", "Comment"},
+    {5.0, nullptr, nullptr},
+    {40.0, nullptr, nullptr},
+};
+constexpr std::uint32_t kDataColumns = 6;
+constexpr std::uint32_t kNameColumn = 7;
+
+}  // namespace
+
+void ExportToExcel(Window1& window, bool filtered) {
+  fw::FolderItem file;
+  ReportCommand command;
+  command.editingMessage = kExportEditingMessage;
+  command.copyUserName = false;
+  command.exportMessages = true;
+  command.beforeConnect = [&file] {
+    const fw::FileTypePtr excelType = FileTypeGroup1::Excel();
+    file = fw::ShowSaveFileDialog(excelType ? excelType->ToString() : QString(), QStringLiteral("Vantrel.xlsx"));
+    return file.IsValid();
+  };
+  command.output = [&file, &window](fw::RowSet& rows) {
+    WriteWorkbook(rows, file, window.txtName().Text());
+    fw::SystemServices::Current().ShowMessageBox(QString::fromLatin1(kExportDoneMessage));
+  };
+  RunReportRoad(window, filtered, command);
+}
+
+void WriteWorkbook(fw::RowSet& rows, const fw::FolderItem& file, const QString& userName) {
+  RefuseDataFileAsTarget(file);
+  fw::SaveThroughTemporary(file, [&](const QString& temporaryPath) {
+    const auto workbook =
+        fw::ExcelWriterWorkbook::Create(fw::FolderItem(temporaryPath), fw::ZStream::GetZipEngineHandle());
+    const auto sheet = workbook->AddWorksheet(QStringLiteral("Tracking"));
+    for (std::uint16_t column = 0; column < std::size(kColumns); ++column)
+      sheet->SetColumnWidth(column, column, kColumns[column].width);
+
+    const auto header = workbook->AddFormat();
+    header->SetBorder(fw::ExcelWriterFormat::All, fw::ExcelWriterFormat::Thick);
+    header->SetBold(true);
+    for (std::uint32_t column = 0; column < kDataColumns; ++column)
+      sheet->SetCellText(column, 0, header, QString::fromLatin1(kColumns[column].caption));
+    sheet->SetCellText(kNameColumn, 0, header, QStringLiteral("Name: ") + userName);
+
+    const auto data = workbook->AddFormat();
+    data->SetBorder(fw::ExcelWriterFormat::All, fw::ExcelWriterFormat::Thin);
+    // Each source column is found by its name once, on the first row; the rows then read by position.
+    int source[kDataColumns] = {};
+    if (!rows.AfterLastRow()) {
+      for (std::uint32_t column = 0; column < kDataColumns; ++column) {
+        const QString wanted = rows.Column(QString::fromLatin1(kColumns[column].source)).Name();
+        for (int index = 0; index < rows.ColumnCount(); ++index)
+          if (rows.ColumnAt(index).Name() == wanted) {
+            source[column] = index;
+            break;
+          }
+      }
+    }
+    std::uint32_t row = 1;
+    for (; !rows.AfterLastRow(); rows.MoveToNextRow(), ++row) {
+      for (std::uint32_t column = 0; column < kDataColumns; ++column) {
+        const fw::DatabaseColumn value = rows.ColumnAt(source[column]);
+        sheet->SetCellText(column, row, data,
+                           kColumns[column].integer ? QString::number(value.Int64Value()) : value.StringValue());
+      }
+    }
+    workbook->Close();
+  });
+}
+
+}  // namespace vantrel

@@ -1,0 +1,110 @@
+#include "reports/ReportRoad.h"
+
+#include <QScopeGuard>
+
+#include "app/App.h"
+#include "app/DataFiles.h"
+#include "app/Window1.h"
+#include "bound_controls/ComboBox.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Services.h"
+#include "framework/core/Text.h"
+#include "framework/db/SQLiteDatabase.h"
+#include "framework/desktop/DesktopComboBox.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopTextField.h"
+
+namespace vantrel {
+
+ReportPeriod PeriodBounds(int selectedIndex, const fw::DateTime& now) {
+  static constexpr int kDaysBack[] = {30, 60, 90, 365, 730};
+  ReportPeriod period;
+  if (selectedIndex < 0 || selectedIndex > 4) return period;
+  // Calendar days on today's date: the time of day plays no part.
+  const fw::DateTime today(now.Year(), now.Month(), now.Day());
+  period.all = false;
+  period.startBound = today.SubtractInterval(0, 0, kDaysBack[selectedIndex]).SQLDate() + QStringLiteral(" 00:00");
+  period.endBefore = today.AddInterval(0, 0, 1).SQLDate();
+  return period;
+}
+
+ReportStatement SelectionStatement(const ReportPeriod& period, const std::optional<ReportFilter>& filter) {
+  ReportStatement statement;
+  QStringList conditions;
+  if (filter) {
+    conditions << QStringLiteral("Activity = ?") << QStringLiteral("MeasureType = ?");
+    statement.values.emplace_back(filter->activity);
+    statement.values.emplace_back(filter->measureType);
+  }
+  if (!period.all) {
+    // Every time of the last day sorts before the next day's date text.
+    conditions << QStringLiteral("DateTime >= ?") << QStringLiteral("DateTime < ?");
+    statement.values.emplace_back(period.startBound);
+    statement.values.emplace_back(period.endBefore);
+  }
+  statement.sql = QStringLiteral("SELECT * FROM Tracking");
+  if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  statement.sql += QStringLiteral(" ORDER BY DateTime");
+  return statement;
+}
+
+QString DatabaseErrorText(qint64 errorNumber, const QString& message) {
+  return QStringLiteral("Database Error: ") + QString::number(errorNumber) + fw::Text::EndOfLine() + fw::Text::EndOfLine() +
+         message;
+}
+
+QString ErrorText(const QString& message) { return QStringLiteral("Error: ") + message; }
+
+void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command) {
+  fw::SystemServices& services = fw::SystemServices::Current();
+  window.Busy();
+  // The overlay goes again on every way out, whatever fails in between.
+  const auto hideOverlay = qScopeGuard([&window] { window.Busy(); });
+
+  if (window.cmbMeasureType().Enabled()) {
+    services.ShowMessageBox(command.editingMessage);
+    return;
+  }
+
+  fw::SQLiteDatabase database;
+  const auto closeDatabase = qScopeGuard([&database] { database.Close(); });
+  const ReportPeriod period = PeriodBounds(window.rgDays().SelectedIndex(), fw::DateTime::Now());
+  std::optional<ReportFilter> filter;
+  if (filtered) filter = ReportFilter{window.cmbActivityFilter().Text(), window.cmbMeasureTypeFilter().Text()};
+  const ReportStatement statement = SelectionStatement(period, filter);
+
+  if (command.beforeConnect && !command.beforeConnect()) return;
+
+  try {
+    const fw::FolderItem dataFile = DataFile();
+    database.SetDatabaseFile(dataFile);
+    if (command.copyUserName) App::Instance().myName = window.txtName().Text();
+
+    // The database never creates a missing file; the test tells the user which it is.
+    if (!command.exportMessages && !dataFile.Exists()) {
+      services.ShowMessageBox(kDatabaseNotFoundMessage);
+      return;
+    }
+    try {
+      database.Connect();
+    } catch (const fw::DatabaseException& e) {
+      services.ShowMessageBox(command.exportMessages ? kCouldNotConnectMessage
+                                                     : DatabaseErrorText(e.ErrorNumber(), e.Message()));
+      return;
+    }
+
+    fw::RowSetPtr rows;
+    try {
+      rows = database.SelectSQL(statement.sql, statement.values);
+    } catch (const fw::DatabaseException& e) {
+      services.ShowMessageBox(command.exportMessages ? ErrorText(e.Message())
+                                                     : DatabaseErrorText(e.ErrorNumber(), e.Message()));
+      return;
+    }
+    if (command.output) command.output(*rows);
+  } catch (const fw::RuntimeException& e) {
+    services.ShowMessageBox(ErrorText(e.Message()));
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,90 @@
+#pragma once
+// The road every report and export command runs: the working overlay, the editing guard, the time
+// span and its date bounds, the command's own connection to the data file, the selection of the
+// matching entries, the closing of the connection and the way out. Each command supplies only its
+// output steps (and, for the exports, a step before connecting).
+//
+// Every way out is handled here: the overlay shown at the start is hidden again and the connection
+// closed, whatever fails in between; every failure is told in a message box.
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/core/DateTime.h"
+#include "framework/core/Variant.h"
+
+namespace fw {
+class RowSet;
+}
+
+namespace vantrel {
+
+class Window1;
+
+// The time spans of the window's rgDays, by index.
+enum class TimeSpan { Days30 = 0, Days60 = 1, Days90 = 2, Year1 = 3, Years2 = 4, All = 5 };
+
+// The date bounds of a time span on a given day. For "All" there are none.
+struct ReportPeriod {
+  bool all = true;
+  QString startBound;  // "YYYY-MM-DD 00:00" of the first day
+  QString endBefore;   // "YYYY-MM-DD" of the day after today: every time of today sorts before it
+};
+
+// The bounds of the rgDays index (0..5) on the day of `now`; the start day counts calendar days
+// back from today (30, 60, 90, 365 or 730). An index outside 0..5 means "All".
+ReportPeriod PeriodBounds(int selectedIndex, const fw::DateTime& now);
+
+// The filter of the filter commands: exact texts, an empty text included.
+struct ReportFilter {
+  QString activity;
+  QString measureType;
+};
+
+// A statement with its values, every value bound, never written into the text.
+struct ReportStatement {
+  QString sql;
+  std::vector<fw::Variant> values;
+};
+
+// All columns of the matching entries of "Tracking", ordered by DateTime.
+ReportStatement SelectionStatement(const ReportPeriod& period, const std::optional<ReportFilter>& filter);
+
+// The messages of the road.
+inline const QString kReportEditingMessage =
+    QStringLiteral("A report can not be done while editing or creating a reading");
+inline const QString kExportEditingMessage =
+    QStringLiteral("An export can not be done while editing or creating a reading");
+inline const QString kDatabaseNotFoundMessage = QStringLiteral("Database not found.");
+inline const QString kCouldNotConnectMessage = QStringLiteral("Could not connect to database");
+
+// "Database Error: " + number + two line ends + message.
+QString DatabaseErrorText(qint64 errorNumber, const QString& message);
+// "Error: " + message.
+QString ErrorText(const QString& message);
+
+// What one command adds to the road.
+struct ReportCommand {
+  // Shown, and nothing else done, while an entry is being edited or created.
+  QString editingMessage = kReportEditingMessage;
+  // The PDF and print commands copy the name field into App.myName for the report layout.
+  bool copyUserName = true;
+  // The PDF and print commands: a missing data file is "Database not found.", a failed connection
+  // or selection "Database Error: " with number and message. The exports: no existence test, a
+  // failed connection "Could not connect to database", a failed selection "Error: " + message.
+  bool exportMessages = false;
+  // Runs after the bounds are known and before the connection is made (the export's save dialog);
+  // False ends the command quietly.
+  std::function<bool()> beforeConnect;
+  // The command's output steps with the selected rows. Any exception they raise is shown as
+  // "Error: " + its message.
+  std::function<void(fw::RowSet& rows)> output;
+};
+
+// Runs the road for one press of a command's button; `filtered` adds the activity and measurement
+// type of the window's filter boxes.
+void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command);
+
+}  // namespace vantrel

@@ -1,0 +1,174 @@
+// The report engine: pagination into page records, the events and texts of each page, failed runs,
+// and the room a text may take when it is wider than its box.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "framework/core/Graphics.h"
+#include "framework/db/RowSet.h"
+#include "framework/report/PDFDocument.h"
+#include "framework/report/Report.h"
+#include "framework/report/ReportTextFit.h"
+#include "tests/support/QtPrinters.h"
+
+namespace fw {
+namespace {
+
+RowSetPtr Rows(int count) {
+  std::vector<detail::ResultColumn> columns{{"Name", "TEXT", "", "", ""}};
+  std::vector<Variant> cells;
+  for (int i = 1; i <= count; ++i) cells.emplace_back(QStringLiteral("row %1").arg(i));
+  return std::make_shared<RowSet>(std::move(columns), std::move(cells));
+}
+
+// A report in points on pages 100 high: header, footer and body rows 10 high, so 8 rows a page.
+class SmallReport : public Report {
+ public:
+  SmallReport() : Report(ReportUnits::Points) {
+    title = NewItem<ReportLabel>("title");
+    title->Text = "Title";
+    pageNumber = NewItem<ReportPageNumberLabel>("pageNumber");
+    field = NewItem<ReportField>("field");
+    field->DataField = "Name";
+    header = NewSection("header");
+    header->Height = 10;
+    header->AddControl(title);
+    footer = NewSection("footer");
+    footer->Height = 10;
+    footer->AddControl(pageNumber);
+    body = NewSection("body");
+    body->Height = 10;
+    body->AddControl(field);
+    AddHeader(header);
+    AddFooter(footer);
+    ReportGroup* group = NewGroup("group");
+    group->AddDetail(body);
+    AddGroup(group);
+  }
+  ReportLabel* title;
+  ReportPageNumberLabel* pageNumber;
+  ReportField* field;
+  ReportSection *header, *footer, *body;
+};
+
+TEST(ReportRun, RowsFillPagesBetweenHeaderAndFooter) {
+  const struct {
+    int rows;
+    std::vector<int> perPage;
+  } cases[] = {{0, {0}}, {1, {1}}, {8, {8}}, {9, {8, 1}}, {17, {8, 8, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    SmallReport report;
+    ASSERT_TRUE(report.Run(*Rows(c.rows), 50, 100));
+    const ReportDocumentPtr doc = report.Document();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->PageCount(), static_cast<int>(c.perPage.size()));
+    int row = 0;
+    for (int p = 0; p < doc->PageCount(); ++p) {
+      const ReportPage& page = doc->Pages()[static_cast<size_t>(p)];
+      EXPECT_EQ(page.number, p + 1);
+      ASSERT_EQ(page.bands.size(), static_cast<size_t>(c.perPage[static_cast<size_t>(p)] + 2));
+      EXPECT_EQ(page.bands.front().section, report.header);
+      EXPECT_EQ(page.bands.front().texts, QStringList{"Title"});
+      EXPECT_EQ(page.bands.back().section, report.footer);
+      EXPECT_EQ(page.bands.back().top, 90);
+      EXPECT_EQ(page.bands.back().texts, QStringList{QString::number(p + 1)});
+      for (size_t b = 1; b + 1 < page.bands.size(); ++b) {
+        EXPECT_EQ(page.bands[b].top, 10.0 * static_cast<double>(b));
+        EXPECT_EQ(page.bands[b].texts, QStringList{QStringLiteral("row %1").arg(++row)});
+      }
+    }
+    EXPECT_EQ(row, c.rows);
+  }
+}
+
+TEST(ReportRun, BeforePrintingRunsOncePerPageAndItsTextPrints) {
+  SmallReport report;
+  int calls = 0;
+  report.title->BeforePrinting = [&](ReportLabel& label) { label.Text = QStringLiteral("call %1").arg(++calls); };
+  ASSERT_TRUE(report.Run(*Rows(20), 50, 100));
+  ASSERT_EQ(report.Document()->PageCount(), 3);
+  EXPECT_EQ(calls, 3);
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(report.Document()->Pages()[static_cast<size_t>(p)].bands.front().texts,
+              QStringList{QStringLiteral("call %1").arg(p + 1)});
+  }
+}
+
+TEST(ReportRun, FailsWithAReasonAndNoDocument) {
+  SmallReport tooSmall;
+  EXPECT_FALSE(tooSmall.Run(*Rows(1), 50, 25));
+  EXPECT_FALSE(tooSmall.ErrorMessage().isEmpty());
+  EXPECT_FALSE(tooSmall.Document());
+
+  SmallReport unknownColumn;
+  unknownColumn.field->DataField = "Missing";
+  EXPECT_FALSE(unknownColumn.Run(*Rows(1), 50, 100));
+  EXPECT_TRUE(unknownColumn.ErrorMessage().contains("Missing")) << unknownColumn.ErrorMessage().toStdString();
+  EXPECT_FALSE(unknownColumn.Document());
+
+  PDFDocument pdf(50, 100);
+  EXPECT_FALSE(unknownColumn.Run(RowSetPtr(), pdf));
+}
+
+// The room of a text: its grid cell, or from its anchored edge to its neighbour or the grid's edge.
+TEST(ReportTextRoom, CellsNeighboursAndGridEdges) {
+  Report report(ReportUnits::Points);
+  ReportSection* section = report.NewSection("s");
+  for (double x : {0.0, 100.0, 200.0}) {
+    auto* line = report.NewItem<ReportLineShape>("line");
+    line->X1 = line->X2 = x;
+    line->Y1 = 20;
+    line->Y2 = 40;
+    section->AddControl(line);
+  }
+  auto label = [&](double left, double top, double width, int align) {
+    auto* l = report.NewItem<ReportLabel>("label");
+    l->Left = left;
+    l->Top = top;
+    l->Width = width;
+    l->Height = 10;
+    l->TextAlign = align;
+    section->AddControl(l);
+    return l;
+  };
+  ReportLabel* inCell = label(110, 25, 30, ReportLabel::AlignCenter);
+  ReportLabel* leftFacing = label(10, 0, 40, ReportLabel::AlignLeft);
+  ReportLabel* rightFacing = label(60, 0, 20, ReportLabel::AlignRight);
+  ReportLabel* alone = label(120, 0, 10, ReportLabel::AlignLeft);
+  ReportLabel* beforeLeftAligned = label(85, 0, 10, ReportLabel::AlignLeft);
+
+  const auto room = [&](ReportLabel* l) {
+    const ReportTextRoom r = TextRoom(report, *section, *l);
+    return std::make_pair(r.left, r.right);
+  };
+  EXPECT_EQ(room(inCell), std::make_pair(100 + kCellPadding, 200 - kCellPadding));
+  // Facing each other: the gap 50..60 is shared.
+  EXPECT_EQ(room(leftFacing), std::make_pair(10.0, 55 - kCellPadding));
+  EXPECT_EQ(room(rightFacing), std::make_pair(55 + kCellPadding, 80.0));
+  // Nothing to its right: the grid's right edge.
+  EXPECT_EQ(room(alone), std::make_pair(120.0, 200.0));
+  // A left-aligned neighbour does not grow towards it: up to its box, less a cell's spacing.
+  EXPECT_EQ(room(beforeLeftAligned), std::make_pair(85.0, 120 - 2 * kCellPadding));
+}
+
+TEST(ReportTextFit, ShrinksOnlyAsFarAsItMustDownToTheFloor) {
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.setDotsPerMeterX(2835);  // 72 dpi: one unit is one point
+  image.setDotsPerMeterY(2835);
+  Graphics g(&image, Graphics::FontUnits::Points);
+  g.SetFontName("Helvetica");
+  const QString text = QStringLiteral("Measurement Type");
+  g.SetFontSize(12);
+  const double designedWidth = g.TextWidth(text);
+
+  EXPECT_EQ(FitTextSize(g, text, 12, designedWidth + 1, 1), 12);
+  const double size = FitTextSize(g, text, 12, designedWidth * 0.75, 1);
+  EXPECT_LT(size, 12);
+  EXPECT_GT(size, 12 * 0.75 - 0.5);
+  g.SetFontSize(size);
+  EXPECT_LE(g.TextWidth(text), designedWidth * 0.75);
+  EXPECT_EQ(FitTextSize(g, text, 12, 5, 1), kMinimumTextSize);
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,246 @@
+// The "Print Report" commands as a user meets them, printed for real through a PDF-format printer:
+// the pages and their texts, the paper, the page range, the optional settings file, cancel, an
+// empty selection, failures, and the program's real printer dialog.
+#include <QPdfDocument>
+#include <QPageRanges>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "ReportsFixture.h"
+#include "framework/db/SQLiteDatabase.h"
+#include "framework/desktop/DesktopComboBox.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopServices.h"
+#include "framework/desktop/DesktopTextField.h"
+#include "framework/plugins/DesktopCustomButton.h"
+#include "reports/PrintReport.h"
+#include "tests/support/PrinterAnswers.h"
+
+namespace vantrel::test {
+namespace {
+
+class PrintReport : public ReportsTest {
+ protected:
+  QString Printed() const { return Out() + QStringLiteral("/printed.pdf"); }
+  // Settings of the printer as the dialog finds it.
+  struct Seen {
+    QPageSize::PageSizeId paper = QPageSize::Custom;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 0;
+  };
+  // The dialog notes what it finds; when it prints, the user also turns the paper and asks for 7
+  // copies, which the next print must not keep.
+  void QueueDialogThatLooks(Seen& seen, bool print = false) {
+    services().QueuePrinterDialogAnswer([&seen, print, this](QPrinter* printer) {
+      seen = {printer->pageLayout().pageSize().id(), printer->pageLayout().orientation(), printer->copyCount()};
+      if (!print) return false;
+      printer->setPageOrientation(QPageLayout::Landscape);
+      printer->setCopyCount(7);
+      return testsupport::PrintToPdf(Printed())(printer);
+    });
+  }
+  void UseResources(const QByteArray* settingsFile) {
+    resources_ = std::make_unique<QTemporaryDir>();
+    if (settingsFile) {
+      QFile f(resources_->filePath(QStringLiteral("PrinterSetup.txt")));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(*settingsFile);
+    }
+    folders_.UseResources(resources_->path());
+  }
+  std::unique_ptr<QTemporaryDir> resources_;
+};
+
+// The entries printed on each page, by their comments "Entry N", in order.
+std::vector<std::pair<int, int>> EntryRanges(const QStringList& pages) {
+  std::vector<std::pair<int, int>> ranges;
+  for (const QString& page : pages) {
+    std::vector<int> numbers;
+    for (const auto& m : QRegularExpression(QStringLiteral("Entry (\\d+)")).globalMatch(page)) {
+      numbers.push_back(m.captured(1).toInt());
+    }
+    ranges.emplace_back(numbers.empty() ? 0 : numbers.front(), numbers.empty() ? 0 : numbers.back());
+    for (size_t i = 1; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+  }
+  return ranges;
+}
+
+TEST_F(PrintReport, HundredEntriesFillThePaperPageByPage) {
+  Open(DailyEntries(100));
+  w().txtName().SetText(QStringLiteral("Ada Lovelace"));
+  w().rgDays().SetSelectedIndex(5);  // All
+  const struct {
+    QPageSize::PageSizeId paper;
+    QSizeF points;
+    std::vector<std::pair<int, int>> pages;
+  } papers[] = {
+      {QPageSize::Letter, {612, 792}, {{1, 41}, {42, 82}, {83, 100}}},
+      {QPageSize::A4, {595.28, 841.89}, {{1, 44}, {45, 88}, {89, 100}}},
+  };
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(QPageSize::key(paper.paper).toStdString());
+    services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed(), paper.paper));
+    ClickControl(w().btnPrintReport());
+    ASSERT_EQ(services().Messages(), QStringList());
+    EXPECT_FALSE(OverlayShown());
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(Printed()), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 3);
+    const QStringList pages = PdfPageTexts(Printed());
+    EXPECT_EQ(EntryRanges(pages), paper.pages);
+    for (int page = 0; page < 3; ++page) {
+      EXPECT_NEAR(pdf.pagePointSize(page).width(), paper.points.width(), 0.5);
+      EXPECT_NEAR(pdf.pagePointSize(page).height(), paper.points.height(), 0.5);
+      for (const char* caption : {"Vantrel Report:", "4/7/25", "Name:", "Ada Lovelace", "Date and Time",
+                                  "Measurement Type", "Comment", "Walking"}) {
+        EXPECT_TRUE(pages[page].contains(QString::fromLatin1(caption))) << caption << " on page " << page + 1;
+      }
+      EXPECT_TRUE(pages[page].contains(QRegularExpression(QStringLiteral("Page #\\s*%1").arg(page + 1))));
+    }
+    // The same inch positions as the PDF report, from the sheet's top-left corner.
+    const QString all = pdf.getAllText(0).text();
+    const QRectF title = pdf.getSelectionAtIndex(0, int(all.indexOf("Vantrel Report:")), 15).boundingRectangle();
+    EXPECT_NEAR(title.left(), 0.8 * 72, 3);
+    EXPECT_NEAR(title.center().y(), 0.37 * 72, 4);
+  }
+  EXPECT_EQ(services().PrinterDialogCount(), 2);
+}
+
+TEST_F(PrintReport, APageRangeKeepsThePagesNumbersOfTheWholeReport) {
+  Open(DailyEntries(100));
+  w().rgDays().SetSelectedIndex(5);
+  services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed(), QPageSize::Letter, [](QPrinter& printer) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("1,3")));
+  }));
+  w().btnPrintReport_Pressed();
+  ASSERT_EQ(services().Messages(), QStringList());
+  const QStringList pages = PdfPageTexts(Printed());
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(EntryRanges(pages), (std::vector<std::pair<int, int>>{{1, 41}, {83, 100}}));
+  EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Page #\\s*1"))));
+  EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page #\\s*3"))));
+}
+
+TEST_F(PrintReport, TheSettingsFileIsAppliedBeforeTheDialogOnEveryPrint) {
+  Open(DailyEntries(3));
+  const QByteArray oversized = "paper=A5\n" + QByteArray(64 * 1024, '#');
+  const struct {
+    const char* what;
+    std::optional<QByteArray> file;
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+    int copies;
+  } cases[] = {
+      {"no file", std::nullopt, QPrinter().pageLayout().pageSize().id(), QPageLayout::Portrait, 1},
+      {"letter, landscape, 2 copies", "paper=Letter\r\norientation=landscape\r\ncopies=2\r\n", QPageSize::Letter,
+       QPageLayout::Landscape, 2},
+      {"a4 with noise", "# my printer\npaper = a4\nnonsense\ncopies=500\nfoo=bar\n", QPageSize::A4,
+       QPageLayout::Portrait, 1},
+      {"oversized file ignored whole", oversized, QPrinter().pageLayout().pageSize().id(), QPageLayout::Portrait, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseResources(c.file ? &*c.file : nullptr);
+    // Each print starts again from the file: what the dialog chose the time before is gone.
+    for (bool print : {true, false}) {
+      Seen seen;
+      QueueDialogThatLooks(seen, print);
+      w().btnPrintReport_Pressed();
+      EXPECT_EQ(seen.paper, c.paper);
+      EXPECT_EQ(seen.orientation, c.orientation);
+      EXPECT_EQ(seen.copies, c.copies);
+    }
+  }
+  EXPECT_EQ(services().Messages(), QStringList());
+}
+
+TEST_F(PrintReport, CancelOrNoEntriesPrintNothing) {
+  Open(DailyEntries(3));
+  services().QueuePrinterDialogAnswer(false);
+  ClickControl(w().btnPrintReport());
+  EXPECT_EQ(services().PrinterDialogCount(), 1);
+  EXPECT_EQ(services().Messages(), QStringList());
+  EXPECT_FALSE(OverlayShown());
+
+  // The filter matches nothing: the message, and no printer dialog.
+  w().cmbActivityFilter().SetText(QStringLiteral("Rowing"));
+  ClickControl(w().btnPrintReportFilter());
+  EXPECT_EQ(services().Messages(), QStringList{QStringLiteral("No tracking found for the specified date range.")});
+  EXPECT_EQ(services().PrinterDialogCount(), 1);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(QDir(Out()).isEmpty());
+}
+
+TEST_F(PrintReport, TheFilterCommandPrintsOnlyMatchingEntries) {
+  std::vector<Entry> entries = DailyEntries(3);
+  entries.push_back({"2025-04-06 09:00:00", 7, "Laps", "Swimming", "High", "swim"});
+  Open(entries);
+  w().cmbActivityFilter().SetText(QStringLiteral("Swimming"));
+  w().cmbMeasureTypeFilter().SetText(QStringLiteral("Laps"));
+  services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed()));
+  w().btnPrintReportFilter_Pressed();
+  const QString text = PdfPageTexts(Printed()).join(QString());
+  EXPECT_TRUE(text.contains(QStringLiteral("swim")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Entry")));
+}
+
+// A failure prints nothing and says why: the report cannot be made (a log without a column it
+// prints), the printer cannot start (PDF output without a file, or into a missing folder), or its
+// output is the log.
+TEST_F(PrintReport, AFailureIsToldAndPrintsNothing) {
+  Open(DailyEntries(3));
+  const QByteArray log = ReadBytes(folders_.DataFile());
+  const QString link = Out() + QStringLiteral("/log.pdf");
+  ASSERT_EQ(::symlink(folders_.DataFile().toUtf8().constData(), link.toUtf8().constData()), 0);
+  const struct {
+    const char* what;
+    QString output;
+    QString messageStart;
+  } cases[] = {
+      {"no room for its file", Out() + QStringLiteral("/missing/printed.pdf"), QStringLiteral("Error: Could not create")},
+      {"printer cannot start", QString(), QStringLiteral("Error: The printer could not start printing.")},
+      {"output is the log", folders_.DataFile(), QStringLiteral("Error: ")},
+      {"output is a link to the log", link, QStringLiteral("Error: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services().Clear();
+    services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(c.output));
+    w().btnPrintReport_Pressed();
+    ASSERT_EQ(services().Messages().size(), 1);
+    EXPECT_TRUE(services().LastMessage().startsWith(c.messageStart)) << services().LastMessage().toStdString();
+    EXPECT_FALSE(OverlayShown());
+  }
+  EXPECT_EQ(ReadBytes(folders_.DataFile()), log);
+  EXPECT_FALSE(QDir(Out() + QStringLiteral("/missing")).exists());
+
+  // A run that fails: the old file at the output stays as it was, with no blank page over it.
+  ASSERT_TRUE(WriteBytes(Printed(), "old print"));
+  {
+    fw::SQLiteDatabase db(folders_.DataFile());
+    db.ExecuteSQL("ALTER TABLE Tracking DROP COLUMN Comment");
+    db.Close();
+  }
+  services().Clear();
+  services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed()));
+  w().btnPrintReport_Pressed();
+  ASSERT_EQ(services().Messages().size(), 1);
+  EXPECT_TRUE(services().LastMessage().startsWith(QStringLiteral("Error: The report could not be made: ")))
+      << services().LastMessage().toStdString();
+  EXPECT_EQ(ReadBytes(Printed()), "old print");
+  EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the old file and the link
+}
+
+TEST(PrintingStartup, TheProgramsStartUpRegistersTheRealPrinterDialog) {
+  fw::DesktopServices::SetPrinterDialogProvider(nullptr);
+  PrivateFolders folders;
+  ProgramRun run(folders);
+  EXPECT_TRUE(fw::DesktopServices::HasPrinterDialogProvider());
+}
+
+}  // namespace
+}  // namespace vantrel::test

@@ -1,0 +1,225 @@
+// The road every report command runs: date bounds, the selection, the editing guard, the data file,
+// and that every way out hides the working overlay and tells the user what failed.
+#include <QFile>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "ReportsFixture.h"
+#include "app/window_PDFView.h"
+#include "bound_controls/ComboBox.h"
+#include "bound_controls/EditingButton.h"
+#include "framework/db/SQLiteDatabase.h"
+#include "framework/desktop/DesktopComboBox.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+#include "reports/ReportRoad.h"
+
+namespace vantrel::test {
+namespace {
+
+// ---- Date bounds ----------------------------------------------------------------------------------
+
+TEST(PeriodBounds, CountsCalendarDaysBackFromToday) {
+  const struct {
+    fw::DateTime now;
+    int index;
+    const char* start;
+    const char* endBefore;
+  } cases[] = {
+      {fw::DateTime(2025, 4, 7, 10, 30, 0), 0, "2025-03-08 00:00", "2025-04-08"},
+      {fw::DateTime(2025, 4, 7, 0, 0, 0), 1, "2025-02-06 00:00", "2025-04-08"},
+      {fw::DateTime(2025, 4, 7, 23, 59, 59), 2, "2025-01-07 00:00", "2025-04-08"},
+      {fw::DateTime(2024, 3, 1, 12, 0, 0), 3, "2023-03-02 00:00", "2024-03-02"},  // across 29 February
+      {fw::DateTime(2025, 4, 7, 12, 0, 0), 4, "2023-04-08 00:00", "2025-04-08"},
+      {fw::DateTime(2025, 3, 31, 12, 0, 0), 0, "2025-03-01 00:00", "2025-04-01"},  // month end
+      {fw::DateTime(2024, 12, 31, 12, 0, 0), 0, "2024-12-01 00:00", "2025-01-01"},  // year end
+      {fw::DateTime(2024, 2, 28, 12, 0, 0), 0, "2024-01-29 00:00", "2024-02-29"},  // leap day next
+      {fw::DateTime(2024, 2, 29, 12, 0, 0), 3, "2023-03-01 00:00", "2024-03-01"},
+  };
+  for (const auto& c : cases) {
+    const ReportPeriod p = PeriodBounds(c.index, c.now);
+    SCOPED_TRACE(c.now.SQLDateTime().toStdString() + " index " + std::to_string(c.index));
+    EXPECT_FALSE(p.all);
+    EXPECT_EQ(p.startBound, QString::fromLatin1(c.start));
+    EXPECT_EQ(p.endBefore, QString::fromLatin1(c.endBefore));
+  }
+  EXPECT_TRUE(PeriodBounds(5, fw::DateTime(2025, 4, 7)).all);
+}
+
+// ---- The selection ----------------------------------------------------------------------------------
+
+class Selection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeLog(folders_, {
+                          {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
+                          {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
+                          {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
+                          {"2025-04-07 23:59:30", 1, "Miles", "Running", "", "last minute of today"},
+                          {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
+                          {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
+                          {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
+                      });
+  }
+  // The comments of the selected entries, in order.
+  QStringList Select(int index, std::optional<ReportFilter> filter) {
+    const ReportStatement s = SelectionStatement(PeriodBounds(index, Today()), filter);
+    EXPECT_FALSE(s.sql.contains('\'')) << s.sql.toStdString();  // every value is bound
+    fw::SQLiteDatabase db(folders_.DataFile());
+    QStringList comments;
+    const fw::RowSetPtr rows = db.SelectSQL(s.sql, s.values);
+    for (fw::RowSet& row : *rows) comments << row.Column("Comment").StringValue();
+    db.Close();
+    return comments;
+  }
+  PrivateFolders folders_;
+};
+
+TEST_F(Selection, PeriodAndFilterPickTheRightEntriesInDateOrder) {
+  EXPECT_EQ(Select(0, std::nullopt), QStringList({"first day", "apostrophe", "empty texts", "other type",
+                                                   "last minute of today"}));
+  EXPECT_EQ(Select(5, std::nullopt),
+            QStringList({"day before the span", "first day", "apostrophe", "empty texts", "other type",
+                         "last minute of today", "tomorrow"}));
+  EXPECT_EQ(Select(0, ReportFilter{"Running", "Miles"}), QStringList({"first day", "last minute of today"}));
+  EXPECT_EQ(Select(5, ReportFilter{"Running", "Miles"}),
+            QStringList({"day before the span", "first day", "last minute of today", "tomorrow"}));
+  EXPECT_EQ(Select(0, ReportFilter{"Runner's loop", "Miles"}), QStringList({"apostrophe"}));
+  EXPECT_EQ(Select(5, ReportFilter{"", ""}), QStringList({"empty texts"}));
+  EXPECT_EQ(Select(0, ReportFilter{"Running", ""}), QStringList());
+}
+
+// ---- The road ---------------------------------------------------------------------------------------
+
+bool PreviewOpen() {
+  for (fw::DesktopWindow* window : fw::DesktopWindow::OpenWindows()) {
+    if (dynamic_cast<window_PDFView*>(window) && !window->IsClosed()) return true;
+  }
+  return false;
+}
+
+class Road : public ReportsTest {
+ protected:
+  void SetUp() override { Open(DailyEntries(5)); }
+  QString Target() const { return Out() + QStringLiteral("/Vantrel.pdf"); }
+};
+
+TEST_F(Road, RefusedWhileAnEntryIsEditedOrCreated) {
+  for (int segment : {3, 1}) {  // Edit, then New
+    ASSERT_TRUE(ClickSegment(w().EditingButton1(), segment));
+    ASSERT_TRUE(w().cmbMeasureType().Enabled());
+    services().Clear();
+    for (bool filtered : {false, true}) {
+      if (filtered) w().btnReportToPDFFilter_Pressed();
+      else w().btnReportToPDF_Pressed();
+      EXPECT_EQ(services().LastMessage(), kReportEditingMessage);
+      EXPECT_FALSE(OverlayShown());
+    }
+    EXPECT_EQ(services().Messages().size(), 2);
+    EXPECT_TRUE(services().SaveFileDialogs().empty());
+    ASSERT_TRUE(ClickSegment(w().EditingButton1(), 2));  // Undo
+  }
+  EXPECT_FALSE(QFile::exists(Target()));
+}
+
+TEST_F(Road, AMissingOrBrokenDataFileIsToldAndNothingIsAsked) {
+  ASSERT_TRUE(QFile::rename(folders_.DataFile(), folders_.DataFile() + ".moved"));
+  w().btnReportToPDF_Pressed();
+  EXPECT_EQ(services().Messages(), QStringList{kDatabaseNotFoundMessage});
+  EXPECT_FALSE(QFile::exists(folders_.DataFile()));  // not created by the report's connection
+  EXPECT_FALSE(OverlayShown());
+
+  services().Clear();
+  ASSERT_TRUE(WriteBytes(folders_.DataFile(), QByteArray(4096, 'x')));
+  w().btnReportToPDF_Pressed();
+  ASSERT_EQ(services().Messages().size(), 1);
+  EXPECT_TRUE(services().LastMessage().startsWith("Database Error: 26\n\n")) << services().LastMessage().toStdString();
+  EXPECT_FALSE(OverlayShown());
+
+  // An empty file is a database without the table: the selection fails and is told the same way.
+  services().Clear();
+  ASSERT_TRUE(WriteBytes(folders_.DataFile(), QByteArray()));
+  w().btnReportToPDF_Pressed();
+  EXPECT_EQ(services().Messages(), QStringList{DatabaseErrorText(1, "no such table: Tracking")});
+  EXPECT_TRUE(services().SaveFileDialogs().empty());
+  EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Road, CancelWritesNothing) {
+  services().QueueSaveFileCancel();
+  w().btnReportToPDF_Pressed();
+  EXPECT_EQ(services().SaveFileDialogs().size(), 1u);
+  EXPECT_TRUE(services().Messages().isEmpty());
+  EXPECT_TRUE(QDir(Out()).isEmpty());
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Road, AFailureOfTheOutputIsToldAndTheOverlayAlwaysGoes) {
+  ReportCommand failing;
+  failing.output = [](fw::RowSet&) { throw fw::IOException("the disk is full"); };
+  RunReportRoad(w(), false, failing);
+  EXPECT_EQ(services().Messages(), QStringList{"Error: the disk is full"});
+  EXPECT_FALSE(OverlayShown());
+
+  // Even what the road does not catch leaves the overlay hidden.
+  ReportCommand crashing;
+  crashing.output = [this](fw::RowSet&) {
+    EXPECT_TRUE(OverlayShown());
+    throw std::runtime_error("unexpected");
+  };
+  EXPECT_THROW(RunReportRoad(w(), false, crashing), std::runtime_error);
+  EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Road, AFailedRunOrSaveKeepsTheChosenFileAndShowsNoPreview) {
+  ASSERT_TRUE(WriteBytes(Target(), "old report"));
+
+  // A log whose table lacks a column the report prints: the run fails.
+  {
+    fw::SQLiteDatabase db(folders_.DataFile());
+    db.ExecuteSQL("ALTER TABLE Tracking DROP COLUMN Comment");
+    db.Close();
+  }
+  services().QueueSaveFileAnswer(Target());
+  w().btnReportToPDF_Pressed();
+  ASSERT_EQ(services().Messages().size(), 1);
+  EXPECT_TRUE(services().LastMessage().startsWith("Error: The report could not be made: "))
+      << services().LastMessage().toStdString();
+  EXPECT_EQ(ReadBytes(Target()), "old report");
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Road, AnUnwritableTargetKeepsTheOldFile) {
+  ASSERT_TRUE(WriteBytes(Target(), "old report"));
+  LockedFolder locked(Out());
+  if (!locked.Active()) GTEST_SKIP() << "no way to lock a folder here";
+  services().QueueSaveFileAnswer(Target());
+  w().btnReportToPDF_Pressed();
+  ASSERT_EQ(services().Messages().size(), 1);
+  EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+  EXPECT_EQ(ReadBytes(Target()), "old report");
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Road, TheDataFileIsNeverTheTarget) {
+  const QByteArray log = ReadBytes(folders_.DataFile());
+  const QString link = Out() + QStringLiteral("/link.pdf");
+  ASSERT_EQ(::symlink(folders_.DataFile().toUtf8().constData(), link.toUtf8().constData()), 0);
+  for (const QString& target : {folders_.DataFile(), link}) {
+    services().Clear();
+    services().QueueSaveFileAnswer(target);
+    w().btnReportToPDF_Pressed();
+    ASSERT_EQ(services().Messages().size(), 1);
+    EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().contains("cannot be overwritten"));
+  }
+  EXPECT_EQ(ReadBytes(folders_.DataFile()), log);
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(OverlayShown());
+}
+
+}  // namespace
+}  // namespace vantrel::test
