@@ -163,7 +163,15 @@ QString SearchField::SQLQuery(const QString& text) {
   types.reserve(columns.size());
   for (const QString& name : columns) types.append(name.isEmpty() ? 0 : connection.TableColumnType(name));
 
-  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, ServerOf(database));
+  const SearchServer server = ServerOf(database);
+  // On SQLite the rows are put in key order; without a usable key (reported by the connection) no
+  // row could be listed, so nothing runs.
+  QString key;
+  if (server == SearchServer::SQLite) {
+    key = connection.PrimaryKeyColumn();
+    if (key.isEmpty()) return QString();
+  }
+  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, server, key);
   if (statement.IsEmpty()) return QString();
   // A database of a class the search does not know gets no statement (Search then finds none).
   if (!PreparesFor(database)) return statement.sql;
