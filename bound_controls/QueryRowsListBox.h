@@ -86,6 +86,8 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   void OnSelectionChanged() override;
   // A header click sorts the whole list: a running fill is finished first.
   bool OnHeaderPressed(int column) override;
+  // Emptying the list drops the rows still to come of a running fill.
+  void OnRemovingAllRows() override { CancelFill(); }
 
  private:
   // The separator between the values of a cell: Concatenater, which the first lookup sets to one

@@ -298,6 +298,7 @@ void DesktopListBox::RemoveRowAt(int row) {
 }
 
 void DesktopListBox::RemoveAllRows() {
+  OnRemovingAllRows();
   std::vector<Row>().swap(rows_);  // gives the memory back
   lastAddedRowIndex_ = -1;
   pendingVisibleRow_ = -1;

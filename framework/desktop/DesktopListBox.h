@@ -180,6 +180,8 @@ class DesktopListBox : public DesktopUIControl {
     return RowComparison.Raise(row1, row2, column, result);
   }
   virtual void OnDoublePressed() { DoublePressed.Raise(); }
+  // Called first by RemoveAllRows, before any row goes.
+  virtual void OnRemovingAllRows() {}
 
   void ApplyFont() override;
   void ApplyColors() override;

@@ -86,6 +86,13 @@ TEST_F(ChunkedFill, ANewerSearchCancelsTheRunningFill) {
   // The older fill added nothing after the newer search emptied the list.
   ExpectKeysInOrder(w, kEntries);
   EXPECT_TRUE(services->Messages().isEmpty());
+  // Emptying the list by other means ends a running fill as well.
+  w->field->Search();
+  ASSERT_TRUE(w->list->IsFilling());
+  w->list->RemoveAllRows();
+  EXPECT_FALSE(w->list->IsFilling());
+  UntilFilled(w);
+  EXPECT_EQ(w->list->RowCount(), 0);
 }
 
 TEST_F(ChunkedFill, OperationsOnTheListFinishTheFillFirst) {
