@@ -18,8 +18,10 @@
 
 namespace bench {
 
+// A sample log of that many entries, made once by make-sample-db and kept in the temporary folder.
+// The name carries the schema's generation, so a log made before the date index is not reused.
 inline QString SampleDatabase(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
+  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1-nocase.sqlite").arg(entries));
   if (QFileInfo::exists(path)) return path;
   const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
   QProcess process;

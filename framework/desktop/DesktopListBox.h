@@ -119,6 +119,9 @@ class DesktopListBox : public DesktopUIControl {
   void AddRow(const QString& text);
   // Appends a row with the given cells (and tag): the bulk path.
   void AddRow(const QStringList& cells, const Variant& tag = Variant());
+  // Appends tags.size() rows as one change: `cells` holds `columns` texts per row, row after row
+  // (texts past ColumnCount are dropped). The fill path of large lists.
+  void AddRows(const std::vector<QString>& cells, int columns, const std::vector<Variant>& tags);
   // Inserts a row at `index` (0..RowCount); a selected row after it stays selected.
   void AddRowAt(int index, const QString& text);
   // Reserves room for `count` rows in all, before a large fill.
@@ -177,6 +180,8 @@ class DesktopListBox : public DesktopUIControl {
     return RowComparison.Raise(row1, row2, column, result);
   }
   virtual void OnDoublePressed() { DoublePressed.Raise(); }
+  // Called first by RemoveAllRows, before any row goes.
+  virtual void OnRemovingAllRows() {}
 
   void ApplyFont() override;
   void ApplyColors() override;
