@@ -207,6 +207,11 @@ void DesktopUIControl::SetTooltip(const QString& text) {
   setToolTip(text);
 }
 
+void DesktopUIControl::SetAccessibleName(const QString& name) {
+  accessibleName_ = name;
+  (content_ ? content_.data() : this)->setAccessibleName(name);
+}
+
 void DesktopUIControl::SetTransparent(bool on) {
   transparent_ = on;
   ApplyColors();
