@@ -1,11 +1,15 @@
 #include "framework/desktop/Accessibility.h"
 
 #include <QAccessibleObject>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QList>
 #include <QWindow>
 
 #include "framework/desktop/DesktopCanvas.h"
+#include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopImageViewer.h"
 #include "framework/desktop/DesktopSegmentedButton.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -43,6 +47,45 @@ class GraphicAccessible : public QAccessibleWidget {
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// The combo box of a choice control. Qt names a combo box on Linux by its current text and leaves its
+// label to a relation with a sibling label, which ours never have: this one is named by the control's
+// accessible name (the label beside it) when it has one, and tells its current text as its value.
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return combo()->accessibleName().isEmpty() ? combo()->currentText() : combo()->accessibleName();
+      case QAccessible::Value: return combo()->currentText();
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+  // The pop-up list, then the text field of an editable box.
+  int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(combo()->view());
+    if (index == 1 && combo()->isEditable()) return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->object() == combo()->view()) return 0;
+    if (combo()->isEditable() && child->object() == combo()->lineEdit()) return 1;
+    return -1;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
+    if (combo()->view()->isVisible()) combo()->hidePopup();
+    else combo()->showPopup();
+  }
+
+ private:
+  QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // A segmented button: a group whose children are its segments.
@@ -146,6 +189,8 @@ QAccessibleInterface* FrameworkFactory(const QString& className, QObject* object
   if (className == QLatin1String("fw::DesktopSegmentedButton"))
     return new SegmentedButtonAccessible(static_cast<DesktopSegmentedButton*>(object));
   if (className == QLatin1String("fw::Segment")) return new SegmentAccessible(static_cast<Segment*>(object));
+  if (className == QLatin1String("QComboBox") && qobject_cast<DesktopChoiceControl*>(object->parent()))
+    return new ComboBoxAccessible(static_cast<QComboBox*>(object));
   if (className == QLatin1String("fw::DesktopCanvas") || className == QLatin1String("fw::DesktopImageViewer"))
     return new GraphicAccessible(static_cast<DesktopUIControl*>(object));
   return nullptr;

@@ -1,0 +1,177 @@
+// The main window as a screen reader finds it, through Qt's accessibility API: a frame holding the
+// result list as a table, the editing button's segments as named push buttons that edit and save an
+// entry end to end, the report buttons, the time-span radio buttons and every form field named by the
+// label beside it.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "bound_controls/ComboBox.h"
+#include "bound_controls/DateTimePicker.h"
+#include "bound_controls/EditingButton.h"
+#include "bound_controls/NumberField.h"
+#include "bound_controls/QueryRowsListBox.h"
+#include "bound_controls/SearchField.h"
+#include "bound_controls/TextArea.h"
+#include "framework/desktop/DesktopRadioGroup.h"
+
+namespace vantrel::test {
+namespace {
+
+const std::vector<Entry> kEntries = {
+    {"2024-05-01 08:00:00", 10, "Laps", "Swimming", "Low", ""},
+    {"2024-05-02 08:00:00", 20, "Steps", "Walking", "Low", ""},
+    {"2024-06-03 08:00:00", 30, "Sets", "Weightlifting", "High", ""},
+};
+
+class WindowForReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_.MakeDataFolder();
+    ASSERT_TRUE(QFile::copy(folders_.TemplateFile(), folders_.DataFile()));
+    QFile::setPermissions(folders_.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
+    AddEntries(folders_.DataFile(), kEntries);
+    run_ = std::make_unique<ProgramRun>(folders_);
+    ASSERT_TRUE(run_->Open());
+  }
+  Window1& w() { return Window1::Instance(); }
+
+  // Every described object below `root` in tree order; a table's cells are read through the table.
+  static QList<QAccessibleInterface*> Tree(QAccessibleInterface* root) {
+    QList<QAccessibleInterface*> out;
+    for (int i = 0; i < root->childCount(); ++i) {
+      QAccessibleInterface* c = root->child(i);
+      if (!c) continue;
+      out << c;
+      if (c->role() != QAccessible::Table) out << Tree(c);
+    }
+    return out;
+  }
+  QList<QAccessibleInterface*> Tree() { return Tree(QAccessible::queryAccessibleInterface(&w())); }
+  QList<QAccessibleInterface*> WithRole(QAccessible::Role role) {
+    QList<QAccessibleInterface*> out;
+    for (QAccessibleInterface* i : Tree())
+      if (i->role() == role) out << i;
+    return out;
+  }
+  QAccessibleInterface* Named(QAccessible::Role role, const QString& name) {
+    for (QAccessibleInterface* i : WithRole(role))
+      if (i->text(QAccessible::Name) == name) return i;
+    return nullptr;
+  }
+  // Presses as a reader does: the action, then the turn of the event loop that runs it.
+  static void Press(QAccessibleInterface* button) {
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+  }
+
+  PrivateFolders folders_;
+  std::unique_ptr<ProgramRun> run_;
+};
+
+TEST_F(WindowForReaders, EveryFieldAndButtonIsNamed) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&w());
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  EXPECT_EQ(frame->text(QAccessible::Name), "Vantrel - By: Orlenby Software");
+
+  // Each field once, by the label beside it, on the widget that takes the focus (the labels
+  // themselves are static texts).
+  const struct {
+    const char* name;
+    QWidget* focus;
+  } fields[] = {
+      {"Date and Time of activity", w().dtpDate().focusProxy()},
+      {"Amount", w().numAmount().focusProxy()},
+      {"Measurement Type", w().cmbMeasureType().focusProxy()},
+      {"Activity", w().cmbActivity().focusProxy()},
+      {"Intensity", w().cmbIntensity().focusProxy()},
+      {"Comments", w().txtComments().focusProxy()},
+      {"Name", w().txtName().focusProxy()},
+      {"Filter by Measurement Type", w().cmbMeasureTypeFilter().focusProxy()},
+      {"Filter by Activity", w().cmbActivityFilter().focusProxy()},
+  };
+  const QList<QAccessibleInterface*> tree = Tree();
+  for (const auto& f : fields) {
+    int found = 0;
+    for (QAccessibleInterface* i : tree) {
+      if (i->role() == QAccessible::StaticText || i->text(QAccessible::Name) != QLatin1String(f.name)) continue;
+      ++found;
+      EXPECT_EQ(i->object(), f.focus) << f.name;
+    }
+    EXPECT_EQ(found, 1) << f.name;
+  }
+
+  QStringList buttons;
+  for (QAccessibleInterface* b : WithRole(QAccessible::Button)) buttons << b->text(QAccessible::Name);
+  for (const char* caption : {"Print Report", "Report To PDF", "Export To Excel"})
+    EXPECT_EQ(buttons.count(QLatin1String(caption)), 2) << caption;
+  for (const char* caption : {"Delete", "New", "Undo", "Edit", "Refresh The List", "Backup Data", "Restore Data",
+                              "About", "License"})
+    EXPECT_EQ(buttons.count(QLatin1String(caption)), 1) << caption;
+
+  // The time span: six radio buttons, checked as rgDays says.
+  auto checked = [&] {
+    QStringList on;
+    const QList<QAccessibleInterface*> radios = WithRole(QAccessible::RadioButton);
+    EXPECT_EQ(radios.size(), 6);
+    for (QAccessibleInterface* r : radios)
+      if (r->state().checked) on << r->text(QAccessible::Name);
+    return on;
+  };
+  EXPECT_EQ(checked(), QStringList{"30 Days"});
+  w().rgDays().SetSelectedIndex(3);
+  EXPECT_EQ(checked(), QStringList{"1 Year"});
+}
+
+TEST_F(WindowForReaders, TheListIsATableThatFollowsTheSearch) {
+  const QList<QAccessibleInterface*> tables = WithRole(QAccessible::Table);
+  ASSERT_EQ(tables.size(), 1);
+  QAccessibleTableInterface* table = tables.first()->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->columnDescription(0), "Date Time");
+  EXPECT_EQ(table->columnDescription(2), "Measurement Type");
+  EXPECT_EQ(table->selectedRows(), QList<int>{0});
+
+  w().SearchTracking().SetText("2024-05");
+  QApplication::processEvents();
+  VURov::QueryRowsListBox& list = w().SearchResults();
+  ASSERT_EQ(list.RowCount(), 2);
+  ASSERT_EQ(table->rowCount(), 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(table->cellAt(r, c)->text(QAccessible::Name), list.CellTextAt(r, c));
+  EXPECT_TRUE(table->cellAt(0, 2)->text(QAccessible::Name) == "Laps" ||
+              table->cellAt(0, 2)->text(QAccessible::Name) == "Steps");
+}
+
+TEST_F(WindowForReaders, TheEditingButtonsSegmentsEditAndSaveAnEntry) {
+  QAccessibleTableInterface* table = WithRole(QAccessible::Table).first()->tableInterface();
+  ASSERT_TRUE(table->selectRow(1));
+  QApplication::processEvents();
+  ASSERT_EQ(w().SearchResults().SelectedRowIndex(), 1);
+  const fw::Variant key = w().SearchResults().RowTagAt(1);
+  ASSERT_EQ(w().numAmount().Text(), w().SearchResults().CellTextAt(1, 1)) << "the row is loaded";
+
+  QAccessibleInterface* edit = Named(QAccessible::Button, "Edit");
+  QAccessibleInterface* undo = Named(QAccessible::Button, "Undo");
+  ASSERT_TRUE(edit && undo);
+  EXPECT_TRUE(undo->state().disabled);
+  Press(edit);
+  EXPECT_EQ(edit->text(QAccessible::Name), "Done");
+  EXPECT_TRUE(w().cmbMeasureType().Enabled());
+
+  w().numAmount().SetFocus();
+  w().numAmount().QtLineEdit()->selectAll();
+  QTest::keyClicks(w().numAmount().QtLineEdit(), "4321");
+  EXPECT_FALSE(undo->state().disabled);
+  Press(Named(QAccessible::Button, "Done"));
+  EXPECT_EQ(edit->text(QAccessible::Name), "Edit");
+  EXPECT_EQ(CountRows(folders_.DataFile(), "ID = ? AND Amount = 4321", {key}), 1);
+  EXPECT_TRUE(run_->services().Messages().isEmpty()) << run_->services().LastMessage().toStdString();
+}
+
+}  // namespace
+}  // namespace vantrel::test
