@@ -12,6 +12,7 @@
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopImageViewer.h"
 #include "framework/desktop/DesktopSegmentedButton.h"
+#include "framework/desktop/DesktopSeparator.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/Guard.h"
 #include "framework/desktop/ListBoxAccessible.h"
@@ -191,6 +192,8 @@ QAccessibleInterface* FrameworkFactory(const QString& className, QObject* object
   if (className == QLatin1String("fw::Segment")) return new SegmentAccessible(static_cast<Segment*>(object));
   if (className == QLatin1String("QComboBox") && qobject_cast<DesktopChoiceControl*>(object->parent()))
     return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+  if (className == QLatin1String("fw::DesktopSeparator"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
   if (className == QLatin1String("fw::DesktopCanvas") || className == QLatin1String("fw::DesktopImageViewer"))
     return new GraphicAccessible(static_cast<DesktopUIControl*>(object));
   return nullptr;

@@ -6,7 +6,8 @@
 //  - every window is a frame named by its title (a modal one a dialog);
 //  - the result list is a table: rows, columns, headings, cells, the selected row (ListBoxAccessible);
 //  - a segmented button is a group holding one push button per segment, each with a press action;
-//  - a canvas and an image viewer are graphics named by their accessible name, tooltip or name.
+//  - a canvas and an image viewer are graphics named by their accessible name, tooltip or name;
+//  - a separator is a separator, and a choice control's combo box is named by the control's name.
 // Qt keeps the first description it makes for an object, so InstallAccessibility must run before any
 // window is built: the application object installs it when it is created.
 //

@@ -17,6 +17,8 @@
 #include "framework/desktop/DesktopImageViewer.h"
 #include "framework/desktop/DesktopListBox.h"
 #include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopSearchField.h"
+#include "framework/desktop/DesktopSeparator.h"
 #include "framework/desktop/DesktopSegmentedButton.h"
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -292,6 +294,12 @@ TEST_F(AccessibilityTest, WindowsAreFramesAndGraphicsAndFieldsAreNamed) {
   field->SetAccessibleName(QStringLiteral("Name"));
   auto* filter = window->AddControl<fw::DesktopComboBox>(QStringLiteral("cmbActivityFilter"));
   filter->SetAccessibleName(QStringLiteral("Filter by Activity"));
+  filter->AddRows({QStringLiteral("Aerobics"), QStringLiteral("Badminton")});
+  filter->SetSelectedRowIndex(1);
+  auto* search = window->AddControl<fw::DesktopSearchField>(QStringLiteral("SearchTracking"));
+  search->SetHint(QStringLiteral("Search: DateTime, Reading"));
+  search->SetTooltip(QStringLiteral("With this search field, you can search."));
+  auto* separator = window->AddControl<fw::DesktopSeparator>(QStringLiteral("sepBackUps"));
 
   QAccessibleInterface* frame = Of(window.get());
   EXPECT_EQ(frame->role(), QAccessible::Window);
@@ -307,6 +315,11 @@ TEST_F(AccessibilityTest, WindowsAreFramesAndGraphicsAndFieldsAreNamed) {
   // The name is on the widget that takes the focus, where a reader lands.
   EXPECT_EQ(Of(field->QtLineEdit())->text(QAccessible::Name), "Name");
   EXPECT_EQ(Of(filter->QtComboBox())->text(QAccessible::Name), "Filter by Activity");
+  EXPECT_EQ(Of(filter->QtComboBox())->text(QAccessible::Value), "Badminton");
+  // Without a name of its own, a search field is named by its hint; a tooltip is read as description.
+  EXPECT_EQ(Of(search->focusProxy())->text(QAccessible::Name), "Search: DateTime, Reading");
+  EXPECT_EQ(Of(search->focusProxy())->text(QAccessible::Description), "With this search field, you can search.");
+  EXPECT_EQ(Of(separator)->role(), QAccessible::Separator);
 }
 
 }  // namespace
