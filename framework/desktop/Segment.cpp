@@ -19,7 +19,7 @@ void Segment::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
   Changed(width_ <= 0);
-  NotifyAccessibleNameChanged(this);
+  if (Owner()) NotifyAccessibleNameChanged(this);
 }
 
 void Segment::SetIcon(PicturePtr icon) {
@@ -39,7 +39,7 @@ void Segment::SetEnabled(bool enabled) {
   Changed(false);
   QAccessible::State changed;
   changed.disabled = true;
-  NotifyAccessibleStateChanged(this, changed);
+  if (Owner()) NotifyAccessibleStateChanged(this, changed);
 }
 
 void Segment::SetSelected(bool selected) {
@@ -48,7 +48,7 @@ void Segment::SetSelected(bool selected) {
   Changed(false);
   QAccessible::State changed;
   changed.checked = true;
-  NotifyAccessibleStateChanged(this, changed);
+  if (Owner()) NotifyAccessibleStateChanged(this, changed);
 }
 
 }  // namespace fw

@@ -21,19 +21,12 @@
 namespace vantrel::test {
 namespace {
 
-const std::vector<Entry> kEntries = {
-    {"2024-05-01 08:00:00", 10, "Laps", "Swimming", "Low", ""},
-    {"2024-05-02 08:00:00", 20, "Steps", "Walking", "Low", ""},
-    {"2024-06-03 08:00:00", 30, "Sets", "Weightlifting", "High", ""},
-};
-
 class WindowForReaders : public ::testing::Test {
  protected:
   void SetUp() override {
-    folders_.MakeDataFolder();
-    ASSERT_TRUE(QFile::copy(folders_.TemplateFile(), folders_.DataFile()));
-    QFile::setPermissions(folders_.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
-    AddEntries(folders_.DataFile(), kEntries);
+    ASSERT_TRUE(MakeLog(folders_, {{"2024-05-01 07:15:00", 5, "Distance Kilometers", "Running", "High", "park"},
+                                   {"2024-05-09 18:40:00", 45, "Duration Minutes", "Yoga", "Low", ""},
+                                   {"2024-06-12 06:30:00", 12, "Laps", "Swimming", "Moderate", "pool"}}));
     run_ = std::make_unique<ProgramRun>(folders_);
     ASSERT_TRUE(run_->Open());
   }
@@ -143,8 +136,9 @@ TEST_F(WindowForReaders, TheListIsATableThatFollowsTheSearch) {
   ASSERT_EQ(table->rowCount(), 2);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(table->cellAt(r, c)->text(QAccessible::Name), list.CellTextAt(r, c));
-  EXPECT_TRUE(table->cellAt(0, 2)->text(QAccessible::Name) == "Laps" ||
-              table->cellAt(0, 2)->text(QAccessible::Name) == "Steps");
+  QStringList types{table->cellAt(0, 2)->text(QAccessible::Name), table->cellAt(1, 2)->text(QAccessible::Name)};
+  types.sort();
+  EXPECT_EQ(types, (QStringList{"Distance Kilometers", "Duration Minutes"}));
 }
 
 TEST_F(WindowForReaders, TheEditingButtonsSegmentsEditAndSaveAnEntry) {
