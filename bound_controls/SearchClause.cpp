@@ -103,7 +103,7 @@ QString QuoteSearchTable(const QString& table, SearchServer server) {
 }
 
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
-                                     const QString& text, SearchServer server) {
+                                     const QString& text, SearchServer server, const QString& keyColumn) {
   auto typeAt = [&types](int i) { return i < types.size() ? types.at(i) : 0; };
 
   bool anyNumeric = false;
@@ -138,7 +138,10 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
     const int type = typeAt(i);
     const QString column = QuoteSearchIdentifier(columns.at(i), server);
     if (IsSearchTextType(type)) {
-      conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
+      if (server == SearchServer::SQLite)
+        conditions << column + QStringLiteral(" LIKE ") + placeholder();
+      else
+        conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
       result.values.append({fw::Variant(searchValue + QLatin1Char('%')), codes.text});
     } else if (IsSearchNumericType(type)) {
       if (rangeForm) {
@@ -158,6 +161,8 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
   if (conditions.isEmpty()) return {};
   result.sql = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server) + QStringLiteral(" WHERE ") +
                conditions.join(QStringLiteral(" OR "));
+  if (server == SearchServer::SQLite && !keyColumn.isEmpty())
+    result.sql += QStringLiteral(" ORDER BY ") + QuoteSearchIdentifier(keyColumn, server);
   return result;
 }
 
