@@ -159,10 +159,17 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
   }
 
   if (conditions.isEmpty()) return {};
-  result.sql = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server) + QStringLiteral(" WHERE ") +
-               conditions.join(QStringLiteral(" OR "));
-  if (server == SearchServer::SQLite && !keyColumn.isEmpty())
-    result.sql += QStringLiteral(" ORDER BY ") + QuoteSearchIdentifier(keyColumn, server);
+  const QString from = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server);
+  const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
+  if (server == SearchServer::SQLite && !keyColumn.isEmpty()) {
+    // The keys found first (from the index alone when it covers the condition), then the rows in key
+    // order: no sort of whole rows stands before the first row.
+    const QString key = QuoteSearchIdentifier(keyColumn, server);
+    result.sql = from + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
+                 QuoteSearchTable(table, server) + where + QStringLiteral(") ORDER BY ") + key;
+  } else {
+    result.sql = from + where;
+  }
   return result;
 }
 

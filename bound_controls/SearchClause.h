@@ -50,8 +50,9 @@ QString QuoteSearchTable(const QString& table, SearchServer server);
 // is not a column of the table; missing entries count as 0).
 // On SQLite a text column is matched with a plain "column LIKE ?": SQLite's LIKE folds ASCII letters
 // as LOWER does, so the rows are the same, no lower() runs per row, and an index with NOCASE
-// collation on the column can answer a prefix as a range. The rows then come in key order
-// ("ORDER BY" the `keyColumn`, when given), as a scan of the table gives them, not in index order.
+// collation on the column can answer a prefix as a range. With a `keyColumn` the conditions pick the
+// keys ("key IN (SELECT key ... WHERE ...)") and the rows come ORDER BY the key, as a scan of the table
+// gives them, not in index order; the first row needs no sort of whole rows.
 // The other servers keep "LOWER(column) LIKE LOWER(?)" and no ORDER BY.
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
                                      const QString& text, SearchServer server, const QString& keyColumn = QString());

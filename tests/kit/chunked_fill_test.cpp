@@ -43,11 +43,7 @@ class ChunkedFill : public ::testing::Test {
 
 TEST_F(ChunkedFill, TheFirstChunkIsListedAndLoadedAndTheRestFollows) {
   Opened w(file.Path());
-  int loads = 0;
-  w->connection->LoadingRow.Connect([&](const fw::RowSetPtr&) {
-    ++loads;
-    return true;
-  });
+  const std::shared_ptr<int> loads = w.CountLoads();
   w->field->Search();
   EXPECT_EQ(w->list->RowCount(), VURov::QueryRowsListBox::FirstChunkRows);
   EXPECT_TRUE(w->list->IsFilling());
@@ -55,25 +51,22 @@ TEST_F(ChunkedFill, TheFirstChunkIsListedAndLoadedAndTheRestFollows) {
   UntilFilled(w);
   ExpectKeysInOrder(w, kEntries);
   EXPECT_EQ(w->list->CellTextAt(kEntries - 1, 1), QString::number(100 + kEntries - 1));
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(*loads, 1);
   EXPECT_EQ(w->list->SelectedRowIndex(), 0);
 }
 
 TEST_F(ChunkedFill, FourKeysTypedDuringAFillCostOneMoreSearch) {
   Opened w(file.Path());  // the opening search of every row is still filling
   ASSERT_TRUE(w->list->IsFilling());
-  int loads = 0, changes = 0;
-  w->connection->LoadingRow.Connect([&](const fw::RowSetPtr&) {
-    ++loads;
-    return true;
-  });
+  const std::shared_ptr<int> loads = w.CountLoads();
+  int changes = 0;
   w->field->TextChanged.Connect([&] { ++changes; });
 
   QTest::keyClicks(w->field->QtLineEdit(), QStringLiteral("2025"));
-  EXPECT_EQ(loads, 0);    // no key searched by itself
+  EXPECT_EQ(*loads, 0);    // no key searched by itself
   EXPECT_EQ(changes, 4);  // but each one was a change of the text
   UntilFilled(w);
-  EXPECT_EQ(loads, 1);    // one search, for the latest text
+  EXPECT_EQ(*loads, 1);    // one search, for the latest text
   const int found = file.Count(QStringLiteral("WHERE DateTime LIKE '2025%'"));
   ASSERT_GT(found, 0);
   EXPECT_EQ(w->list->RowCount(), found);
@@ -81,7 +74,7 @@ TEST_F(ChunkedFill, FourKeysTypedDuringAFillCostOneMoreSearch) {
 
   // With no fill running, a key searches at once again ("202" finds every entry).
   QTest::keyClick(w->field->QtLineEdit(), Qt::Key_Backspace);
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(*loads, 2);
   EXPECT_EQ(w->list->RowCount(), VURov::QueryRowsListBox::FirstChunkRows);
 }
 
@@ -120,7 +113,9 @@ TEST_F(ChunkedFill, AnErrorInALaterChunkEmptiesTheListAndIsReportedAsAFailedQuer
   file.Exec(QStringLiteral("CREATE VIEW Failing AS SELECT *, CASE WHEN ID > %1 THEN abs(-9223372036854775807 - 1) END AS Boom "
                            "FROM Tracking")
                 .arg(VURov::QueryRowsListBox::FirstChunkRows + 5));
-  Opened w(file.Path(), {}, /*runOpeningPass=*/false);
+  WindowDesign design;
+  design.showAll = false;  // the connection's own opening pass, 100 ms on, searches nothing
+  Opened w(file.Path(), design, /*runOpeningPass=*/false);
   int code = -1;
   w->field->Error.Connect([&](int c) {
     code = c;

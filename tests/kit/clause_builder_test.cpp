@@ -110,7 +110,7 @@ std::vector<ClauseCase> Cases() {
       {"a range with one number", T, {"Amount"}, {DOUBLE}, "...5", SearchServer::SQLite, "", {}},
       // SQLite keeps the rows in key order; the other servers get no ORDER BY.
       {"SQLite orders by the key column", T, {"DateTime", "Amount"}, {STRING, INT}, "20", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "DateTime" LIKE ? OR "Amount" = ? ORDER BY "ID")",
+       R"(SELECT * FROM "Tracking" WHERE "ID" IN (SELECT "ID" FROM "Tracking" WHERE "DateTime" LIKE ? OR "Amount" = ?) ORDER BY "ID")",
        {{"20%", S, 3}, {20, I, 1}}, "ID"},
       {"PostgreSQL keeps LOWER and no ORDER BY", T, {"DateTime"}, {STRING}, "20", SearchServer::PostgreSQL,
        "SELECT * FROM Tracking WHERE LOWER(DateTime) LIKE LOWER($1)", {{"20%", S, 1}}, "ID"},
