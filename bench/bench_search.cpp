@@ -136,9 +136,12 @@ void SearchRoad(benchmark::State& state, long long entries, TextCase tc, bool wh
     field.Search();
     if (whole) UntilFilled(list);
     benchmark::DoNotOptimize(list.RowCount());
-    state.PauseTiming();
-    list.CancelFill();
-    state.ResumeTiming();
+    // (Pausing costs microseconds of its own: only when there is a fill to drop.)
+    if (list.IsFilling()) {
+      state.PauseTiming();
+      list.CancelFill();
+      state.ResumeTiming();
+    }
   }
   state.counters["rows"] = list.RowCount();
 }
