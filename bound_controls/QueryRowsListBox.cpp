@@ -62,6 +62,7 @@ struct QueryRowsListBox::Fill {
   QString separator;
   bool blankSeparator = true;
   FillEnded ended;
+  bool loadingFirstRow = false;
   std::vector<QString> cells;
   std::vector<fw::Variant> tags;
   std::vector<QString> values;
@@ -198,8 +199,16 @@ void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded e
   std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
   if (!fill) return;
   const bool more = AppendFirstChunk(*fill, FirstChunkRows);
-  if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) SelectFirstRow(*connection);
+  // The fill counts as running while its first row loads (a key typed in a dialog of that load
+  // waits), but that load does not wait for the rest.
+  Fill* mine = fill.get();
   fill_ = std::move(fill);
+  if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) {
+    mine->loadingFirstRow = true;
+    SelectFirstRow(*connection);
+    if (fill_.get() != mine) return;  // a newer search took over meanwhile
+    mine->loadingFirstRow = false;
+  }
   if (more) chunkTimer_.start();
   else EndFill(QString());
 }
@@ -218,7 +227,7 @@ void QueryRowsListBox::NextChunk() {
 }
 
 void QueryRowsListBox::FinishFill() {
-  if (!fill_) return;
+  if (!fill_ || fill_->loadingFirstRow) return;
   chunkTimer_.stop();
   try {
     ReadChunk(*fill_, -1, false);
