@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/DataFiles.h"
+#include "app/SearchIndex.h"
 #include "app/Window1.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/ComboBox.h"
@@ -22,6 +23,7 @@ void Window1::Event_Opening() {
   // log is reported by the first search.
   TrackingConnection().Connection = std::make_shared<fw::SQLiteDatabase>(DataFile().NativePath());
   TrackingConnection().BindAllControls(this);
+  AddSearchIndexWhenListed(TrackingConnection());
 }
 
 void Window1::Event_Closing() {
@@ -74,6 +76,7 @@ int Window1::CompareRows(const fw::DictionaryPtr& row1, const fw::DictionaryPtr&
 }
 
 void Window1::SortRows(VURov::QueryRowsListBox& list, int column1, int column2, int column3) {
+  VURov::FinishPendingFill(&list);
   struct Row {
     fw::DictionaryPtr cells;
     fw::Variant tag;

@@ -17,6 +17,8 @@
 
 #include "framework/desktop/DesktopListBox.h"
 
+#include "bench/PeakMemory.h"
+
 namespace {
 
 const QStringList kMeasureTypes = {
@@ -44,7 +46,7 @@ size_t HeapInUse() {
 }
 
 struct Memory {
-  double bare = 0, listAddRow = 0, listBulk = 0;  // bytes per row
+  double bare = 0, listAddRow = 0, listBulk = 0, listChunks = 0;  // bytes per row
 };
 std::map<int, Memory> g_memory;
 
@@ -120,26 +122,63 @@ void BM_ListBoxBulk(benchmark::State& state) {
   SetMemory(state, perRow);
 }
 
+// The result list's chunk path: rows built a batch at a time and handed over in one call.
+void FillInChunks(fw::DesktopListBox& list, int n) {
+  constexpr int kBatch = 4096;
+  std::vector<QString> cells;
+  std::vector<fw::Variant> tags;
+  for (int i = 0; i < n;) {
+    cells.clear();
+    tags.clear();
+    for (int b = 0; b < kBatch && i < n; ++b, ++i) {
+      cells.push_back(DateTimeText(i));
+      cells.push_back(AmountText(i));
+      cells.push_back(MeasureText(i));
+      tags.emplace_back(static_cast<qint64>(i + 1));
+    }
+    list.AddRows(cells, 3, tags);
+  }
+}
+
+void BM_ListBoxChunks(benchmark::State& state) {
+  const double perRow = MeasureListFill(state, [](fw::DesktopListBox& list, int n) { FillInChunks(list, n); });
+  g_memory[static_cast<int>(state.range(0))].listChunks = perRow;
+  SetMemory(state, perRow);
+}
+
+
 BENCHMARK(BM_BareStrings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxAddRowCells)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxBulk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxChunks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  {
+    // A million rows listed through the chunk path, before anything else has used memory.
+    const double before = PeakMegabytes();
+    fw::DesktopListBox list;
+    list.SetColumnCount(3);
+    FillInChunks(list, 1000000);
+    QApplication::processEvents();
+    std::printf("peak memory (VmHWM) with %d rows listed: %.0f MB (%.0f MB before; aim: at most 300)\n\n", list.RowCount(),
+                PeakMegabytes(), before);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   std::printf("\nHeap held per row (bytes), list beside the bare strings:\n");
-  std::printf("%10s %10s %14s %8s %12s %8s\n", "rows", "bare", "list AddRow", "ratio", "list bulk", "ratio");
+  std::printf("%10s %10s %14s %8s %12s %8s %12s %8s\n", "rows", "bare", "list AddRow", "ratio", "list bulk", "ratio",
+              "list chunks", "ratio");
   for (const auto& [rows, m] : g_memory) {
     auto ratio = [&](double v) { return m.bare > 0 && v > 0 ? v / m.bare : 0.0; };
-    std::printf("%10d %10.1f %14.1f %8.2f %12.1f %8.2f\n", rows, m.bare, m.listAddRow, ratio(m.listAddRow),
-                m.listBulk, ratio(m.listBulk));
+    std::printf("%10d %10.1f %14.1f %8.2f %12.1f %8.2f %12.1f %8.2f\n", rows, m.bare, m.listAddRow, ratio(m.listAddRow),
+                m.listBulk, ratio(m.listBulk), m.listChunks, ratio(m.listChunks));
   }
   return 0;
 }

@@ -3,13 +3,16 @@
 //   bench_search [--entries=100000,1000000] [google benchmark flags]
 //
 // For each size a sample database is made with make-sample-db (built beside this benchmark) and kept
-// in the temporary folder for later runs. A window holds a table connection, a result list with the
-// main window's columns and a search field over "DateTime,Reading", as the program has them. Each
-// case times the search the field runs when its text is set (emptying the list, one query, one fill,
-// the first row loaded) for an empty text (every row), a year prefix (about a tenth of the rows) and a
-// text that matches nothing. Beside it: the framework's query of the same statement alone, and the
-// bare library, the same statement prepared and bound with libsqlite3 and every column of every row
-// read into a QString. The ratios of the search to the bare library are printed at the end.
+// in the temporary folder for later runs (named for the schema with the NOCASE date index). A window holds a table connection, a result list with the
+// main window's columns and a search field over "DateTime,Reading", as the program has them. Cases: an
+// empty text (every row), a year prefix (about a tenth of the rows) and a text that matches nothing.
+//   first   what a keystroke costs: the search up to the first chunk listed and its first row loaded
+//   search  the whole fill: the search and every chunk after it, through the event loop
+//   bare    the same statement prepared and bound with libsqlite3, every column of every row read
+//           into a QString (the index answers the prefix)
+//   lower   the statement the search sent before, LOWER(DateTime) LIKE LOWER(?), read the same way
+// Before the benchmarks the largest size is listed whole once and the peak memory (VmHWM) printed;
+// the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +36,8 @@
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
 
+#include "bench/PeakMemory.h"
+
 namespace {
 
 struct TextCase {
@@ -41,7 +47,7 @@ struct TextCase {
 const TextCase kTexts[] = {{"all", ""}, {"tenth", "2021"}, {"none", "1999"}};
 
 QString SampleDatabase(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.sqlite").arg(entries));
+  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1-nocase.sqlite").arg(entries));
   if (QFileInfo::exists(path)) return path;
   const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
   QProcess process;
@@ -97,29 +103,52 @@ Fixture& FixtureFor(long long entries) {
 }
 
 // The statement the search runs for a text, built as the search field builds it.
-VURov::SearchStatement StatementFor(Fixture& f, const QString& text) {
+// `lower`: the form the search sent before, LOWER(col) LIKE LOWER(?) without ORDER BY.
+VURov::SearchStatement StatementFor(Fixture& f, const QString& text, bool lower = false) {
   const QString table = f.window->field->Table;
   if (text.isEmpty()) return {QStringLiteral("SELECT * FROM ") + VURov::QuoteSearchTable(table, VURov::SearchServer::SQLite), {}};
   const QStringList columns = VURov::SearchColumnList(f.window->field->Columns);
   QList<int> types;
   for (const QString& c : columns) types.append(c.isEmpty() ? 0 : f.window->connection->TableColumnType(c));
-  return VURov::BuildSearchStatement(table, columns, types, text, VURov::SearchServer::SQLite);
+  if (lower) {
+    // PostgreSQL's form with SQLite's placeholders and quotes.
+    VURov::SearchStatement st = VURov::BuildSearchStatement(table, columns, types, text, VURov::SearchServer::SQLite);
+    st.sql.replace(QStringLiteral("\"DateTime\" LIKE ?"), QStringLiteral("LOWER(\"DateTime\") LIKE LOWER(?)"));
+    return st;
+  }
+  return VURov::BuildSearchStatement(table, columns, types, text, VURov::SearchServer::SQLite,
+                                     f.window->connection->PrimaryKeyColumn());
 }
 
-void SearchRoad(benchmark::State& state, long long entries, TextCase tc) {
+void UntilFilled(VURov::QueryRowsListBox& list) {
+  while (list.IsFilling()) QCoreApplication::processEvents();
+}
+
+// A keystroke, `whole` false: the search runs at once up to its first chunk and the first row's load.
+// `whole` true: the search and the whole fill after it, chunk by chunk through the event loop.
+void SearchRoad(benchmark::State& state, long long entries, TextCase tc, bool whole) {
   Fixture& f = FixtureFor(entries);
   VURov::SearchField& field = *f.window->field;
-  field.SetText(QString::fromUtf8(tc.text));  // the text change runs one search
+  VURov::QueryRowsListBox& list = *f.window->list;
+  field.SetText(QString::fromUtf8(tc.text));
+  UntilFilled(list);
   for (auto _ : state) {
     field.Search();
-    benchmark::DoNotOptimize(f.window->list->RowCount());
+    if (whole) UntilFilled(list);
+    benchmark::DoNotOptimize(list.RowCount());
+    // (Pausing costs microseconds of its own: only when there is a fill to drop.)
+    if (list.IsFilling()) {
+      state.PauseTiming();
+      list.CancelFill();
+      state.ResumeTiming();
+    }
   }
-  state.counters["rows"] = f.window->list->RowCount();
+  state.counters["rows"] = list.RowCount();
 }
 
-void BareQuery(benchmark::State& state, long long entries, TextCase tc) {
+void BareQuery(benchmark::State& state, long long entries, TextCase tc, bool lower) {
   Fixture& f = FixtureFor(entries);
-  const VURov::SearchStatement st = StatementFor(f, QString::fromUtf8(tc.text));
+  const VURov::SearchStatement st = StatementFor(f, QString::fromUtf8(tc.text), lower);
   const QByteArray sql = st.sql.toUtf8();
   long long rows = 0;
   for (auto _ : state) {
@@ -145,24 +174,6 @@ void BareQuery(benchmark::State& state, long long entries, TextCase tc) {
     benchmark::DoNotOptimize(cells.data());
   }
   state.counters["rows"] = double(rows);
-}
-
-// The framework's own query of the same statement, without the list: shows how much of the road is
-// the database layer's buffering and how much the list's fill.
-void FrameworkQuery(benchmark::State& state, long long entries, TextCase tc) {
-  Fixture& f = FixtureFor(entries);
-  const VURov::SearchStatement st = StatementFor(f, QString::fromUtf8(tc.text));
-  fw::Database& db = *f.window->connection->Connection;
-  int rows = 0;
-  for (auto _ : state) {
-    if (st.IsEmpty()) continue;
-    fw::PreparedStatementPtr ps = db.Prepare(st.sql);
-    for (int i = 0; i < st.values.size(); ++i) ps->Bind(i, st.values[i].value, st.values[i].bindType);
-    fw::RowSetPtr result = ps->SelectSQL();
-    rows = result->RowCount();
-    benchmark::DoNotOptimize(result.get());
-  }
-  state.counters["rows"] = rows;
 }
 
 // Keeps every run's time per name so the ratios can be printed after the console table.
@@ -200,26 +211,43 @@ int main(int argc, char** argv) {
   for (long long n : sizes) {
     for (const TextCase& tc : kTexts) {
       const std::string suffix = std::string("/") + tc.label + "/" + std::to_string(n);
-      benchmark::RegisterBenchmark(("search" + suffix).c_str(), SearchRoad, n, tc)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("bare" + suffix).c_str(), BareQuery, n, tc)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("dbquery" + suffix).c_str(), FrameworkQuery, n, tc)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("first" + suffix).c_str(), SearchRoad, n, tc, false)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("search" + suffix).c_str(), SearchRoad, n, tc, true)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("bare" + suffix).c_str(), BareQuery, n, tc, false)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("lower" + suffix).c_str(), BareQuery, n, tc, true)->Unit(benchmark::kMillisecond);
     }
   }
+  // Every row of the largest log listed, before anything else has used memory.
+  if (!sizes.empty()) {
+    const long long largest = *std::max_element(sizes.begin(), sizes.end());
+    Fixture& f = FixtureFor(largest);
+    const double before = PeakMegabytes();
+    f.window->field->SetText(QString());
+    f.window->field->Search();
+    UntilFilled(*f.window->list);
+    std::printf("peak memory (VmHWM) with %d rows listed: %.0f MB (%.0f MB before the search; aim: at most 300)\n\n",
+                f.window->list->RowCount(), PeakMegabytes(), before);
+    f.window->list->RemoveAllRows();
+  }
+
   benchmark::Initialize(&restCount, rest.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nsearch road / bare query (aim: at most 1.5)\n");
+  std::printf("\nagainst the bare query of the same statement (aims: first chunk at most 100 ms; whole fill at most\n"
+              "1.3 x the bare read of every row, 1.2 x for a tenth and none)\n");
+  std::printf("  %-6s %9s %12s %12s %12s %8s %14s\n", "case", "entries", "first ms", "search ms", "bare ms", "ratio",
+              "LOWER form ms");
   for (long long n : sizes) {
     for (const TextCase& tc : kTexts) {
       const std::string suffix = std::string("/") + tc.label + "/" + std::to_string(n);
-      const auto s = reporter.times.find("search" + suffix);
-      const auto b = reporter.times.find("bare" + suffix);
-      if (s == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-      const auto q = reporter.times.find("dbquery" + suffix);
-      std::printf("  %-8s %9lld entries: %6.2f", tc.label, n, s->second / b->second);
-      if (q != reporter.times.end()) std::printf("   (framework query alone: %.2f)", q->second / b->second);
-      std::printf("\n");
+      auto time = [&](const char* what) {
+        const auto t = reporter.times.find(what + suffix);
+        return t == reporter.times.end() ? 0.0 : t->second;
+      };
+      const double bare = time("bare");
+      std::printf("  %-6s %9lld %12.1f %12.1f %12.1f %8.2f %14.1f\n", tc.label, n, time("first"), time("search"), bare,
+                  bare > 0 ? time("search") / bare : 0.0, time("lower"));
     }
   }
   benchmark::Shutdown();

@@ -22,7 +22,8 @@ namespace {
 const char* kSchema =
     "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,\n"
     "                       MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);\n"
-    "CREATE INDEX TrackingDateTime ON Tracking(DateTime);\n";
+    "CREATE INDEX TrackingDateTime ON Tracking(DateTime);\n"
+    "CREATE INDEX TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE);\n";
 
 struct Measure {
   const char* name;

@@ -260,6 +260,7 @@ void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
 }
 
 void TableConnection::RemoveSelectedRow() {
+  FinishPendingFill(this);
   // A new row that was never saved is abandoned as Undo abandons it: nothing is deleted.
   if (NewRowValue) {
     UndoRowChanges();
@@ -333,6 +334,7 @@ void TableConnection::SetColumnValue(const fw::Variant& /*row*/, const QString& 
 // Saving
 
 void TableConnection::SaveRow() {
+  FinishPendingFill(this);
   const bool inserting = NewRowValue != nullptr;
   if (!inserting && !CurrentRow) {
     // No row is shown any more (the selection was cleared during the edit), so there is nothing to
@@ -534,6 +536,7 @@ void TableConnection::SaveRow() {
 // The edit cycle and new rows
 
 void TableConnection::EditRow() {
+  FinishPendingFill(this);
   // Neither a shown row nor a row being entered: there is nothing to edit.
   if (!EditingRow && !CurrentRow) return;
   AllowCheckForRowChange = false;
@@ -591,6 +594,7 @@ void TableConnection::EditRow() {
 }
 
 void TableConnection::NewRow() {
+  FinishPendingFill(this);
   const bool changed = AllowCheckForRowChange && CurrentRowChanged();
   if (changed) {
     QPointer<TableConnection> self(this);
@@ -637,6 +641,7 @@ void TableConnection::NewRowContinue() {
 // Undo
 
 void TableConnection::UndoRowChanges() {
+  FinishPendingFill(this);
   const QString failure = QStringLiteral("Error: The row changes could not be undone. Message: ");
   try {
     fw::RowSetPtr stored;

@@ -40,6 +40,7 @@ class RestoringSelection {
 
 void TableConnection::LoadSelectedRow() {
   if (restoringSelection == this) return;
+  FinishPendingFill(this);
   QueryRowsListBox& list = fw::Checked(BoundListBoxControl, "BoundListBoxControl");
   if (EditingRow && AllowCheckForRowChange && CurrentRowChanged()) {
     // The selection is still on the row being edited: nothing to do.

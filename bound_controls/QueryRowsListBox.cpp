@@ -1,5 +1,6 @@
 #include "bound_controls/QueryRowsListBox.h"
 
+#include <QElapsedTimer>
 #include <vector>
 
 #include "binding/TableConnection.h"
@@ -7,6 +8,8 @@
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseRow.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
+#include "framework/desktop/Guard.h"
 
 namespace VURov {
 
@@ -46,7 +49,32 @@ QString ValueOfColumns(const QString& columnList, Row& row, const QString& separ
 
 }  // namespace
 
-QueryRowsListBox::QueryRowsListBox(QWidget* parent) : fw::DesktopListBox(parent) {}
+// A fill in progress: the source, where each tagged list column and the key are found in its rows,
+// and the buffers a chunk is built in.
+struct QueryRowsListBox::Fill {
+  struct TaggedColumn {
+    int listColumn;
+    std::vector<int> parts;
+  };
+  std::unique_ptr<fw::RowSource> source;
+  std::vector<TaggedColumn> tagged;
+  int key = -1;
+  QString separator;
+  bool blankSeparator = true;
+  FillEnded ended;
+  bool loadingFirstRow = false;
+  std::vector<QString> cells;
+  std::vector<fw::Variant> tags;
+  std::vector<QString> values;
+};
+
+QueryRowsListBox::QueryRowsListBox(QWidget* parent) : fw::DesktopListBox(parent) {
+  // A zero timer fires once the window system's pending input has been handled, so keys and
+  // painting go between the chunks of a fill.
+  chunkTimer_.setSingleShot(true);
+  chunkTimer_.setInterval(0);
+  QObject::connect(&chunkTimer_, &QTimer::timeout, this, [this] { fw::Guard([this] { NextChunk(); }); });
+}
 
 QueryRowsListBox::~QueryRowsListBox() = default;
 
@@ -84,69 +112,165 @@ const QString& QueryRowsListBox::Separator() {
   return Concatenater;
 }
 
-void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rowsPtr) {
-  fw::RowSet& rows = fw::Checked(rowsPtr, "QueryRows");
-
+std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_ptr<fw::RowSource> source,
+                                                                     FillEnded ended) {
+  auto fill = std::make_unique<Fill>();
+  fw::RowSource& rows = fw::Checked(source.get(), "QueryRows");
   // Every column a tag or the key names is looked up once, before any row is added: a name the
   // rows lack raises here and the list stays as it was.
-  struct TaggedColumn {
-    int listColumn;
-    std::vector<fw::DatabaseColumn> parts;
-  };
-  std::vector<TaggedColumn> tagged;
   for (int c = 0; c <= LastColumnIndex(); ++c) {
     const QString tag = ColumnTagAt(c).StringValue();
     if (tag.isEmpty()) continue;
-    TaggedColumn column{c, {}};
-    for (const QString& piece : tag.split(QLatin1Char(','))) column.parts.push_back(rows.Column(piece));
-    tagged.push_back(std::move(column));
+    Fill::TaggedColumn column{c, {}};
+    for (const QString& piece : tag.split(QLatin1Char(','))) column.parts.push_back(rows.ColumnIndex(piece));
+    fill->tagged.push_back(std::move(column));
   }
-  fw::DatabaseColumn key;
-  TableConnection* connection = Connector.data();
-  if (connection) {
+  if (TableConnection* connection = Connector.data()) {
     // Fetched once per fill. Without a usable key (already reported by the connection) the rows
     // could be neither tagged nor loaded, so none are listed.
     const QString keyColumn = connection->PrimaryKeyColumn();
-    if (keyColumn.isEmpty()) return;
-    key = rows.Column(keyColumn);
+    if (keyColumn.isEmpty()) return nullptr;
+    fill->key = rows.ColumnIndex(keyColumn);
   }
+  fill->separator = fill->tagged.empty() ? Concatenater : Separator();
+  fill->blankSeparator = IsBlank(fill->separator);
+  fill->source = std::move(source);
+  fill->ended = std::move(ended);
+  return fill;
+}
 
-  const int count = rows.RowCount();
-  const int before = RowCount();
-  if (count > 0) {
-    const QString separator = tagged.empty() ? Concatenater : Separator();
-    ReserveRows(before + count);
-    try {
-      const int columns = ColumnCount();
-      const bool blankSeparator = IsBlank(separator);
-      // One list of cells serves every row: untagged cells stay empty, tagged ones are replaced.
-      QStringList cells;
-      cells.reserve(columns);
-      for (int c = 0; c < columns; ++c) cells.append(QString());
-      std::vector<QString> values;
-      rows.MoveToFirstRow();
-      for (int r = 0; r < count; ++r, rows.MoveToNextRow()) {
-        for (const TaggedColumn& column : tagged) {
-          values.clear();
-          for (const fw::DatabaseColumn& part : column.parts) values.push_back(part.StringValue());
-          cells[column.listColumn] = JoinValues(values, separator, blankSeparator);
-        }
-        AddRow(cells, connection ? key.Value() : fw::Variant());
-      }
-    } catch (...) {
-      // Never leave a half-filled list behind.
-      while (RowCount() > before) RemoveRowAt(RowCount() - 1);
-      throw;
+bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
+  constexpr size_t kBatch = 4096;  // rows built before they are handed to the list
+  QElapsedTimer clock;
+  clock.start();
+  const int columns = ColumnCount();
+  fw::RowSource& source = *fill.source;
+  auto flush = [&] {
+    AddRows(fill.cells, columns, fill.tags);
+    fill.cells.clear();
+    fill.tags.clear();
+  };
+  fill.cells.clear();
+  fill.tags.clear();
+  bool more = true;
+  for (int n = 0; maxRows < 0 || n < maxRows;) {
+    if (!source.NextRow()) {
+      more = false;
+      break;
     }
+    const size_t first = fill.cells.size();
+    fill.cells.resize(first + static_cast<size_t>(columns));
+    for (const Fill::TaggedColumn& column : fill.tagged) {
+      fill.values.clear();
+      for (int part : column.parts) fill.values.push_back(source.StringAt(part));
+      fill.cells[first + static_cast<size_t>(column.listColumn)] = JoinValues(fill.values, fill.separator, fill.blankSeparator);
+    }
+    fill.tags.push_back(fill.key >= 0 ? source.ValueAt(fill.key) : fw::Variant());
+    ++n;
+    if (fill.tags.size() >= kBatch) flush();
+    if (timed && n % 64 == 0 && clock.elapsed() >= ChunkMilliseconds) break;
   }
+  flush();
+  return more;
+}
 
+void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rows) {
+  std::unique_ptr<Fill> fill = StartFill((fw::Checked(rows, "QueryRows"), fw::RowsOf(rows)), {});
+  if (!fill) return;
+  AppendFirstChunk(*fill, -1);
   // An unbound list only shows the rows: without a connection there is nothing to load.
-  if (!connection || RowCount() == 0) return;
-  // Select the first row. Its load comes through the selection handling when the selection really
-  // changed; otherwise (row 0 was selected already) it is asked for here, so the row loads once.
+  if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) SelectFirstRow(*connection);
+}
+
+bool QueryRowsListBox::AppendFirstChunk(Fill& fill, int maxRows) {
+  const int before = RowCount();
+  try {
+    return ReadChunk(fill, maxRows, false);
+  } catch (...) {
+    // Never leave a half-filled list behind.
+    while (RowCount() > before) RemoveRowAt(RowCount() - 1);
+    throw;
+  }
+}
+
+void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended) {
+  // A newer fill replaces an older one.
+  CancelFill();
+  std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
+  if (!fill) return;
+  const bool more = AppendFirstChunk(*fill, FirstChunkRows);
+  // The fill counts as running while its first row loads (a key typed in a dialog of that load
+  // waits), but that load does not wait for the rest.
+  Fill* mine = fill.get();
+  fill_ = std::move(fill);
+  if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) {
+    mine->loadingFirstRow = true;
+    SelectFirstRow(*connection);
+    if (fill_.get() != mine) return;  // a newer search took over meanwhile
+    mine->loadingFirstRow = false;
+  }
+  if (more) chunkTimer_.start();
+  else EndFill(QString());
+}
+
+void QueryRowsListBox::NextChunk() {
+  if (!fill_) return;
+  bool more = false;
+  try {
+    more = ReadChunk(*fill_, -1, true);
+  } catch (const fw::DatabaseException& e) {
+    FailFill(e.Message());
+    return;
+  }
+  if (more) chunkTimer_.start();
+  else EndFill(QString());
+}
+
+void QueryRowsListBox::FinishFill() {
+  if (!fill_ || fill_->loadingFirstRow) return;
+  chunkTimer_.stop();
+  try {
+    ReadChunk(*fill_, -1, false);
+  } catch (const fw::DatabaseException& e) {
+    FailFill(e.Message());
+    return;
+  }
+  EndFill(QString());
+}
+
+void QueryRowsListBox::CancelFill() {
+  if (fill_) EndFill(QString());
+}
+
+void QueryRowsListBox::EndFill(const QString& error) {
+  std::unique_ptr<Fill> fill = std::move(fill_);
+  chunkTimer_.stop();
+  if (!fill) return;
+  fill->source->Close();
+  if (fill->ended) fill->ended(error);
+}
+
+void QueryRowsListBox::FailFill(const QString& message) {
+  std::unique_ptr<Fill> fill = std::move(fill_);
+  chunkTimer_.stop();
+  if (!fill) return;
+  fill->source->Close();
+  // Never a half-filled list: the rows listed so far go, as after a failed query.
+  RemoveAllRows();
+  if (fill->ended) fill->ended(message);
+}
+
+void QueryRowsListBox::SelectFirstRow(TableConnection& connection) {
+  // Its load comes through the selection handling when the selection really changed; otherwise
+  // (row 0 was selected already) it is asked for here, so the row loads once.
   selectionRaised_ = false;
   SetSelectedRowIndex(0);
-  if (!selectionRaised_) connection->LoadSelectedRow();
+  if (!selectionRaised_) connection.LoadSelectedRow();
+}
+
+bool QueryRowsListBox::OnHeaderPressed(int column) {
+  FinishFill();
+  return fw::DesktopListBox::OnHeaderPressed(column);
 }
 
 void QueryRowsListBox::OnOpening() {
@@ -158,6 +282,14 @@ void QueryRowsListBox::OnSelectionChanged() {
   selectionRaised_ = true;
   SelectionChanged.Raise();
   if (TableConnection* connection = Connector.data()) connection->LoadSelectedRow();
+}
+
+void FinishPendingFill(QueryRowsListBox* list) {
+  if (list) list->FinishFill();
+}
+
+void FinishPendingFill(TableConnection* connection) {
+  if (connection) FinishPendingFill(connection->BoundQueryRowsListBox());
 }
 
 }  // namespace VURov

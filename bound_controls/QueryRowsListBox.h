@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -17,6 +19,7 @@
 
 namespace fw {
 class RowSet;
+class RowSource;
 class DatabaseRow;
 }
 
@@ -46,6 +49,25 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // and leaves the list as it was before the call.
   void SetQueryRows(const std::shared_ptr<fw::RowSet>& rows);
 
+  // The chunked form of QueryRows, for results of any size: appends the rows of a forward-only
+  // source as SetQueryRows does, but reads only a first chunk at once, selects and loads the first
+  // list row, and appends the rest in chunks between which the event loop runs. A tag or key column
+  // the rows lack, or a failing first chunk, raises DatabaseException with the list as it was.
+  // `ended` is called once when the fill ends: with an empty text when every row is in or the fill was
+  // cancelled, with the database's message when a later chunk failed (the list is then emptied).
+  using FillEnded = std::function<void(const QString& error)>;
+  void FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended = {});
+  // True while rows of a fill are still to come.
+  bool IsFilling() const { return fill_ != nullptr; }
+  // Appends every row still to come at once (a failure empties the list, as in a later chunk).
+  void FinishFill();
+  // Drops the rows still to come; the rows already listed stay.
+  void CancelFill();
+
+  // Rows read at once before the first row is loaded, and the time one later chunk may take.
+  static constexpr int FirstChunkRows = 200;
+  static constexpr int ChunkMilliseconds = 15;
+
   // --- methods ---
   // Bindable: the first connection when Table is empty, else the first with the same table (case
   // ignored); registers through BindListBoxControl. A bound list stays as it is.
@@ -62,15 +84,42 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
  protected:
   void OnOpening() override;
   void OnSelectionChanged() override;
+  // A header click sorts the whole list: a running fill is finished first.
+  bool OnHeaderPressed(int column) override;
 
  private:
   // The separator between the values of a cell: Concatenater, which the first lookup sets to one
   // blank when it is empty.
   const QString& Separator();
+  // Selects the first list row and has the connection load it, once.
+  void SelectFirstRow(TableConnection& connection);
+
+  struct Fill;
+  // The fill of a source: where the tagged columns and the key are in its rows (raises for a name
+  // the rows lack). Nullptr when the bound connection has no usable key: nothing is listed then.
+  std::unique_ptr<Fill> StartFill(std::unique_ptr<fw::RowSource> source, FillEnded ended);
+  // Reads the first rows of a fill; a failure removes the rows it added and raises. False when the
+  // source is used up.
+  bool AppendFirstChunk(Fill& fill, int maxRows);
+  // Appends up to `maxRows` rows of the fill (all when negative), stopping early once the time is up
+  // when `timed`; False when the source is used up.
+  bool ReadChunk(Fill& fill, int maxRows, bool timed);
+  void NextChunk();
+  // Ends the fill after a failed chunk: empties the list and tells the fill's owner.
+  void FailFill(const QString& message);
+  void EndFill(const QString& error);
+
+  std::unique_ptr<Fill> fill_;
+  QTimer chunkTimer_;
 
   // Set whenever the selection handling runs, so a refill can tell whether selecting its first row
   // already asked the connection to load it.
   bool selectionRaised_ = false;
 };
+
+// Finishes the pending fill of the connection's result list, if any: every operation that reads the
+// list by key or writes the table calls it first, so it sees the whole list.
+void FinishPendingFill(TableConnection* connection);
+void FinishPendingFill(QueryRowsListBox* list);
 
 }  // namespace VURov

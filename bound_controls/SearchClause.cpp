@@ -103,7 +103,7 @@ QString QuoteSearchTable(const QString& table, SearchServer server) {
 }
 
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
-                                     const QString& text, SearchServer server) {
+                                     const QString& text, SearchServer server, const QString& keyColumn) {
   auto typeAt = [&types](int i) { return i < types.size() ? types.at(i) : 0; };
 
   bool anyNumeric = false;
@@ -138,7 +138,10 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
     const int type = typeAt(i);
     const QString column = QuoteSearchIdentifier(columns.at(i), server);
     if (IsSearchTextType(type)) {
-      conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
+      if (server == SearchServer::SQLite)
+        conditions << column + QStringLiteral(" LIKE ") + placeholder();
+      else
+        conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
       result.values.append({fw::Variant(searchValue + QLatin1Char('%')), codes.text});
     } else if (IsSearchNumericType(type)) {
       if (rangeForm) {
@@ -156,8 +159,17 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
   }
 
   if (conditions.isEmpty()) return {};
-  result.sql = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server) + QStringLiteral(" WHERE ") +
-               conditions.join(QStringLiteral(" OR "));
+  const QString from = QStringLiteral("SELECT * FROM ") + QuoteSearchTable(table, server);
+  const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
+  if (server == SearchServer::SQLite && !keyColumn.isEmpty()) {
+    // The keys found first (from the index alone when it covers the condition), then the rows in key
+    // order: no sort of whole rows stands before the first row.
+    const QString key = QuoteSearchIdentifier(keyColumn, server);
+    result.sql = from + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
+                 QuoteSearchTable(table, server) + where + QStringLiteral(") ORDER BY ") + key;
+  } else {
+    result.sql = from + where;
+  }
   return result;
 }
 

@@ -48,7 +48,13 @@ QString QuoteSearchTable(const QString& table, SearchServer server);
 // Builds the search statement for typed text that is not empty.
 // `columns` and `types` run in parallel: types[i] is the type code of columns[i] (0 for a name that
 // is not a column of the table; missing entries count as 0).
+// On SQLite a text column is matched with a plain "column LIKE ?": SQLite's LIKE folds ASCII letters
+// as LOWER does, so the rows are the same, no lower() runs per row, and an index with NOCASE
+// collation on the column can answer a prefix as a range. With a `keyColumn` the conditions pick the
+// keys ("key IN (SELECT key ... WHERE ...)") and the rows come ORDER BY the key, as a scan of the table
+// gives them, not in index order; the first row needs no sort of whole rows.
+// The other servers keep "LOWER(column) LIKE LOWER(?)" and no ORDER BY.
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
-                                     const QString& text, SearchServer server);
+                                     const QString& text, SearchServer server, const QString& keyColumn = QString());
 
 }  // namespace VURov

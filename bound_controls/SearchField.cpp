@@ -8,7 +8,9 @@
 #include "framework/core/Services.h"
 #include "framework/db/Database.h"
 #include "framework/db/PreparedStatement.h"
+#include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
+#include "framework/desktop/Guard.h"
 
 namespace VURov {
 
@@ -23,7 +25,16 @@ bool PreparesFor(const fw::Database& database) {
 
 }  // namespace
 
-SearchField::SearchField(QWidget* parent) : fw::DesktopSearchField(parent) {}
+SearchField::SearchField(QWidget* parent) : fw::DesktopSearchField(parent) {
+  // A zero timer fires after the input already queued, so the keys of a burst all wait for it.
+  pendingTimer_.setSingleShot(true);
+  pendingTimer_.setInterval(0);
+  QObject::connect(&pendingTimer_, &QTimer::timeout, this, [this] {
+    fw::Guard([this] {
+      if (searchPending_ && Connector) Search();
+    });
+  });
+}
 
 SearchField::~SearchField() = default;
 
@@ -37,6 +48,9 @@ void SearchField::Bind(const ConnectionList& connections) {
 }
 
 void SearchField::Search() {
+  // This search reads the latest text: a search waiting for the running fill is covered by it.
+  searchPending_ = false;
+  pendingTimer_.stop();
   QString message;
   int code = -1;
   try {
@@ -44,19 +58,26 @@ void SearchField::Search() {
     ps.reset();
     TableConnection& connection = fw::Checked(Connector, "Connector");
     QueryRowsListBox& list = fw::Checked(connection.BoundQueryRowsListBox(), "BoundQueryRowsListBox");
+    // A newer search cancels the fill of an older one.
+    list.CancelFill();
     list.RemoveAllRows();
 
-    fw::RowSetPtr rows;
+    fw::RowSourcePtr rows;
     const QString text = Text();
     if (text.isEmpty()) {
       fw::Database& database = fw::Checked(connection.Connection, "Connection");
-      rows = database.SelectSQL(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, ServerOf(database)));
+      rows = fw::SelectRows(
+          database.Prepare(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, ServerOf(database))));
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;
-      rows = fw::Checked(ps, "ps").SelectSQL();
+      rows = fw::SelectRows(ps);
     }
-    list.SetQueryRows(rows);
+    // The first chunk is in the list and its first row loaded when this returns; the rest follows
+    // between turns of the event loop.
+    list.FillRows(std::move(rows), [field = QPointer<SearchField>(this)](const QString& error) {
+      if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
+    });
   } catch (const fw::DatabaseException& e) {
     message = QStringLiteral("Database Error: ") + e.Message();
     code = DatabaseError;
@@ -88,7 +109,17 @@ QString SearchField::ErrorMessage(const QString& language) {
 }
 
 void SearchField::OnTextChanged() {
-  if (Connector) Search();
+  if (Connector) {
+    QueryRowsListBox* list = Connector->BoundQueryRowsListBox();
+    if (list && list->IsFilling()) {
+      // Typed while the list still fills: the text waits, and one search for the latest text runs
+      // once the keys already queued have been handled. A burst of keys costs one search.
+      searchPending_ = true;
+      if (!pendingTimer_.isActive()) pendingTimer_.start();
+    } else {
+      Search();
+    }
+  }
   TextChanged.Raise();
 }
 
@@ -132,7 +163,15 @@ QString SearchField::SQLQuery(const QString& text) {
   types.reserve(columns.size());
   for (const QString& name : columns) types.append(name.isEmpty() ? 0 : connection.TableColumnType(name));
 
-  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, ServerOf(database));
+  const SearchServer server = ServerOf(database);
+  // On SQLite the rows are put in key order; without a usable key (reported by the connection) no
+  // row could be listed, so nothing runs.
+  QString key;
+  if (server == SearchServer::SQLite) {
+    key = connection.PrimaryKeyColumn();
+    if (key.isEmpty()) return QString();
+  }
+  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, server, key);
   if (statement.IsEmpty()) return QString();
   // A database of a class the search does not know gets no statement (Search then finds none).
   if (!PreparesFor(database)) return statement.sql;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 #include "bound_controls/Bindable.h"
@@ -57,7 +58,9 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   // Bindable: chooses the connection (first one when Table is empty, else the first with the same
   // table, case ignored) and registers with it. A bound field stays as it is.
   void Bind(const ConnectionList& connections) override;
-  // Empties the result list and fills it from a query for the current Text.
+  // Empties the result list and fills it from a query for the current Text: the first rows at once
+  // (the first row loaded), the rest in chunks between turns of the event loop. A running fill of an
+  // earlier search is cancelled.
   virtual void Search();
   // Hint = HintPrefix + ": " + the searched columns joined by ", ".
   virtual void UpdateHint();
@@ -79,6 +82,10 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
 
   // The statement prepared and bound by the latest search with text.
   std::shared_ptr<fw::PreparedStatement> ps;
+  // Set by a change of the text while the list was still filling; the search for it runs on the
+  // pending timer.
+  bool searchPending_ = false;
+  QTimer pendingTimer_;
 };
 
 }  // namespace VURov

@@ -423,6 +423,18 @@ RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
   });
 }
 
+void SQLiteDatabase::ExecuteSQLWithoutWaiting(const QString& sql) {
+  Guarded([&] {
+    detail::SQLiteConnection& c = Ready();
+    sqlite3_busy_timeout(c.Raw(), 0);
+    struct WaitAgain {
+      sqlite3* db;
+      ~WaitAgain() { sqlite3_busy_timeout(db, BusyTimeoutMs); }
+    } waitAgain{c.Raw()};
+    c.Run(sql, {});
+  });
+}
+
 qint64 SQLiteDatabase::LastRowID() {
   return Guarded([&] { return static_cast<qint64>(sqlite3_last_insert_rowid(Ready().Handle())); });
 }
@@ -455,6 +467,7 @@ void SQLitePreparedStatement::CheckOpen() const {
 
 void SQLitePreparedStatement::Apply(int index) {
   CheckOpen();
+  ++runs_;  // a source still reading the statement ends
   const Parameter& p = parameters_[static_cast<size_t>(index)];
   sqlite3_reset(statement_);
   connection_->BindValue(statement_, index + 1, p.value, p.typeCode);
@@ -478,6 +491,7 @@ void SQLitePreparedStatement::Bind(int index, const Variant& value) {
 }
 
 RowSetPtr SQLitePreparedStatement::Run(const std::vector<Variant>& values) {
+  ++runs_;
   if (values.size() > parameters_.size())
     throw CountMismatch(static_cast<qint64>(parameters_.size()), static_cast<qint64>(values.size()));
   for (size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i), values[i]);
@@ -492,6 +506,89 @@ RowSetPtr SQLitePreparedStatement::Run(const std::vector<Variant>& values) {
   } resetAfter{statement_};
   RowSetPtr rows = connection_->Step(statement_);
   return rows ? rows : EmptyRowSet();
+}
+
+namespace {
+
+class SQLiteRowSource : public RowSource {
+ public:
+  SQLiteRowSource(std::shared_ptr<SQLitePreparedStatement> owner, std::shared_ptr<detail::SQLiteConnection> connection,
+                  sqlite3_stmt* statement, const quint64& runs)
+      : owner_(std::move(owner)), connection_(std::move(connection)), statement_(statement), runs_(runs), run_(runs) {
+    const int n = sqlite3_column_count(statement_);
+    names_.reserve(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) names_.push_back(Utf8(sqlite3_column_name(statement_, c)));
+  }
+  ~SQLiteRowSource() override { Close(); }
+
+  bool NextRow() override {
+    if (!owner_) return false;
+    if (runs_ != run_ || !connection_->IsOpen() || sqlite3_db_handle(statement_) != connection_->Raw()) {
+      Close();
+      throw DatabaseException(QStringLiteral("The statement of these rows was closed or run again."), SQLITE_MISUSE);
+    }
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      Close();
+      return false;
+    }
+    const DatabaseException error(Utf8(sqlite3_errmsg(connection_->Raw())), rc);
+    Close();
+    throw error;
+  }
+
+  Variant ValueAt(int index) const override {
+    CheckColumn(index);
+    return ReadCell(statement_, index);
+  }
+
+  QString StringAt(int index) const override {
+    CheckColumn(index);
+    switch (sqlite3_column_type(statement_, index)) {
+      case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index)),
+                                 sqlite3_column_bytes(statement_, index));
+      case SQLITE_INTEGER:
+        return QString::number(static_cast<qint64>(sqlite3_column_int64(statement_, index)));
+      case SQLITE_NULL:
+        return QString();
+      default:
+        return ReadCell(statement_, index).StringValue();
+    }
+  }
+
+  void Close() override {
+    if (!owner_) return;
+    if (runs_ == run_) sqlite3_reset(statement_);  // releases the read lock at once
+    owner_.reset();
+  }
+
+ private:
+  void CheckColumn(int index) const {
+    if (!owner_) throw DatabaseException(QStringLiteral("The row source is closed."));
+    if (index < 0 || index >= ColumnCount())
+      throw DatabaseException(QStringLiteral("The row set has no column at index %1.").arg(index));
+  }
+
+  std::shared_ptr<SQLitePreparedStatement> owner_;
+  std::shared_ptr<detail::SQLiteConnection> connection_;
+  sqlite3_stmt* statement_;
+  const quint64& runs_;  // the statement's run counter, alive as long as owner_
+  quint64 run_;
+};
+
+}  // namespace
+
+RowSourcePtr SQLitePreparedStatement::SelectRows(const std::shared_ptr<SQLitePreparedStatement>& statement) {
+  SQLitePreparedStatement& s = Checked(statement, "statement");
+  for (size_t i = 0; i < s.parameters_.size(); ++i)
+    if (!s.parameters_[i].bound)
+      throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i), SQLITE_RANGE);
+  s.CheckOpen();
+  ++s.runs_;
+  sqlite3_reset(s.statement_);
+  return std::make_unique<SQLiteRowSource>(statement, s.connection_, s.statement_, s.runs_);
 }
 
 RowSetPtr SQLitePreparedStatement::DoSelectSQL(const std::vector<Variant>& values) { return Run(values); }

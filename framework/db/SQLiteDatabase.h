@@ -13,6 +13,7 @@
 
 #include "framework/core/FolderItem.h"
 #include "framework/db/Database.h"
+#include "framework/db/RowSource.h"
 
 struct sqlite3_stmt;
 
@@ -49,6 +50,10 @@ class SQLiteDatabase : public Database {
   // Adds "cid", SQLite's column number.
   RowSetPtr TableColumns(const QString& table) override;
 
+  // Runs the statements on this connection without waiting for a lock held elsewhere: a busy or
+  // locked file raises at once instead of after BusyTimeoutMs.
+  void ExecuteSQLWithoutWaiting(const QString& sql);
+
   // The row id of the last row inserted on this connection (0 before any).
   qint64 LastRowID();
   qint64 LastInsertedKey() override { return LastRowID(); }
@@ -84,6 +89,10 @@ class SQLitePreparedStatement : public PreparedStatement {
   using PreparedStatement::Bind;
   int ParameterCount() const override;
 
+  // The statement's rows with the values bound before, stepped from the engine one at a time. The
+  // source keeps the statement; running it again, or another source of it, ends the earlier one.
+  static RowSourcePtr SelectRows(const std::shared_ptr<SQLitePreparedStatement>& statement);
+
  protected:
   RowSetPtr DoSelectSQL(const std::vector<Variant>& values) override;
   void DoExecuteSQL(const std::vector<Variant>& values) override;
@@ -102,6 +111,8 @@ class SQLitePreparedStatement : public PreparedStatement {
     Variant value;
   };
   std::vector<Parameter> parameters_;
+  // Counts the runs of the statement, so a row source knows when another run has taken it over.
+  quint64 runs_ = 0;
 };
 
 }  // namespace fw

@@ -239,6 +239,18 @@ void DesktopListBox::AddRow(const QStringList& cells, const Variant& tag) {
   RowsChanged();
 }
 
+void DesktopListBox::AddRows(const std::vector<QString>& cells, int columns, const std::vector<Variant>& tags) {
+  if (tags.empty()) return;
+  const int kept = std::min(columns, columnCount_);
+  std::vector<QStringView> views(static_cast<size_t>(std::max(0, kept)));
+  for (size_t r = 0; r < tags.size(); ++r) {
+    for (int c = 0; c < kept; ++c) views[static_cast<size_t>(c)] = cells[r * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+    rows_.push_back(Row{listbox::Pack(views), tags[r]});
+  }
+  lastAddedRowIndex_ = LastRowIndex();
+  RowsChanged();
+}
+
 void DesktopListBox::AddRowAt(int index, const QString& text) {
   if (index < 0 || index > RowCount())
     throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(index).arg(RowCount()));

@@ -119,6 +119,9 @@ class DesktopListBox : public DesktopUIControl {
   void AddRow(const QString& text);
   // Appends a row with the given cells (and tag): the bulk path.
   void AddRow(const QStringList& cells, const Variant& tag = Variant());
+  // Appends tags.size() rows as one change: `cells` holds `columns` texts per row, row after row
+  // (texts past ColumnCount are dropped). The fill path of large lists.
+  void AddRows(const std::vector<QString>& cells, int columns, const std::vector<Variant>& tags);
   // Inserts a row at `index` (0..RowCount); a selected row after it stays selected.
   void AddRowAt(int index, const QString& text);
   // Reserves room for `count` rows in all, before a large fill.

@@ -92,37 +92,29 @@ class ResultListFill : public ::testing::Test {
 
 TEST_F(ResultListFill, RowsAreAppendedTaggedWithTheirKeyAndTheFirstRowIsLoadedOnce) {
   Opened w(file.Path());
-  int loads = 0;
-  w->connection->LoadingRow.Connect([&](const fw::RowSetPtr&) {
-    ++loads;
-    return true;
-  });
+  const std::shared_ptr<int> loads = w.CountLoads();
   // A refill that selects a new first row loads it once, through the selection change.
   w->field->Search();
   EXPECT_EQ(w->list->RowCount(), 6);
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(*loads, 1);
   for (int r = 0; r < 6; ++r) EXPECT_EQ(w->list->RowTagAt(r).IntegerValue(), r + 1);
 
   // Appending to a list whose first row is selected already: no selection change, one direct load.
-  loads = 0;
+  *loads = 0;
   w->list->SetQueryRows(Select(w, QStringLiteral("SELECT * FROM Tracking WHERE ID > 4")));
   EXPECT_EQ(w->list->RowCount(), 8);
   EXPECT_EQ(w->list->CellTextAt(7, 1), QStringLiteral("105"));
   EXPECT_EQ(w->list->SelectedRowIndex(), 0);
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(*loads, 1);
 }
 
 TEST_F(ResultListFill, AnEmptyResultOnAnEmptyListAddsSelectsAndLoadsNothing) {
   Opened w(file.Path(), {}, /*runOpeningPass=*/false);
-  int loads = 0;
-  w->connection->LoadingRow.Connect([&](const fw::RowSetPtr&) {
-    ++loads;
-    return true;
-  });
+  const std::shared_ptr<int> loads = w.CountLoads();
   w->list->SetQueryRows(Select(w, QStringLiteral("SELECT * FROM Tracking WHERE ID < 0")));
   EXPECT_EQ(w->list->RowCount(), 0);
   EXPECT_EQ(w->list->SelectedRowIndex(), -1);
-  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(*loads, 0);
 }
 
 TEST_F(ResultListFill, AnUnboundListShowsTheCellsOnly) {

@@ -178,6 +178,16 @@ class Opened {
   VURov::TableConnectionProbe Inspect() const { return VURov::TableConnectionProbe(*window->connection); }
   SearchWindow* operator->() const { return window; }
 
+  // Counts the rows the connection loads from here on (each load goes on).
+  std::shared_ptr<int> CountLoads() const {
+    auto loads = std::make_shared<int>(0);
+    window->connection->LoadingRow.Connect([loads](const fw::RowSetPtr&) {
+      ++*loads;
+      return true;
+    });
+    return loads;
+  }
+
   // The texts of one list column, top to bottom.
   QStringList ColumnTexts(int column) const {
     QStringList out;

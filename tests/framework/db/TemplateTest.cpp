@@ -36,8 +36,8 @@ TEST_F(TemplateTest, BuildTreeTemplateHoldsTheTrackingTableAndItsIndex) {
   fw::SQLiteDatabase db(Path());
 
   fw::RowSetPtr objects = db.SelectSQL(
-      QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type DESC"));
-  ASSERT_EQ(objects->RowCount(), 2);
+      QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type DESC, name"));
+  ASSERT_EQ(objects->RowCount(), 3);
   EXPECT_EQ(objects->Column(QStringLiteral("name")).StringValue(), QStringLiteral("Tracking"));
   EXPECT_EQ(Simplified(objects->Column(QStringLiteral("sql")).StringValue()),
             QStringLiteral("CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
@@ -45,6 +45,9 @@ TEST_F(TemplateTest, BuildTreeTemplateHoldsTheTrackingTableAndItsIndex) {
   objects->MoveToNextRow();
   EXPECT_EQ(Simplified(objects->Column(QStringLiteral("sql")).StringValue()),
             QStringLiteral("CREATE INDEX TrackingDateTime ON Tracking(DateTime)"));
+  objects->MoveToNextRow();
+  EXPECT_EQ(Simplified(objects->Column(QStringLiteral("sql")).StringValue()),
+            QStringLiteral("CREATE INDEX TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE)"));
 
   // As the kit sees it: the key, and the type codes its search depends on.
   const struct {
