@@ -4,6 +4,7 @@
 // label beside it.
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchField.h"
 #include "bound_controls/TextArea.h"
+#include "framework/desktop/Accessibility.h"
 #include "framework/desktop/DesktopRadioGroup.h"
 
 namespace vantrel::test {
@@ -165,6 +167,67 @@ TEST_F(WindowForReaders, TheEditingButtonsSegmentsEditAndSaveAnEntry) {
   EXPECT_EQ(edit->text(QAccessible::Name), "Edit");
   EXPECT_EQ(CountRows(folders_.DataFile(), "ID = ? AND Amount = 4321", {key}), 1);
   EXPECT_TRUE(run_->services().Messages().isEmpty()) << run_->services().LastMessage().toStdString();
+}
+
+// A search over more rows than the first chunk: readers hear one reset as the list is emptied and
+// filled anew, then the later chunks as rows inserted after it, and the table ends with every row.
+TEST(WindowForReadersFill, TheTableFollowsAFillInChunks) {
+  PrivateFolders folders;
+  const int count = 3 * VURov::QueryRowsListBox::FirstChunkRows + 17;
+  std::vector<Entry> entries;
+  for (int i = 0; i < count; ++i)
+    entries.push_back({QStringLiteral("2024-%1-%2 08:%3:00")
+                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                           .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                           .arg(i % 60, 2, 10, QLatin1Char('0')),
+                       i, "Laps", "Swimming", "", ""});
+  ASSERT_TRUE(MakeLog(folders, entries));
+  ProgramRun run(folders);
+  ASSERT_TRUE(run.Open());
+  VURov::QueryRowsListBox& list = Window1::Instance().SearchResults();
+  // Until the fill has ended and two turns of the event loop have passed (the table tells on the next).
+  auto filled = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    int quiet = 0;
+    while (quiet < 2 && clock.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+      quiet = list.IsFilling() ? 0 : quiet + 1;
+    }
+  };
+  filled();
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list.focusProxy())->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), count);
+
+  struct Change {
+    int type, first, last;
+  };
+  std::vector<Change> changes;
+  fw::SetAccessibleEventListener([&](QAccessibleEvent* e) {
+    if (e->type() != QAccessible::TableModelChanged) return;
+    auto* c = static_cast<QAccessibleTableModelChangeEvent*>(e);
+    changes.push_back({c->modelChangeType(), c->firstRow(), c->lastRow()});
+  });
+  Window1::Instance().SearchTracking().SetText("2024");
+  EXPECT_LT(list.RowCount(), count) << "the fill goes on after the first chunk";
+  filled();
+  fw::SetAccessibleEventListener({});
+
+  ASSERT_EQ(list.RowCount(), count);
+  EXPECT_EQ(table->rowCount(), count);
+  ASSERT_GE(changes.size(), 2u);
+  EXPECT_EQ(changes[0].type, QAccessibleTableModelChangeEvent::ModelReset);
+  int next = -1;
+  for (size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_EQ(changes[i].type, QAccessibleTableModelChangeEvent::RowsInserted) << "change " << i;
+    if (next >= 0) {
+      EXPECT_EQ(changes[i].first, next) << "change " << i;
+    }
+    next = changes[i].last + 1;
+  }
+  EXPECT_EQ(next, count);
+  EXPECT_EQ(table->cellAt(count - 1, 1)->text(QAccessible::Name), list.CellTextAt(count - 1, 1));
 }
 
 }  // namespace
