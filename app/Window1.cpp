@@ -330,6 +330,7 @@ void Window1::CreateControls0() {
     c->SetPassword(false);
     c->SetTextAlignment(0);
     c->SetTabStop(false);
+    c->SetAccessibleName(QStringLiteral("Name"));
     c->TextChanged = [this] { txtName_TextChanged(); };
   }
   // 7 btnAbout
@@ -356,6 +357,7 @@ void Window1::CreateControls0() {
     c->Column = QStringLiteral("DateTime");
     c->Mandatory = true;
     c->DisplayName = QString();
+    c->SetAccessibleName(QStringLiteral("Date and Time of activity"));
   }
   // 9 imgVantrelIcon, over the date picker's box
   {
@@ -419,6 +421,7 @@ void Window1::CreateControls0() {
     c->Column = QStringLiteral("Amount");
     c->Mandatory = true;
     c->DisplayName = QString();
+    c->SetAccessibleName(QStringLiteral("Amount"));
     c->Type = VURov::NumberField::NumberTypes::Plain;
     c->ThousandsSeparator = false;
     c->DecimalPlaces = 0;
@@ -473,6 +476,7 @@ void Window1::CreateControls0() {
     c->Column = QStringLiteral("Comment");
     c->Mandatory = false;
     c->DisplayName = QString();
+    c->SetAccessibleName(QStringLiteral("Comments"));
   }
   // 19 lblReporting
   {
@@ -604,10 +608,11 @@ void Window1::CreateControls1() {
     const QString* items;
     const char* column;
     bool mandatory;
+    const char* label;  // the caption beside the box, read by screen readers
   } choices[] = {
-      {"cmbMeasureType", 355, 34, &kMeasureTypes, "MeasureType", true},
-      {"cmbActivity", 395, 35, &kActivities, "Activity", true},
-      {"cmbIntensity", 439, 36, &kIntensities, "Intensity", false},
+      {"cmbMeasureType", 355, 34, &kMeasureTypes, "MeasureType", true, "Measurement Type"},
+      {"cmbActivity", 395, 35, &kActivities, "Activity", true, "Activity"},
+      {"cmbIntensity", 439, 36, &kIntensities, "Intensity", false, "Intensity"},
   };
   for (const auto& d : choices) {
     auto* c = AddControl<VURov::ComboBox>(QString::fromLatin1(d.name));
@@ -621,6 +626,7 @@ void Window1::CreateControls1() {
     c->AutoPopulate = false;
     c->AutoPopulateTable = QString();
     c->AutoPopulateColumn = QString();
+    c->SetAccessibleName(QString::fromLatin1(d.label));
   }
   // 36 to 38: the "Required" marks beside the mandatory controls
   const struct {
@@ -647,6 +653,7 @@ void Window1::CreateControls1() {
     Place(*c, 956, 332, 164, 22, T | R, 41);
     DesignComboBox(*c, kMeasureTypes);
     c->SetTabStop(true);
+    c->SetAccessibleName(QStringLiteral("Filter by Measurement Type"));
   }
   // 41 lblActivity1
   {
@@ -661,6 +668,7 @@ void Window1::CreateControls1() {
     Place(*c, 956, 370, 164, 22, T | R, 43);
     DesignComboBox(*c, kActivities);
     c->SetTabStop(true);
+    c->SetAccessibleName(QStringLiteral("Filter by Activity"));
   }
   // 43 btnReportToPDFFilter
   {

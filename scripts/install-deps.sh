@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libxlsxwriter-dev libpq-dev libmariadb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   xvfb xauth x11-apps imagemagick poppler-utils unzip
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
   postgresql mariadb-server
 )

@@ -10,6 +10,7 @@
 
 #include "framework/core/Services.h"
 #include "framework/core/UnhandledException.h"
+#include "framework/desktop/Accessibility.h"
 #include "framework/desktop/DesktopServices.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/Guard.h"
@@ -88,6 +89,8 @@ DesktopApplication::DesktopApplication() {
   g_app = this;
   previousHandler_ = SetUnhandledExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
   InstallLook();
+  // Before any window: Qt keeps the first description it makes of each widget.
+  InstallAccessibility();
 }
 
 DesktopApplication::~DesktopApplication() {

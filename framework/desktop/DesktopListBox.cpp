@@ -199,6 +199,7 @@ void DesktopListBox::Sort() {
   lastAddedRowIndex_ = newLastAdded;
   view_->viewport()->update();
   header_->update();
+  emit RowsReordered();
 }
 
 void DesktopListBox::HeaderClicked(int column) {
@@ -213,9 +214,15 @@ void DesktopListBox::HeaderClicked(int column) {
 
 // ---------------------------------------------------------------- rows
 
-void DesktopListBox::RowsChanged() { view_->ScheduleRelayout(); }
+void DesktopListBox::RowsChanged() {
+  view_->ScheduleRelayout();
+  emit RowCountChanged();
+}
 
-void DesktopListBox::RowChanged(int row) { view_->UpdateRow(row); }
+void DesktopListBox::RowChanged(int row) {
+  view_->UpdateRow(row);
+  emit RowUpdated(row);
+}
 
 void DesktopListBox::AddRow(const QString& text) {
   QStringView cell(text);
@@ -252,6 +259,7 @@ void DesktopListBox::AddRowAt(int index, const QString& text) {
   if (selectedRow_ >= index) ++selectedRow_;
   lastAddedRowIndex_ = index;
   RowsChanged();
+  if (index < LastRowIndex()) emit RowsReordered();
 }
 
 void DesktopListBox::ReserveRows(int count) {

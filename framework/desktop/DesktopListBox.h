@@ -169,6 +169,15 @@ class DesktopListBox : public DesktopUIControl {
   Event<bool(int row1, int row2, int column, int& result)> RowComparison;
   Event<void()> DoublePressed;
 
+ signals:
+  // For the framework's own observers (assistive technology); code above the framework uses the
+  // events. RowCountChanged: rows were added or removed (once per added row: observers coalesce).
+  // RowsReordered: rows moved (a sort, a row inserted before others). RowUpdated: a row's text or its
+  // selected state changed.
+  void RowCountChanged();
+  void RowsReordered();
+  void RowUpdated(int row);
+
  protected:
   virtual void OnSelectionChanged() { SelectionChanged.Raise(); }
   virtual bool OnPaintCellBackground(Graphics& g, int row, int column) {

@@ -9,12 +9,29 @@
 
 namespace fw {
 
+namespace {
+
+// Qt never unchecks the checked button of an auto-exclusive set; the group does, for a moment without.
+void SetRadioChecked(QRadioButton* radio, bool on) {
+  const QSignalBlocker block(radio);
+  if (on || !radio->isChecked()) {
+    radio->setChecked(on);
+    return;
+  }
+  radio->setAutoExclusive(false);
+  radio->setChecked(false);
+  radio->setAutoExclusive(true);
+}
+
+}  // namespace
+
 // --- button ---
 
 DesktopRadioButton::DesktopRadioButton(const QString& caption, QWidget* parent)
     : DesktopUIControl(parent), radio_(new QRadioButton(this)) {
-  // Buttons of a group are not in one Qt parent's exclusive set: the group keeps the selection.
-  radio_->setAutoExclusive(false);
+  // Each button stands alone in its wrapper, so its auto-exclusive set is itself: the group keeps the
+  // selection, and assistive technology reads a radio button (not a check box).
+  radio_->setAutoExclusive(true);
   SetContentWidget(radio_);
   SetCaption(caption);
   connect(radio_, &QRadioButton::clicked, this, [this](bool checked) {
@@ -43,8 +60,7 @@ bool DesktopRadioButton::Value() const { return radio_->isChecked(); }
 void DesktopRadioButton::SetValue(bool on) {
   DesktopRadioGroup* group = Group();
   if (!group) {
-    const QSignalBlocker block(radio_);
-    radio_->setChecked(on);
+    SetRadioChecked(radio_, on);
     return;
   }
   const int index = static_cast<int>(group->buttons_.indexOf(this));
@@ -195,10 +211,7 @@ void DesktopRadioGroup::MoveFocusFrom(DesktopRadioButton* from, bool forward) {
 void DesktopRadioGroup::SyncButtons() {
   for (int i = 0; i < buttons_.size(); ++i) {
     QRadioButton* r = buttons_.at(i)->radio_;
-    if (r->isChecked() != (i == selected_)) {
-      const QSignalBlocker block(r);
-      r->setChecked(i == selected_);
-    }
+    if (r->isChecked() != (i == selected_)) SetRadioChecked(r, i == selected_);
   }
 }
 

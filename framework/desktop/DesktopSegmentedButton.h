@@ -59,6 +59,7 @@ class DesktopSegmentedButton : public DesktopUIControl {
 
  private:
   friend class Segment;
+  friend class SegmentAccessible;
   void SegmentChanged(Segment* segment, bool geometry);
   void SegmentGone(Segment* segment);
   int NaturalWidth(const Segment& s) const;

@@ -205,6 +205,13 @@ bool DesktopUIControl::Contains(const QWidget* w) const { return IsInside(w, thi
 void DesktopUIControl::SetTooltip(const QString& text) {
   tooltip_ = text;
   setToolTip(text);
+  // A screen reader reads it as the description of the widget that takes the focus.
+  if (content_) content_->setAccessibleDescription(text);
+}
+
+void DesktopUIControl::SetAccessibleName(const QString& name) {
+  accessibleName_ = name;
+  (content_ ? content_.data() : this)->setAccessibleName(name);
 }
 
 void DesktopUIControl::SetTransparent(bool on) {

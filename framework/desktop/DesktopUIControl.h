@@ -135,6 +135,12 @@ class DesktopUIControl : public QWidget {
   // The screen font of the designed name, size and style.
   QFont DesignedFont() const;
 
+  // --- assistive technology ---
+  // The name a screen reader reads for the control (a field's name from the label beside it); empty:
+  // the control's own (a button's caption). It goes on the widget that takes the focus.
+  QString AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const QString& name);
+
   // --- actions ---
   // Repaints at the next opportunity (immediately when asked).
   void Refresh(bool immediately = false);
@@ -254,6 +260,7 @@ class DesktopUIControl : public QWidget {
   bool hadFocus_ = false;
 
   QString tooltip_;
+  QString accessibleName_;
   bool transparent_ = false;
   QString fontName_ = QStringLiteral("System");
   double fontSize_ = 0;

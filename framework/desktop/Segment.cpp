@@ -1,5 +1,6 @@
 #include "framework/desktop/Segment.h"
 
+#include "framework/desktop/Accessibility.h"
 #include "framework/desktop/DesktopSegmentedButton.h"
 
 namespace fw {
@@ -18,6 +19,7 @@ void Segment::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
   Changed(width_ <= 0);
+  if (Owner()) NotifyAccessibleNameChanged(this);
 }
 
 void Segment::SetIcon(PicturePtr icon) {
@@ -35,12 +37,18 @@ void Segment::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Changed(false);
+  QAccessible::State changed;
+  changed.disabled = true;
+  if (Owner()) NotifyAccessibleStateChanged(this, changed);
 }
 
 void Segment::SetSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   Changed(false);
+  QAccessible::State changed;
+  changed.checked = true;
+  if (Owner()) NotifyAccessibleStateChanged(this, changed);
 }
 
 }  // namespace fw

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "framework/desktop/Accessibility.h"
 #include "framework/desktop/Guard.h"
+#include "framework/plugins/CustomButtonAccessible.h"
 
 namespace fw {
 
@@ -17,6 +19,7 @@ DesktopCustomButton::DesktopCustomButton(QWidget* parent) : DesktopUIControl(par
   setAttribute(Qt::WA_Hover, true);
   setMouseTracking(true);
   SetAcceptFocus(false);
+  InstallCustomButtonAccessibility();
 }
 
 DesktopCustomButton::~DesktopCustomButton() = default;
@@ -24,6 +27,7 @@ DesktopCustomButton::~DesktopCustomButton() = default;
 void DesktopCustomButton::SetCaption(const QString& caption) {
   caption_ = caption;
   update();
+  NotifyAccessibleNameChanged(this);
 }
 
 void DesktopCustomButton::SetIcon(PicturePtr icon) {

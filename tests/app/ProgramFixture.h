@@ -91,6 +91,15 @@ inline void AddEntries(const QString& dataFile, const std::vector<Entry>& entrie
   db.Close();
 }
 
+// The log the window's tests start from: the template, writable, with the given entries.
+inline bool MakeLog(const PrivateFolders& folders, const std::vector<Entry>& entries) {
+  folders.MakeDataFolder();
+  if (!QFile::copy(folders.TemplateFile(), folders.DataFile())) return false;
+  QFile::setPermissions(folders.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
+  AddEntries(folders.DataFile(), entries);
+  return true;
+}
+
 inline int CountRows(const QString& dataFile, const QString& where = QString(),
                      const std::vector<fw::Variant>& values = {}) {
   fw::SQLiteDatabase db(dataFile);

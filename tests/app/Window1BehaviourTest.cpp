@@ -35,10 +35,7 @@ class Window1Behaviour : public ::testing::Test {
     ASSERT_TRUE(run_->Open());
   }
   void PrepareDataFileForTest() {
-    folders_.MakeDataFolder();
-    ASSERT_TRUE(QFile::copy(folders_.TemplateFile(), folders_.DataFile()));
-    QFile::setPermissions(folders_.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
-    AddEntries(folders_.DataFile(), kEntries);
+    ASSERT_TRUE(MakeLog(folders_, kEntries));
   }
   Window1& w() { return Window1::Instance(); }
   fw::ScriptedServices& services() { return run_->services(); }

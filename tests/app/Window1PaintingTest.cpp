@@ -30,14 +30,11 @@ std::string At(const QImage& img, int x, int y) {
 class Window1Painting : public ::testing::Test {
  protected:
   void SetUp() override {
-    folders_.MakeDataFolder();
-    ASSERT_TRUE(QFile::copy(folders_.TemplateFile(), folders_.DataFile()));
-    QFile::setPermissions(folders_.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
     std::vector<Entry> entries;
     for (int i = 0; i < 6; ++i) {
       entries.push_back({QStringLiteral("2024-07-%1 10:00:00").arg(i + 10), i + 1, "Laps", "Swimming", "", ""});
     }
-    AddEntries(folders_.DataFile(), entries);
+    ASSERT_TRUE(MakeLog(folders_, entries));
     run_ = std::make_unique<ProgramRun>(folders_);
     ASSERT_TRUE(run_->Open());
     ASSERT_EQ(w().SearchResults().RowCount(), 6);
