@@ -51,7 +51,7 @@ TEST(PeriodBounds, CountsCalendarDaysBackFromToday) {
 class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeLog(folders_, {
+    ASSERT_TRUE(MakeLog(folders_, {
                           {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
                           {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
                           {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
@@ -59,7 +59,7 @@ class Selection : public ::testing::Test {
                           {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
                           {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
                           {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
-                      });
+                      }));
   }
   // The comments of the selected entries, in order.
   QStringList Select(int index, std::optional<ReportFilter> filter) {

@@ -32,19 +32,11 @@ inline std::vector<Entry> DailyEntries(int count) {
   return entries;
 }
 
-// The data file, made from the template, holding the entries.
-inline void MakeLog(const PrivateFolders& folders, const std::vector<Entry>& entries) {
-  folders.MakeDataFolder();
-  ASSERT_TRUE(QFile::copy(folders.TemplateFile(), folders.DataFile()));
-  QFile::setPermissions(folders.DataFile(), QFile::ReadOwner | QFile::WriteOwner);
-  AddEntries(folders.DataFile(), entries);
-}
-
 class ReportsTest : public ::testing::Test {
  protected:
   // Makes the data file with the entries and opens the program on it.
   void Open(const std::vector<Entry>& entries) {
-    ASSERT_NO_FATAL_FAILURE(MakeLog(folders_, entries));
+    ASSERT_TRUE(MakeLog(folders_, entries));
     run_ = std::make_unique<ProgramRun>(folders_);
     ASSERT_TRUE(run_->Open());
     services().SetNow(Today());
