@@ -8,6 +8,7 @@
 #include "app/FileTypes.h"
 #include "app/MainMenuBar.h"
 #include "app/ProjectPictures.h"
+#include "app/Version.h"
 #include "app/Window1.h"
 #include "framework/core/UnhandledException.h"
 #include "framework/report/PrinterSetup.h"
@@ -27,7 +28,7 @@ int RunMain(int argc, char** argv) {
   // Qt 6 is aware of high-DPI screens on its own; the program's look is a fixed light palette.
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
-  QApplication::setApplicationVersion(QStringLiteral("1.4.0.0"));
+  QApplication::setApplicationVersion(QString::fromLatin1(version::kText));
   QApplication::setOrganizationName(QStringLiteral("Orlenby Software"));
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing quits
 
@@ -64,13 +65,13 @@ void InitFileTypes() { FileTypeGroup1::Initialize(); }
 void NewAppInstance() {
   auto& app = AppObject();
   app = std::make_unique<App>();
-  app->SetMajorVersion(1);
-  app->SetMinorVersion(4);
-  app->SetBugVersion(0);
-  app->SetNonReleaseVersion(0);
+  app->SetMajorVersion(version::kMajor);
+  app->SetMinorVersion(version::kMinor);
+  app->SetBugVersion(version::kBug);
+  app->SetNonReleaseVersion(version::kNonRelease);
   app->SetStageCode(3);  // final release
   app->SetLongVersion(QStringLiteral("Orlenby Software"));
-  app->SetVersion(QStringLiteral("1.4.0.0"));
+  app->SetVersion(QString::fromLatin1(version::kText));
   app->SetPackageInfo(QString());
   app->SetMenuBar(MainMenuBar::Instance());
 }
