@@ -55,7 +55,7 @@ class SystemServices {
   virtual DateTime Now() = 0;
   // The system's printer dialog for this printer; True when the user chose to print (the printer
   // then carries the choices), False when cancelled. Without a printer dialog it answers cancelled.
-  virtual bool ShowPrinterDialog(QPrinter* printer) { return false; }
+  virtual bool ShowPrinterDialog(QPrinter* /*printer*/) { return false; }
 
   // The services in force. Starts as the core production services; the desktop layer installs its
   // own at application start, tests install ScriptedServices.

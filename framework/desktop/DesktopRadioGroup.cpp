@@ -34,7 +34,7 @@ DesktopRadioButton::DesktopRadioButton(const QString& caption, QWidget* parent)
   radio_->setAutoExclusive(true);
   SetContentWidget(radio_);
   SetCaption(caption);
-  connect(radio_, &QRadioButton::clicked, this, [this](bool checked) {
+  connect(radio_, &QRadioButton::clicked, this, [this](bool /*checked*/) {
     Guard([&] {
       DesktopRadioGroup* group = Group();
       if (!group) return;

@@ -392,7 +392,7 @@ bool DesktopUIControl::HandleMouse(QWidget* source, QMouseEvent* event) {
   return swallow;
 }
 
-void DesktopUIControl::HandleFocusIn(QFocusEvent* event) {
+void DesktopUIControl::HandleFocusIn(QFocusEvent* /*event*/) {
   if (hadFocus_ || closed_ || silenced_) return;
   hadFocus_ = true;
   Guard([&] {

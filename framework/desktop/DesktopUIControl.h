@@ -218,7 +218,7 @@ class DesktopUIControl : public QWidget {
   // The framework's own reaction to the focus entering or leaving the control, before FocusReceived
   // or FocusLost is raised (leaving is not reported when a pop-up or another window takes the focus
   // for a while; entering is reported every time).
-  virtual void FocusChanged(bool hasFocus) {}
+  virtual void FocusChanged(bool /*hasFocus*/) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A control drawn by itself reports Tab and Shift+Tab through KeyDown before the focus moves.

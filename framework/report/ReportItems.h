@@ -74,7 +74,7 @@ class ReportLabel : public ReportItem {
   Event<void(ReportLabel&)> BeforePrinting;
 
   // The text the item prints in this context: the label's Text; subclasses substitute their own.
-  virtual QString PrintedText(const ReportPrintContext& context) const { return Text; }
+  virtual QString PrintedText(const ReportPrintContext& /*context*/) const { return Text; }
   // True when the text can differ from row to row (a field): it is then fitted per page, to the
   // widest of its values on that page.
   virtual bool VariesByRow() const { return false; }
