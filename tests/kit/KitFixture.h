@@ -30,13 +30,9 @@
 #include "framework/desktop/DesktopWindow.h"
 #include "tests/kit/TableConnectionProbe.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TrackingSchema.h"
 
 namespace kittest {
-
-inline constexpr const char* kTrackingSchema =
-    "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
-    " MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);"
-    "CREATE INDEX TrackingDateTime ON Tracking(DateTime);";
 
 // A window whose controls and opening come from functions the test gives. It records the order in
 // which its own Opening and anything the test notes happened.
@@ -62,7 +58,7 @@ class KitTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     services->SetNow(kNow);
-    CreateDatabaseFile(kTrackingSchema);
+    CreateDatabaseFile(testsupport::TrackingSchema());
   }
 
   void TearDown() override {
