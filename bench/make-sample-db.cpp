@@ -16,14 +16,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
+#include "SampleSchema.h"  // kSchema: the template's schema, resources/schema.sql
 
-// The template's schema (resources/schema.sql).
-const char* kSchema =
-    "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,\n"
-    "                       MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);\n"
-    "CREATE INDEX TrackingDateTime ON Tracking(DateTime);\n"
-    "CREATE INDEX TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE);\n";
+namespace {
 
 struct Measure {
   const char* name;

@@ -12,10 +12,13 @@
 #include "framework/desktop/DesktopUIControl.h"
 #include "framework/desktop/DesktopWindow.h"
 
+#include <utility>
+
 namespace VURov {
 
 namespace {
 constexpr int kOpeningDelayMs = 100;
+int openingDelayMs = kOpeningDelayMs;  // tests may shorten it
 
 bool Holds(const fw::DesktopContainer& container, const QObject* target) {
   for (QObject* object : container.Objects()) {
@@ -36,11 +39,15 @@ fw::DesktopWindow* WindowOfContainer(fw::DesktopContainer* container) {
 }
 }  // namespace
 
+int SetOpeningDelayForTests(int milliseconds) {
+  return std::exchange(openingDelayMs, milliseconds);
+}
+
 TableConnection::TableConnection(QObject* parent) : QObject(parent) {
   EditIconImage = editicon();
   DoneIconImage = doneicon();
   Connection = ExistingDBConnection();
-  fw::Timer::CallLater(kOpeningDelayMs, this, [this] { FireOpeningEvent(); });
+  fw::Timer::CallLater(openingDelayMs, this, [this] { FireOpeningEvent(); });
 }
 
 TableConnection::~TableConnection() = default;
@@ -64,7 +71,7 @@ void TableConnection::FireOpeningEvent() {
   // Never before the window's own opening, which hands over the database: while the window is still
   // being built (an event loop run from inside its build) the pass waits.
   if (window && !window->IsOpened() && !window->IsClosing()) {
-    fw::Timer::CallLater(kOpeningDelayMs, this, [this] { FireOpeningEvent(); });
+    fw::Timer::CallLater(openingDelayMs, this, [this] { FireOpeningEvent(); });
     return;
   }
   OpeningPassDone = true;

@@ -295,4 +295,8 @@ class TableConnection : public QObject {
   bool OpeningPassDone = false;
 };
 
+// For tests: the delay in milliseconds before a connection's opening pass (100 by default), for
+// connections made and passes put off from now on; returns the delay it replaces.
+int SetOpeningDelayForTests(int milliseconds);
+
 }  // namespace VURov

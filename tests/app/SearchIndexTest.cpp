@@ -7,6 +7,7 @@
 
 #include "app/SearchIndex.h"
 #include "framework/db/SQLiteDatabase.h"
+#include "tests/support/TrackingSchema.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ class SearchIndexTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     path = dir.path() + QStringLiteral("/Vantrel.sqlite");
-    Raw("CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
-        " Activity TEXT, Intensity TEXT, Comment TEXT);"
-        "CREATE INDEX TrackingDateTime ON Tracking(DateTime);"
-        "INSERT INTO Tracking (DateTime) VALUES ('2025-01-01 07:00:00'), ('2025-02-01 07:00:00');");
+    // Today's schema without the index this start adds.
+    Raw(testsupport::TrackingSchema());
+    Raw(QByteArray("DROP INDEX ").append(vantrel::kSearchIndexName).constData());
+    Raw("INSERT INTO Tracking (DateTime) VALUES ('2025-01-01 07:00:00'), ('2025-02-01 07:00:00');");
   }
   void TearDown() override {
     if (other) sqlite3_close(other);

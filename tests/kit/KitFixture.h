@@ -30,13 +30,9 @@
 #include "framework/desktop/DesktopWindow.h"
 #include "tests/kit/TableConnectionProbe.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TrackingSchema.h"
 
 namespace kittest {
-
-inline constexpr const char* kTrackingSchema =
-    "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
-    " MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);"
-    "CREATE INDEX TrackingDateTime ON Tracking(DateTime);";
 
 // A window whose controls and opening come from functions the test gives. It records the order in
 // which its own Opening and anything the test notes happened.
@@ -60,9 +56,11 @@ class TestWindow : public fw::DesktopWindow {
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A connection's opening pass runs on the next turn of the event loop instead of 100 ms later.
+    realOpeningDelay_ = VURov::SetOpeningDelayForTests(0);
     ASSERT_TRUE(dir_.isValid());
     services->SetNow(kNow);
-    CreateDatabaseFile(kTrackingSchema);
+    CreateDatabaseFile(testsupport::TrackingSchema());
   }
 
   void TearDown() override {
@@ -77,7 +75,12 @@ class KitTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     VURov::SetPictureProvider(nullptr);
     EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(QStringLiteral("\n")).toStdString();
+    VURov::SetOpeningDelayForTests(realOpeningDelay_);
   }
+
+  // For a test of what happens before a connection's opening pass (the toolbar's buttons, made one
+  // turn after the toolbar): connections made from here on wait the program's real delay.
+  void UseTheRealOpeningDelay() const { VURov::SetOpeningDelayForTests(realOpeningDelay_); }
 
   // --- the database file ---
   QString DatabasePath(const QString& name = QStringLiteral("kit.sqlite")) const { return dir_.filePath(name); }
@@ -185,6 +188,7 @@ class KitTest : public ::testing::Test {
  private:
   QTemporaryDir dir_;
   QList<QPointer<TestWindow>> windows_;
+  int realOpeningDelay_ = 0;
 };
 
 }  // namespace kittest

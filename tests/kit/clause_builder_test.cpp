@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "bound_controls/SearchClause.h"
+#include "tests/support/TrackingSchema.h"
 
 using VURov::BuildSearchStatement;
 using VURov::SearchServer;
@@ -159,7 +160,9 @@ class ClauseOnSQLite : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(sqlite3_open((dir.path() + "/t.sqlite").toUtf8().constData(), &db), SQLITE_OK);
-    Exec("CREATE TABLE Tracking (ID INTEGER PRIMARY KEY, Comment TEXT, Amount INTEGER, Weight REAL)");
+    // The log's table with a REAL column added.
+    Exec(testsupport::TrackingSchema());
+    Exec("ALTER TABLE Tracking ADD COLUMN Weight REAL");
     Exec("INSERT INTO Tracking (Comment, Amount, Weight) VALUES "
          "('O''Brien ran', 5, 1.5), ('50% more', 50, 2.5), ('a_b', 10, 3.0), ('axb', 11, 4.0), "
          "('Walk', 20, 5.5), ('walk uphill', 30, 6.0)");
@@ -225,8 +228,7 @@ class OldAndNewStatement : public ::testing::TestWithParam<std::vector<const cha
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(sqlite3_open((dir.path() + "/t.sqlite").toUtf8().constData(), &db), SQLITE_OK);
-    Exec("CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Comment TEXT)");
-    Exec("CREATE INDEX TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE)");
+    Exec(testsupport::TrackingSchema());  // the log's table and its indexes
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Tracking (DateTime, Comment) VALUES (?, 'x')", -1, &insert, nullptr);
     for (const char* value : GetParam()) {

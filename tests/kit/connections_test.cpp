@@ -61,7 +61,7 @@ TEST_F(ConnectionsTest, AFailedConnectKeepsNoDatabaseSoARetryReallyConnects) {
   EXPECT_FALSE(c->Connected(fw::FolderItem(later)));
   EXPECT_EQ(c->Connection, nullptr);
   EXPECT_FALSE(c->Connected(fw::FolderItem(later)));
-  CreateDatabaseFile(kittest::kTrackingSchema, QStringLiteral("later.sqlite"));
+  CreateDatabaseFile(testsupport::TrackingSchema(), QStringLiteral("later.sqlite"));
   EXPECT_TRUE(c->Connected(fw::FolderItem(later)));
   ASSERT_NE(c->Connection, nullptr);
   EXPECT_TRUE(c->Connection->IsConnected());

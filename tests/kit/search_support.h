@@ -34,7 +34,7 @@ class TrackingFile {
  public:
   TrackingFile() {
     path_ = dir_.path() + QStringLiteral("/Vantrel.sqlite");
-    Exec(QString::fromUtf8(kittest::kTrackingSchema));
+    Exec(QString::fromUtf8(testsupport::TrackingSchema()));
   }
   const QString& Path() const { return path_; }
 

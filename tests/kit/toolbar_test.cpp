@@ -36,7 +36,10 @@ class ToolbarTest : public editingtest::EditingTest {
       if (toolbar.ButtonAt(i)->Caption() == caption) return i;
     return -1;
   }
+  // The form with a toolbar, in the program's order: the window's opening binds, the toolbar makes its
+  // buttons one turn later, and the connection's opening pass comes after both.
   Form& OpenWithToolbar(VURov::Toolbar*& toolbar) {
+    UseTheRealOpeningDelay();
     Form& f = OpenForm([&toolbar](Form& form) { toolbar = AddToolbar(*form.search->Window()); });
     QTest::qWait(1);
     return f;

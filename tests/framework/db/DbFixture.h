@@ -9,19 +9,14 @@
 #include <memory>
 
 #include "framework/db/SQLiteDatabase.h"
+#include "tests/support/TrackingSchema.h"
 
 class DbFixture : public ::testing::Test {
  protected:
-  // The template database's schema.
-  static constexpr const char* kTracking =
-      "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
-      " MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT);"
-      "CREATE INDEX TrackingDateTime ON Tracking(DateTime);";
-
   QString Path(const QString& name = QStringLiteral("test.sqlite")) const { return dir_.filePath(name); }
 
-  // Creates the file with the schema and returns a database on it.
-  std::shared_ptr<fw::SQLiteDatabase> MakeDatabase(const char* schema = kTracking,
+  // Creates the file with the schema (the template database's by default) and returns a database on it.
+  std::shared_ptr<fw::SQLiteDatabase> MakeDatabase(const char* schema = testsupport::TrackingSchema(),
                                                    const QString& name = QStringLiteral("test.sqlite")) {
     CreateFile(Path(name), schema);
     return std::make_shared<fw::SQLiteDatabase>(Path(name));

@@ -14,14 +14,16 @@ using fw::Variant;
 class RowSetTest : public DbFixture {
  protected:
   void SetUp() override {
-    db_ = MakeDatabase(
-        "CREATE TABLE Tracking (ID INTEGER PRIMARY KEY AUTOINCREMENT, DateTime TEXT, Amount INTEGER,"
-        " MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT, Score REAL, Photo BLOB);"
-        "INSERT INTO Tracking (DateTime, Amount, Activity, Comment, Score) VALUES"
-        " ('2025-01-01 08:00:00', 10, 'Run', 'first', 5.0),"
-        " ('2025-01-02 08:00:00', 20, 'Swim', 'second', 2.75),"
-        " ('2025-01-03 08:00:00', 30, 'Walk', 'third', -0.5);"
-        "INSERT INTO Tracking DEFAULT VALUES;");
+    // The log's table with a REAL and a BLOB column added after its own.
+    const QByteArray schema = QByteArray(testsupport::TrackingSchema()) +
+                              "ALTER TABLE Tracking ADD COLUMN Score REAL;"
+                              "ALTER TABLE Tracking ADD COLUMN Photo BLOB;"
+                              "INSERT INTO Tracking (DateTime, Amount, Activity, Comment, Score) VALUES"
+                              " ('2025-01-01 08:00:00', 10, 'Run', 'first', 5.0),"
+                              " ('2025-01-02 08:00:00', 20, 'Swim', 'second', 2.75),"
+                              " ('2025-01-03 08:00:00', 30, 'Walk', 'third', -0.5);"
+                              "INSERT INTO Tracking DEFAULT VALUES;";
+    db_ = MakeDatabase(schema.constData());
   }
   RowSetPtr Row(qint64 id) { return db_->SelectSQL(QStringLiteral("SELECT * FROM Tracking WHERE ID = ?"), id); }
 

@@ -25,7 +25,7 @@ TEST_F(SQLiteDatabaseTest, ConstructedWithAFileItAnswersWithoutConnect) {
 }
 
 TEST_F(SQLiteDatabaseTest, ConstructedEmptyItTakesAFileAndConnects) {
-  CreateFile(Path(), kTracking);
+  CreateFile(Path(), testsupport::TrackingSchema());
   SQLiteDatabase db;
   db.SetDatabaseFile(Path());
   db.Connect();
