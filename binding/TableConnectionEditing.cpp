@@ -98,7 +98,7 @@ void TableConnection::CheckForRowChange() {
 bool TableConnection::CurrentRowChanged() {
   if (NewRowValue) return true;
   for (const BoundEntry& entry : LiveBoundControls()) {
-    auto* data = dynamic_cast<BindableWithData*>(entry.control);
+    auto* data = dynamic_cast<BindableWithData*>(entry.control.data());
     if (!data) continue;
     // The shown row's type of the column; 0 without a row, or when it cannot be read (told).
     auto columnType = [this, &entry]() -> int {
@@ -281,7 +281,7 @@ void TableConnection::SaveRow() {
 
   // Mandatory values: the first control without one is named, and nothing is collected or written.
   for (const BoundEntry& entry : LiveBoundControls()) {
-    auto* data = dynamic_cast<BindableWithData*>(entry.control);
+    auto* data = dynamic_cast<BindableWithData*>(entry.control.data());
     if (!data || !data->IsMandatory() || data->HasValue()) continue;
     ReportError(ErrorCode::MandatoryValue,
                 LocalizedMessage(QStringLiteral("To continue <$1> must have a value."), data->DisplayNameValue()));
