@@ -5,6 +5,7 @@
 
 #include "bound_controls/Bindable.h"
 #include "bound_controls/SearchClause.h"
+#include "framework/db/DatabaseTypes.h"
 
 namespace fw {
 class Database;
@@ -30,10 +31,17 @@ int IndexOf(const fw::DesktopRadioGroup& group, const QString& caption);
 
 // The sets of column type codes by which loading, saving and change detection treat a column. The
 // search groups text and numbers its own way (bound_controls/SearchClause.h) but binds integer
-// columns by this same set.
-inline bool IsIntegerColumnType(int code) { return code == 2 || code == 3 || code == 19; }
-inline bool IsTextColumnType(int code) { return code == 4 || code == 18; }
-inline bool IsPictureColumnType(int code) { return code >= 14 && code <= 17; }
+// columns by this same set. Pictures are the blob kinds, codes 14 to 17, of which the framework
+// names only Blob (15).
+inline bool IsIntegerColumnType(int code) {
+  return code == fw::ColumnTypes::SmallInt || code == fw::ColumnTypes::Integer || code == fw::ColumnTypes::Int64;
+}
+inline bool IsTextColumnType(int code) { return code == fw::ColumnTypes::Char || code == fw::ColumnTypes::String; }
+inline bool IsPictureColumnType(int code) {
+  constexpr int kFirstBlobKind = 14;
+  constexpr int kLastBlobKind = 17;
+  return code >= kFirstBlobKind && code <= kLastBlobKind;
+}
 
 // The kind of server a database is, for the identifiers and placeholders of the statements the kit
 // writes (the search, the row by key, the delete): SQLite and MySQL by class, PostgreSQL by its

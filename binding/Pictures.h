@@ -28,4 +28,8 @@ inline fw::PicturePtr minusicon() { return KitPictureValue(KitPicture::Minus); }
 inline fw::PicturePtr plusicon() { return KitPictureValue(KitPicture::Plus); }
 inline fw::PicturePtr undoicon() { return KitPictureValue(KitPicture::Undo); }
 
+// A new picture holding the picture scaled by one factor to fit the box; Nil when the picture or the
+// box has no area.
+fw::PicturePtr ScaledToFit(const fw::PicturePtr& picture, int maxWidth, int maxHeight);
+
 }  // namespace VURov

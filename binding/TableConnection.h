@@ -67,9 +67,9 @@ class TableConnection : public QObject {
     static constexpr int RemoveFailed = 5;
   };
 
-  // One live registry entry: the control and its column (lower case).
+  // One registry entry: the control (guarded: Nil once it is gone) and its column (lower case).
   struct BoundEntry {
-    fw::DesktopUIControl* control = nullptr;
+    QPointer<fw::DesktopUIControl> control;
     QString column;
   };
 
@@ -256,8 +256,8 @@ class TableConnection : public QObject {
   void ApplyToolbarStates(Toolbar* toolbar);
 
   // --- private state ---
-  // The control registry: one Dictionary per bound data control, {"control", "Column"}.
-  std::vector<fw::Variant> BoundControls;
+  // The control registry: one entry per bound data control, in registration order.
+  std::vector<BoundEntry> BoundControls;
   fw::RowSetPtr CurrentRow;
   ActionControl EditButton;
   bool AllowCheckForRowChange = false;

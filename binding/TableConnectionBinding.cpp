@@ -101,22 +101,15 @@ void TableConnection::BindAllControls(fw::DesktopWindow* window) {
 
 void TableConnection::BindEntryControl(fw::DesktopUIControl* control, const QString& columnName) {
   fw::DesktopUIControl& bound = fw::Checked(control, "Control");
-  fw::DictionaryPtr entry = fw::Dictionary::Create();
-  entry->SetValue(QStringLiteral("control"), fw::Variant(static_cast<QObject*>(&bound)));
-  entry->SetValue(QStringLiteral("Column"), (columnName.isEmpty() ? bound.Name() : columnName).toLower());
-  BoundControls.push_back(fw::Variant(entry));
+  BoundControls.push_back({&bound, (columnName.isEmpty() ? bound.Name() : columnName).toLower()});
 }
 
 std::vector<TableConnection::BoundEntry> TableConnection::LiveBoundControls() const {
   std::vector<BoundEntry> out;
   out.reserve(BoundControls.size());
-  for (const fw::Variant& value : BoundControls) {
-    fw::DictionaryPtr entry = value.DictionaryValue();
-    if (!entry) continue;
-    // A control that is gone is skipped.
-    auto* control = entry->Lookup(QStringLiteral("control"), fw::Variant()).ObjectAs<fw::DesktopUIControl>();
-    if (!control) continue;
-    out.push_back({control, entry->Lookup(QStringLiteral("Column"), QString()).StringValue()});
+  // A control that is gone is skipped.
+  for (const BoundEntry& entry : BoundControls) {
+    if (entry.control) out.push_back(entry);
   }
   return out;
 }

@@ -17,27 +17,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "binding/Binding.h"
 #include "binding/LocalizedMessage.h"
 #include "binding/Pictures.h"
 #include "binding/TableConnection.h"
-#include "bound_controls/CheckBox.h"
-#include "bound_controls/ComboBox.h"
-#include "bound_controls/DateTimePicker.h"
 #include "bound_controls/EditingButton.h"
-#include "bound_controls/ImageViewer.h"
-#include "bound_controls/Label.h"
-#include "bound_controls/NumberField.h"
 #include "bound_controls/QueryRowsListBox.h"
-#include "bound_controls/RadioGroup.h"
-#include "bound_controls/Slider.h"
-#include "bound_controls/TextArea.h"
-#include "bound_controls/TextField.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
-#include "framework/desktop/DesktopRadioGroup.h"
+#include "framework/desktop/DesktopTextArea.h"
+#include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/MessageDialog.h"
 #include "framework/desktop/Segment.h"
@@ -60,65 +52,6 @@ void LeaveEditMode(fw::RowSet& rows) {
   if (!rows.IsEditing()) return;
   rows.MoveToNextRow();
   rows.MoveToPreviousRow();
-}
-
-// The value of a control as change detection compares it and as a save writes it. Nil with
-// `has` False means the control gives no value (it is not compared and not written).
-struct ControlValue {
-  bool has = false;
-  fw::Variant value;
-};
-
-ControlValue Given(const fw::Variant& value) { return {true, value}; }
-
-// The date picker's SQL text in its display mode; no value in any other mode.
-ControlValue PickerValue(const DateTimePicker& picker, bool emptyForOtherModes) {
-  switch (picker.DisplayMode()) {
-    case 0:
-      return Given(picker.SelectedDate().SQLDateTime());
-    case 1:
-      return Given(picker.SelectedDate().SQLDate());
-    default:
-      return emptyForOtherModes ? Given(QString()) : ControlValue{};
-  }
-}
-
-// The radio group's value for a column of the given type code: its index over an integer column,
-// its selected caption over a text column (nothing selected: "" when comparing, no value when
-// saving), no value over any other type.
-ControlValue RadioValue(const RadioGroup& group, int typeCode, bool comparing) {
-  if (IsIntegerColumnType(typeCode)) return Given(group.SelectedIndex());
-  if (IsTextColumnType(typeCode)) {
-    if (const fw::DesktopRadioButton* item = group.SelectedItem()) return Given(item->Caption());
-    return comparing ? Given(QString()) : ControlValue{};
-  }
-  return {};
-}
-
-// The value of a bound control by its class, for every class but the radio group (whose value
-// depends on its column's type). Classes are tried in the order of the kit's tables: the number
-// field before the text field it derives from.
-ControlValue ValueOf(fw::DesktopUIControl* control, bool comparing) {
-  if (auto* viewer = dynamic_cast<ImageViewer*>(control)) return Given(fw::Variant(viewer->CurrentImage));
-  if (auto* label = dynamic_cast<Label*>(control)) return Given(label->Text());
-  if (auto* number = dynamic_cast<NumberField*>(control)) {
-    // A percent field shows percent points and stores the fraction.
-    const bool percent = number->Type == NumberField::NumberTypes::Percent;
-    return Given(percent ? number->Number() / 100.0 : number->Number());
-  }
-  if (auto* slider = dynamic_cast<Slider*>(control)) return Given(slider->Value());
-  if (auto* area = dynamic_cast<TextArea*>(control)) return Given(area->Text());
-  if (auto* field = dynamic_cast<TextField*>(control)) return Given(field->Text());
-  if (auto* picker = dynamic_cast<DateTimePicker*>(control)) {
-    // A picker that could not show its stored date shows the current time in its place: until the
-    // user changes it, it neither counts as a change nor overwrites the stored value.
-    if (picker->NotLoaded()) return {};
-    return PickerValue(*picker, comparing);
-  }
-  if (auto* box = dynamic_cast<CheckBox*>(control)) return Given(box->Value() ? 1 : 0);
-  if (auto* combo = dynamic_cast<ComboBox*>(control)) return Given(combo->Text());
-  if (auto* popup = dynamic_cast<PopupMenu*>(control)) return Given(popup->SelectedRowText());
-  return {};
 }
 
 // Shows a confirmation dialog built from the connection's texts and returns the caption of the
@@ -165,22 +98,21 @@ void TableConnection::CheckForRowChange() {
 bool TableConnection::CurrentRowChanged() {
   if (NewRowValue) return true;
   for (const BoundEntry& entry : LiveBoundControls()) {
-    ControlValue value;
-    if (auto* group = dynamic_cast<RadioGroup*>(entry.control)) {
-      if (!CurrentRow) continue;
-      int type = 0;
+    auto* data = dynamic_cast<BindableWithData*>(entry.control.data());
+    if (!data) continue;
+    // The shown row's type of the column; 0 without a row, or when it cannot be read (told).
+    auto columnType = [this, &entry]() -> int {
+      if (!CurrentRow) return 0;
       try {
-        type = CurrentRow->Column(entry.column).Type();
+        return CurrentRow->Column(entry.column).Type();
       } catch (const fw::DatabaseException&) {
         ReportError(ErrorCode::ColumnAccess, ColumnUnreadableText(entry.column));
-        continue;
+        return 0;
       }
-      value = RadioValue(*group, type, true);
-    } else {
-      value = ValueOf(entry.control, true);
-    }
-    if (!value.has) continue;
-    if (ColumnValueChanged(entry.column, value.value)) return true;
+    };
+    const std::optional<fw::Variant> value = data->ColumnValue({true, columnType});
+    if (!value) continue;
+    if (ColumnValueChanged(entry.column, *value)) return true;
   }
   RaiseControlsStateChanged(false);
   return false;
@@ -349,7 +281,7 @@ void TableConnection::SaveRow() {
 
   // Mandatory values: the first control without one is named, and nothing is collected or written.
   for (const BoundEntry& entry : LiveBoundControls()) {
-    auto* data = dynamic_cast<BindableWithData*>(entry.control);
+    auto* data = dynamic_cast<BindableWithData*>(entry.control.data());
     if (!data || !data->IsMandatory() || data->HasValue()) continue;
     ReportError(ErrorCode::MandatoryValue,
                 LocalizedMessage(QStringLiteral("To continue <$1> must have a value."), data->DisplayNameValue()));
@@ -370,21 +302,20 @@ void TableConnection::SaveRow() {
     if (!control) continue;
     control->SetEnabled(false);
     if (!control) continue;
-    ControlValue value;
-    if (auto* group = dynamic_cast<RadioGroup*>(control.data())) {
+    std::optional<fw::Variant> value;
+    if (auto* data = dynamic_cast<BindableWithData*>(control.data())) {
       // A new row's columns have no type of their own: the table's column information gives it.
-      int type = 0;
-      try {
-        type = inserting ? TableColumnType(entry.column) : CurrentRow->Column(entry.column).Type();
-      } catch (const fw::DatabaseException&) {
-        ReportError(ErrorCode::ColumnAccess, ColumnUnwritableText(entry.column));
-      }
-      value = RadioValue(*group, type, false);
-    } else {
-      value = ValueOf(control, false);
+      auto columnType = [this, &entry, inserting]() -> int {
+        try {
+          return inserting ? TableColumnType(entry.column) : CurrentRow->Column(entry.column).Type();
+        } catch (const fw::DatabaseException&) {
+          ReportError(ErrorCode::ColumnAccess, ColumnUnwritableText(entry.column));
+          return 0;
+        }
+      };
+      value = data->ColumnValue({false, columnType});
     }
-    if (value.has && (inserting || !showsStoredValue(entry.column, value.value)))
-      SetColumnValue(saveRow, entry.column, value.value);
+    if (value && (inserting || !showsStoredValue(entry.column, *value))) SetColumnValue(saveRow, entry.column, *value);
     if (!control) continue;
     if (auto* field = dynamic_cast<fw::DesktopTextField*>(control.data())) {
       field->SetReadOnly(true);

@@ -7,10 +7,16 @@
 //
 // BindableWithData: data controls that show and edit one column. Their Bind hands the control to
 // VURov::BindControl (binding/Binding.h), which reads and writes the control's table, column and
-// connection only through operations 2 to 7 below.
+// connection only through operations 2 to 7 below. The connection moves values between a row and its
+// controls through operations 11 and 12, so each class keeps its own rule for its value.
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
+
+#include "framework/core/Variant.h"
+#include "framework/db/DatabaseColumn.h"
 
 namespace VURov {
 
@@ -18,6 +24,21 @@ class TableConnection;
 
 // The table connections of a window, in the order the binding pass found them.
 using ConnectionList = std::vector<TableConnection*>;
+
+// One column of a row as a data control is shown it: the column, and its text value (the column's
+// StringValue through EncodeUTF8), read for every class before the control takes its part.
+struct ShownColumn {
+  fw::DatabaseColumn column;
+  QString text;
+};
+
+// How a data control's value is asked for: compared with the shown row by change detection
+// (comparing), or written by a save. ColumnType gives the type code of the control's column, read
+// only when called (0 when it cannot be read); a control whose value depends on the type calls it.
+struct ValueRequest {
+  bool comparing = false;
+  std::function<int()> columnType;
+};
 
 class Bindable {
  public:
@@ -48,6 +69,12 @@ class BindableWithData {
   virtual bool HasValue() const = 0;
   // 10. DisplayName when it is not empty, else the control's Name.
   virtual QString DisplayNameValue() const = 0;
+  // 11. Shows the column's value, or clears the control when no column is given (no row is shown).
+  // A class without a rule of its own is left untouched.
+  virtual void ShowColumnValue(const ShownColumn* /*shown*/) {}
+  // 12. The control's value as the request asks for it; nothing when the control gives no value (it is
+  // then neither compared nor written). A class without a rule of its own gives nothing.
+  virtual std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const { return std::nullopt; }
 };
 
 // The connection choice shared by every Bindable control: with an empty table the first connection

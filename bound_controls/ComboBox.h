@@ -13,6 +13,8 @@ class ComboBox : public BoundChoiceControl<fw::DesktopComboBox> {
   explicit ComboBox(QWidget* parent = nullptr) : BoundChoiceControl(parent) {}
 
   bool HasValue() const override { return !Text().isEmpty(); }
+  void ShowColumnValue(const ShownColumn* shown) override { SetText(shown ? shown->text : QString()); }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Text()); }
 
  protected:
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {
@@ -33,6 +35,16 @@ class PopupMenu : public BoundChoiceControl<fw::DesktopPopupMenu> {
   explicit PopupMenu(QWidget* parent = nullptr) : BoundChoiceControl(parent) {}
 
   bool HasValue() const override { return !SelectedRowText().isEmpty(); }
+  // An empty text selects nothing.
+  void ShowColumnValue(const ShownColumn* shown) override {
+    if (!shown || shown->text.isEmpty())
+      SetSelectedRowIndex(-1);
+    else
+      SelectRowWithText(shown->text);
+  }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
+    return fw::Variant(SelectedRowText());
+  }
 
  protected:
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {

@@ -17,6 +17,13 @@ class DateTimePicker : public BoundDataControl<fw::DesktopDateTimePicker> {
   explicit DateTimePicker(QWidget* parent = nullptr) : BoundDataControl(parent) {}
 
   bool HasValue() const override { return true; }
+  // No row shows the current time; a stored date that cannot be read shows it too, marked as not
+  // loaded.
+  void ShowColumnValue(const ShownColumn* shown) override;
+  // The SQL text of the selected date in the display mode: date and time (mode 0) or the date alone
+  // (mode 1). Another mode gives "" to compare and nothing to write; a picker marked as not loaded
+  // gives nothing.
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
 
   // True while the picker shows the current time in place of a stored date it could not read.
   bool NotLoaded() const { return notLoaded_; }

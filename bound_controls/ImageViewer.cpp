@@ -1,8 +1,23 @@
 #include "bound_controls/ImageViewer.h"
 
+#include <cmath>
+
+#include "binding/Pictures.h"
 #include "framework/core/Services.h"
 
 namespace VURov {
+
+void ImageViewer::ShowColumnValue(const ShownColumn* shown) {
+  fw::PicturePtr picture = shown ? shown->column.PictureValue() : nullptr;
+  if (picture) {
+    CurrentImage = picture;
+    SetImage(ScaledToFit(picture, static_cast<int>(std::trunc(Width() * 0.9)),
+                         static_cast<int>(std::trunc(Height() * 0.9))));
+  } else {
+    SetImage(nullptr);
+    CurrentImage = nullptr;
+  }
+}
 
 void ImageViewer::OnOpening() {
   SetEnabled(false);

@@ -19,6 +19,13 @@ class ImageViewer : public BoundDataControl<fw::DesktopImageViewer> {
   // The viewer holds a value while it shows a picture, or keeps one it cannot show (a box too small
   // for any scaled copy): a mandatory viewer never refuses a save of a picture it holds.
   bool HasValue() const override { return Image() != nullptr || CurrentImage != nullptr; }
+  // A loaded picture is kept in CurrentImage and shown scaled to fit nine tenths of the viewer; no
+  // picture clears both.
+  void ShowColumnValue(const ShownColumn* shown) override;
+  // CurrentImage, Nil when the viewer holds none.
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
+    return fw::Variant(CurrentImage);
+  }
 
  protected:
   void OnOpening() override;

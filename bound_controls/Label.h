@@ -17,6 +17,8 @@ class Label : public BoundDataControl<fw::DesktopLabel> {
     ReportChange();
   }
   bool HasValue() const override { return !Text().isEmpty(); }
+  void ShowColumnValue(const ShownColumn* shown) override { SetText(shown ? shown->text : QString()); }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Text()); }
 
  protected:
   void OnOpening() override { OpenDisabled(); }

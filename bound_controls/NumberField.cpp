@@ -29,6 +29,18 @@ NumberField::NumberField(QWidget* parent) : TextField(parent) {}
 
 // --- values ---
 
+void NumberField::ShowColumnValue(const ShownColumn* shown) {
+  if (!shown) {
+    SetText(QStringLiteral("0"));
+    return;
+  }
+  SetText(NumberText(shown->column.Value(), Type == NumberTypes::Percent));
+}
+
+std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& /*request*/) const {
+  return fw::Variant(Type == NumberTypes::Percent ? Number() / 100.0 : Number());
+}
+
 double NumberField::Number() const {
   const QString separator = fw::Locale::Current().DecimalSeparator();
   const QString text = Text();

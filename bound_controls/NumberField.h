@@ -52,6 +52,11 @@ class NumberField : public TextField {
   // value, the locale's decimal separator, no grouping, no exponent.
   static QString PositionalText(double value);
 
+  // No row shows "0"; a stored value is shown as NumberText gives it.
+  void ShowColumnValue(const ShownColumn* shown) override;
+  // A percent field shows percent points and gives the fraction.
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
+
  protected:
   void OnOpening() override;
   bool OnKeyDown(const QString& key) override;

@@ -12,6 +12,11 @@ class Slider : public BoundDataControl<fw::DesktopSlider> {
   explicit Slider(QWidget* parent = nullptr) : BoundDataControl(parent) {}
 
   bool HasValue() const override { return Value() > MinimumValue(); }
+  // No row sets the slider to its minimum.
+  void ShowColumnValue(const ShownColumn* shown) override {
+    SetValue(shown ? shown->column.IntegerValue() : MinimumValue());
+  }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Value()); }
 
  protected:
   void OnOpening() override { OpenDisabled(); }

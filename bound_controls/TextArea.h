@@ -11,6 +11,8 @@ class TextArea : public BoundDataControl<fw::DesktopTextArea> {
   explicit TextArea(QWidget* parent = nullptr) : BoundDataControl(parent) {}
 
   bool HasValue() const override { return !Text().isEmpty(); }
+  void ShowColumnValue(const ShownColumn* shown) override { SetText(shown ? shown->text : QString()); }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Text()); }
 
  protected:
   void OnOpening() override { OpenDisabled(); }

@@ -12,6 +12,8 @@ class TextField : public BoundDataControl<fw::DesktopTextField> {
   explicit TextField(QWidget* parent = nullptr) : BoundDataControl(parent) {}
 
   bool HasValue() const override { return !Text().isEmpty(); }
+  void ShowColumnValue(const ShownColumn* shown) override { SetText(shown ? shown->text : QString()); }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Text()); }
 
  protected:
   void OnTextChanged() override {

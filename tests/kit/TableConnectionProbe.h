@@ -11,7 +11,7 @@ class TableConnectionProbe {
   explicit TableConnectionProbe(TableConnection& connection) : c_(connection) {}
 
   // --- state ---
-  std::vector<fw::Variant>& BoundControls() { return c_.BoundControls; }
+  std::vector<TableConnection::BoundEntry>& BoundControls() { return c_.BoundControls; }
   fw::RowSetPtr& CurrentRow() { return c_.CurrentRow; }
   ActionControl& EditButton() { return c_.EditButton; }
   bool& AllowCheckForRowChange() { return c_.AllowCheckForRowChange; }

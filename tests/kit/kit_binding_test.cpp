@@ -114,11 +114,9 @@ TEST_F(BindingTest, RegistryEntryHoldsTheControlAndItsColumnInLowerCase) {
   connection.BindEntryControl(&field, QString());
   auto& registry = Inspect(connection).BoundControls();
   ASSERT_EQ(registry.size(), 2u);
-  fw::DictionaryPtr entry = registry[0].DictionaryValue();
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->Value(QStringLiteral("control")).ObjectValue(), &field);
-  EXPECT_EQ(entry->Value(QStringLiteral("Column")).StringValue(), QStringLiteral("comment"));
-  EXPECT_EQ(registry[1].DictionaryValue()->Value(QStringLiteral("Column")).StringValue(), QStringLiteral("txtmycomment"));
+  EXPECT_EQ(registry[0].control.data(), &field);
+  EXPECT_EQ(registry[0].column, QStringLiteral("comment"));
+  EXPECT_EQ(registry[1].column, QStringLiteral("txtmycomment"));
 }
 
 TEST_F(BindingTest, GoneControlsAreSkippedInTheRegistry) {
