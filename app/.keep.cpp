@@ -1,2 +1,4 @@
 // Keeps the program library non-empty while its folders fill up.
-namespace vantrel { int appLibraryAnchor = 0; }
+namespace vantrel {
+int appLibraryAnchor = 0;
+}

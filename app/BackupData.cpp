@@ -51,9 +51,8 @@ void CheckCopy(const QString& copyPath, qint64 entries) {
 
 void BackUpDataFile(const fw::FolderItem& target) {
   RefuseDataFileAsTarget(target);
-  fw::SaveThroughTemporary(target, [](const QString& temporaryPath) {
-    CheckCopy(temporaryPath, CopyDataFile(temporaryPath));
-  });
+  fw::SaveThroughTemporary(target,
+                           [](const QString& temporaryPath) { CheckCopy(temporaryPath, CopyDataFile(temporaryPath)); });
 }
 
 void BackupDataCommand(Window1& window) {

@@ -1,11 +1,11 @@
 #include "app/DataFiles.h"
 
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <algorithm>
-#include <sys/stat.h>
 
-#include "framework/core/TextStreams.h"
 #include "framework/core/Text.h"
+#include "framework/core/TextStreams.h"
 #include "framework/db/SQLiteDatabase.h"
 
 namespace vantrel {
@@ -24,7 +24,8 @@ QString ResolvedPath(const QString& path) {
 }
 
 bool SameFileOnDisk(const QString& a, const QString& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -73,7 +74,8 @@ QString LogProblem(fw::SQLiteDatabase& db) {
   QStringList keyTypes;
   for (fw::RowSet& column : *columns) {
     names << column.Column(QStringLiteral("name")).StringValue();
-    if (column.Column(QStringLiteral("pk")).Int64Value() > 0) keyTypes << column.Column(QStringLiteral("type")).StringValue();
+    if (column.Column(QStringLiteral("pk")).Int64Value() > 0)
+      keyTypes << column.Column(QStringLiteral("type")).StringValue();
   }
   QStringList missing;
   for (const QString& wanted : kEntryColumns) {
@@ -129,10 +131,9 @@ void PrepareDataFile() {
     try {
       dataFolder.CreateFolder();
     } catch (const fw::IOException& e) {
-      throw StartupFailure(
-          QStringLiteral("Vantrel cannot start: the data folder %1 could not be created.\n\n%2")
-              .arg(Quoted(dataFolder), e.Message()),
-          e.ErrorNumber());
+      throw StartupFailure(QStringLiteral("Vantrel cannot start: the data folder %1 could not be created.\n\n%2")
+                               .arg(Quoted(dataFolder), e.Message()),
+                           e.ErrorNumber());
     }
     dataFile = DataFile();
   } else if (!dataFolder.IsFolder()) {
@@ -174,8 +175,9 @@ void CheckDataFile() {
     const qint64 code = e.ErrorNumber() & 0xff;
     // In use by another program is no fault of the file: start as ever (the window waits, then reports).
     if (code == kSQLiteBusy || code == kSQLiteLocked) return;
-    problem = code == kSQLiteNotADatabase ? QStringLiteral("it is not an SQLite database")
-                                          : QStringLiteral("it cannot be read as an SQLite database (%1)").arg(e.Message());
+    problem = code == kSQLiteNotADatabase
+                  ? QStringLiteral("it is not an SQLite database")
+                  : QStringLiteral("it cannot be read as an SQLite database (%1)").arg(e.Message());
   }
   if (!problem.isEmpty()) RefuseDataFile(dataFile, problem);
 }

@@ -65,16 +65,16 @@ void MainMenuBar::Untitled0() {
 
 void MainMenuBar::Untitled1() {
   AddDesignedMenu(*this, {"EditMenu", "&Edit", "", false},
-            {
-                {"EditUndo", "&Undo", "Ctrl+Z", false},
-                {"EditSeparator1", "-", nullptr, false},
-                {"EditCut", "Cu&t", "Ctrl+X", false},
-                {"EditCopy", "&Copy", "Ctrl+C", false},
-                {"EditPaste", "&Paste", "Ctrl+V", false},
-                {"EditClear", "&Delete", "", false},
-                {"EditSeparator2", "-", nullptr, false},
-                {"EditSelectAll", "Select &All", "Ctrl+A", false},
-            });
+                  {
+                      {"EditUndo", "&Undo", "Ctrl+Z", false},
+                      {"EditSeparator1", "-", nullptr, false},
+                      {"EditCut", "Cu&t", "Ctrl+X", false},
+                      {"EditCopy", "&Copy", "Ctrl+C", false},
+                      {"EditPaste", "&Paste", "Ctrl+V", false},
+                      {"EditClear", "&Delete", "", false},
+                      {"EditSeparator2", "-", nullptr, false},
+                      {"EditSelectAll", "Select &All", "Ctrl+A", false},
+                  });
 }
 
 void MainMenuBar::Untitled2() { AddDesignedMenu(*this, {"HelpMenu", "&Help", "", false}, {}); }

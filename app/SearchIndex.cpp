@@ -12,7 +12,8 @@
 namespace vantrel {
 
 const char* const kSearchIndexName = "TrackingDateTimeNoCase";
-const char* const kSearchIndexSql = "CREATE INDEX IF NOT EXISTS TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE)";
+const char* const kSearchIndexSql =
+    "CREATE INDEX IF NOT EXISTS TrackingDateTimeNoCase ON Tracking(DateTime COLLATE NOCASE)";
 
 namespace {
 // The list's first fill starts with the connection's opening pass; the index waits until it is done.
@@ -22,8 +23,9 @@ constexpr int kLookAgainMs = 200;
 
 bool AddSearchIndex(fw::SQLiteDatabase& database) {
   try {
-    const fw::RowSetPtr found = database.SelectSQL(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), QString::fromLatin1(kSearchIndexName));
+    const fw::RowSetPtr found =
+        database.SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                           QString::fromLatin1(kSearchIndexName));
     if (found->ColumnAt(0).IntegerValue() > 0) return true;
     // An edit's transaction is open on this connection: its BEGIN fails, and the edit is left alone.
     database.ExecuteSQLWithoutWaiting(QStringLiteral("BEGIN IMMEDIATE"));

@@ -3,6 +3,7 @@
 #include "app/Window1.h"
 
 #include "app/ProjectPictures.h"
+#include "binding/TableConnection.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/DateTimePicker.h"
 #include "bound_controls/EditingButton.h"
@@ -10,7 +11,6 @@
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchField.h"
 #include "bound_controls/TextArea.h"
-#include "binding/TableConnection.h"
 #include "framework/core/Graphics.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopCanvas.h"

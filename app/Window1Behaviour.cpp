@@ -100,7 +100,8 @@ void Window1::SortRows(VURov::QueryRowsListBox& list, int column1, int column2, 
   for (const Row& row : rows) {
     list.AddRow(QString());
     const int added = list.LastAddedRowIndex();
-    for (int c = 0; c < columnCount; ++c) list.SetCellTextAt(added, c, row.cells->Lookup(c, fw::Variant()).StringValue());
+    for (int c = 0; c < columnCount; ++c)
+      list.SetCellTextAt(added, c, row.cells->Lookup(c, fw::Variant()).StringValue());
     // Each row keeps its primary key, so selecting it after the sort loads the right entry.
     list.SetRowTagAt(added, row.tag);
   }

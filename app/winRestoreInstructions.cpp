@@ -65,6 +65,8 @@ fw::DesktopButton& winRestoreInstructions::btnCopyPath() const {
   return ControlAs<fw::DesktopButton>(QStringLiteral("btnCopyPath"));
 }
 
-fw::DesktopButton& winRestoreInstructions::btnOk() const { return ControlAs<fw::DesktopButton>(QStringLiteral("btnOk")); }
+fw::DesktopButton& winRestoreInstructions::btnOk() const {
+  return ControlAs<fw::DesktopButton>(QStringLiteral("btnOk"));
+}
 
 }  // namespace vantrel

@@ -63,7 +63,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // The time of `name` over the time of `base`, by their medians when the runs were repeated; 0 when
   // either is missing.
   double Ratio(const std::string& name, const std::string& base) const {
-    if (times.count(name + "_median") && times.count(base + "_median")) return Ratio(name + "_median", base + "_median");
+    if (times.count(name + "_median") && times.count(base + "_median"))
+      return Ratio(name + "_median", base + "_median");
     const auto n = times.find(name), b = times.find(base);
     if (n == times.end() || b == times.end() || b->second <= 0) return 0;
     return n->second / b->second;

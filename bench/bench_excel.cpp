@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "framework/core/ScriptedServices.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "reports/ExcelExport.h"
-#include "BenchSupport.h"
 
 namespace {
 

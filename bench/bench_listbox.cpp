@@ -6,13 +6,13 @@
 //   bench_listbox --benchmark_filter=100000
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <map>
 #include <cstdio>
-#include <malloc.h>
+#include <map>
 #include <vector>
 
 #include "framework/desktop/DesktopListBox.h"
@@ -21,10 +21,24 @@
 
 namespace {
 
-const QStringList kMeasureTypes = {
-    "Calories Burned", "Distance Feet", "Distance Kilometers", "Distance Meters", "Distance Miles",
-    "Duration Hours", "Duration Minutes", "Duration Seconds", "Flights of Stairs", "Holes Played", "Laps",
-    "Power Output (Watts)", "Repetitions", "Rounds", "Sets", "Stair Steps", "Steps", "Stroke Count"};
+const QStringList kMeasureTypes = {"Calories Burned",
+                                   "Distance Feet",
+                                   "Distance Kilometers",
+                                   "Distance Meters",
+                                   "Distance Miles",
+                                   "Duration Hours",
+                                   "Duration Minutes",
+                                   "Duration Seconds",
+                                   "Flights of Stairs",
+                                   "Holes Played",
+                                   "Laps",
+                                   "Power Output (Watts)",
+                                   "Repetitions",
+                                   "Rounds",
+                                   "Sets",
+                                   "Stair Steps",
+                                   "Steps",
+                                   "Stroke Count"};
 
 // The three texts of row i, built the way a result list gets them from a query.
 inline QString DateTimeText(int i) {
@@ -37,7 +51,9 @@ inline QString DateTimeText(int i) {
 }
 inline QString AmountText(int i) { return QString::number(i % 5000); }
 // A fresh string, not a shared copy of the list entry, as a database read gives.
-inline QString MeasureText(int i) { return QString(kMeasureTypes[i % kMeasureTypes.size()].constData(), kMeasureTypes[i % kMeasureTypes.size()].size()); }
+inline QString MeasureText(int i) {
+  return QString(kMeasureTypes[i % kMeasureTypes.size()].constData(), kMeasureTypes[i % kMeasureTypes.size()].size());
+}
 
 size_t HeapInUse() {
   malloc_trim(0);
@@ -52,7 +68,8 @@ std::map<int, Memory> g_memory;
 
 void SetMemory(benchmark::State& state, double bytesPerRow) {
   state.counters["bytes_per_row"] = bytesPerRow;
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The baseline: build the same strings and keep them.
@@ -146,7 +163,6 @@ void BM_ListBoxChunks(benchmark::State& state) {
   SetMemory(state, perRow);
 }
 
-
 BENCHMARK(BM_BareStrings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxAddRowCells)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxBulk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -164,8 +180,8 @@ int main(int argc, char** argv) {
     list.SetColumnCount(3);
     FillInChunks(list, 1000000);
     QApplication::processEvents();
-    std::printf("peak memory (VmHWM) with %d rows listed: %.0f MB (%.0f MB before; aim: at most 300)\n\n", list.RowCount(),
-                PeakMegabytes(), before);
+    std::printf("peak memory (VmHWM) with %d rows listed: %.0f MB (%.0f MB before; aim: at most 300)\n\n",
+                list.RowCount(), PeakMegabytes(), before);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

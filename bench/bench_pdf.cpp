@@ -114,7 +114,8 @@ void Bare(benchmark::State& state, long long entries) {
         pdf.newPage();
         header();
       }
-      for (double dy : {0.0, -0.01, 0.23}) p.drawLine(QPointF(0.75 * in, (y + dy) * in), QPointF(7.25 * in, (y + dy) * in));
+      for (double dy : {0.0, -0.01, 0.23})
+        p.drawLine(QPointF(0.75 * in, (y + dy) * in), QPointF(7.25 * in, (y + dy) * in));
       p.drawLine(QPointF(0.74 * in, (y + 0.01) * in), QPointF(0.75 * in, (y + 0.24) * in));
       for (double x : columns) p.drawLine(QPointF(x * in, (y + 0.01) * in), QPointF(x * in, (y + 0.25) * in));
       p.setFont(body);
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--entries=", 0) == 0) {
       sizes.clear();
-      for (const QString& s : QString::fromStdString(arg.substr(10)).split(QLatin1Char(','))) sizes.push_back(s.toLongLong());
+      for (const QString& s : QString::fromStdString(arg.substr(10)).split(QLatin1Char(',')))
+        sizes.push_back(s.toLongLong());
     } else {
       rest.push_back(argv[i]);
     }

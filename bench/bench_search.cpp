@@ -3,9 +3,10 @@
 //   bench_search [--entries=100000,1000000] [google benchmark flags]
 //
 // For each size a sample database is made with make-sample-db (built beside this benchmark) and kept
-// in the temporary folder for later runs (named for the schema with the NOCASE date index). A window holds a table connection, a result list with the
-// main window's columns and a search field over "DateTime,Reading", as the program has them. Cases: an
-// empty text (every row), a year prefix (about a tenth of the rows) and a text that matches nothing.
+// in the temporary folder for later runs (named for the schema with the NOCASE date index). A window holds a table
+// connection, a result list with the main window's columns and a search field over "DateTime,Reading", as the program
+// has them. Cases: an empty text (every row), a year prefix (about a tenth of the rows) and a text that matches
+// nothing.
 //   first   what a keystroke costs: the search up to the first chunk listed and its first row loaded
 //   search  the whole fill: the search and every chunk after it, through the event loop
 //   bare    the same statement prepared and bound with libsqlite3, every column of every row read
@@ -15,15 +16,15 @@
 // the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include <sqlite3.h>
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,7 +97,8 @@ Fixture& FixtureFor(long long entries) {
 // `lower`: the form the search sent before, LOWER(col) LIKE LOWER(?) without ORDER BY.
 VURov::SearchStatement StatementFor(Fixture& f, const QString& text, bool lower = false) {
   const QString table = f.window->field->Table;
-  if (text.isEmpty()) return {QStringLiteral("SELECT * FROM ") + VURov::QuoteSearchTable(table, VURov::SearchServer::SQLite), {}};
+  if (text.isEmpty())
+    return {QStringLiteral("SELECT * FROM ") + VURov::QuoteSearchTable(table, VURov::SearchServer::SQLite), {}};
   const QStringList columns = VURov::SearchColumnList(f.window->field->Columns);
   QList<int> types;
   for (const QString& c : columns) types.append(c.isEmpty() ? 0 : f.window->connection->TableColumnType(c));
@@ -205,8 +207,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nagainst the bare query of the same statement (aims: first chunk at most 100 ms; whole fill at most\n"
-              "1.3 x the bare read of every row, 1.2 x for a tenth and none)\n");
+  std::printf(
+      "\nagainst the bare query of the same statement (aims: first chunk at most 100 ms; whole fill at most\n"
+      "1.3 x the bare read of every row, 1.2 x for a tenth and none)\n");
   std::printf("  %-6s %9s %12s %12s %12s %8s %14s\n", "case", "entries", "first ms", "search ms", "bare ms", "ratio",
               "LOWER form ms");
   for (long long n : sizes) {

@@ -6,6 +6,7 @@
 // failed run leaves nothing behind; an existing OUT is never overwritten.
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "SampleSchema.h"  // kSchema: the template's schema, resources/schema.sql
@@ -26,28 +26,90 @@ struct Measure {
 };
 
 const std::vector<Measure> kMeasures = {
-    {"Calories Burned", 50, 1200}, {"Distance Feet", 100, 20000},   {"Distance Kilometers", 1, 42},
-    {"Distance Meters", 100, 20000}, {"Distance Miles", 1, 26},     {"Duration Hours", 1, 5},
-    {"Duration Minutes", 5, 180},  {"Duration Seconds", 30, 3600},  {"Flights of Stairs", 1, 60},
-    {"Holes Played", 9, 18},       {"Laps", 1, 80},                 {"Power Output (Watts)", 80, 400},
-    {"Repetitions", 5, 200},       {"Rounds", 1, 15},               {"Sets", 1, 10},
-    {"Stair Steps", 50, 3000},     {"Steps", 500, 25000},           {"Stroke Count", 10, 2000},
+    {"Calories Burned", 50, 1200},
+    {"Distance Feet", 100, 20000},
+    {"Distance Kilometers", 1, 42},
+    {"Distance Meters", 100, 20000},
+    {"Distance Miles", 1, 26},
+    {"Duration Hours", 1, 5},
+    {"Duration Minutes", 5, 180},
+    {"Duration Seconds", 30, 3600},
+    {"Flights of Stairs", 1, 60},
+    {"Holes Played", 9, 18},
+    {"Laps", 1, 80},
+    {"Power Output (Watts)", 80, 400},
+    {"Repetitions", 5, 200},
+    {"Rounds", 1, 15},
+    {"Sets", 1, 10},
+    {"Stair Steps", 50, 3000},
+    {"Steps", 500, 25000},
+    {"Stroke Count", 10, 2000},
 };
 
-const std::vector<const char*> kActivities = {
-    "Aerobics", "Badminton", "Basketball", "Biking", "Boxing", "Calisthenics", "Canoeing", "Climbing",
-    "CrossFit", "Dancing", "Fencing", "Football (Soccer)", "Frisbee", "Frisby Golf", "Golf", "Gymnastics",
-    "Hiking", "Ice Skating", "Jogging", "Jump Rope", "Kayaking", "Martial Arts", "Pilates", "Racquetball",
-    "Rock Climbing", "Roller Skating", "Rowing", "Running", "Skateboarding", "Skiing", "Snowboarding",
-    "Softball", "Squash", "Stair Climbing", "Strength Training", "Surfing", "Swimming", "Table Tennis",
-    "Tennis", "Track and Field", "Volleyball", "Walking", "Weightlifting", "Wrestling", "Yoga", "Zumba"};
+const std::vector<const char*> kActivities = {"Aerobics",
+                                              "Badminton",
+                                              "Basketball",
+                                              "Biking",
+                                              "Boxing",
+                                              "Calisthenics",
+                                              "Canoeing",
+                                              "Climbing",
+                                              "CrossFit",
+                                              "Dancing",
+                                              "Fencing",
+                                              "Football (Soccer)",
+                                              "Frisbee",
+                                              "Frisby Golf",
+                                              "Golf",
+                                              "Gymnastics",
+                                              "Hiking",
+                                              "Ice Skating",
+                                              "Jogging",
+                                              "Jump Rope",
+                                              "Kayaking",
+                                              "Martial Arts",
+                                              "Pilates",
+                                              "Racquetball",
+                                              "Rock Climbing",
+                                              "Roller Skating",
+                                              "Rowing",
+                                              "Running",
+                                              "Skateboarding",
+                                              "Skiing",
+                                              "Snowboarding",
+                                              "Softball",
+                                              "Squash",
+                                              "Stair Climbing",
+                                              "Strength Training",
+                                              "Surfing",
+                                              "Swimming",
+                                              "Table Tennis",
+                                              "Tennis",
+                                              "Track and Field",
+                                              "Volleyball",
+                                              "Walking",
+                                              "Weightlifting",
+                                              "Wrestling",
+                                              "Yoga",
+                                              "Zumba"};
 
 const std::vector<const char*> kIntensities = {"Low", "Moderate", "High", "Very High"};
 
-const std::vector<const char*> kComments = {
-    "", "", "", "Felt good", "Tired legs", "New personal best", "With friends", "Rainy day, indoors",
-    "Morning session", "Evening session", "Knee a bit sore", "Easy recovery day", "Hard intervals",
-    "Tried a new route", "Coach's plan, week 3"};
+const std::vector<const char*> kComments = {"",
+                                            "",
+                                            "",
+                                            "Felt good",
+                                            "Tired legs",
+                                            "New personal best",
+                                            "With friends",
+                                            "Rainy day, indoors",
+                                            "Morning session",
+                                            "Evening session",
+                                            "Knee a bit sore",
+                                            "Easy recovery day",
+                                            "Hard intervals",
+                                            "Tried a new route",
+                                            "Coach's plan, week 3"};
 
 bool Check(int rc, sqlite3* db, const char* what) {
   if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
@@ -139,7 +201,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::rename(tmp.c_str(), out.c_str()) != 0) {
-    std::fprintf(stderr, "make-sample-db: cannot rename %s to %s: %s\n", tmp.c_str(), out.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "make-sample-db: cannot rename %s to %s: %s\n", tmp.c_str(), out.c_str(),
+                 std::strerror(errno));
     std::remove(tmp.c_str());
     return 1;
   }

@@ -1,2 +1,4 @@
 // Keeps the kit library non-empty while its folders fill up.
-namespace VURov { int kitLibraryAnchor = 0; }
+namespace VURov {
+int kitLibraryAnchor = 0;
+}

@@ -39,9 +39,7 @@ fw::DesktopWindow* WindowOfContainer(fw::DesktopContainer* container) {
 }
 }  // namespace
 
-int SetOpeningDelayForTests(int milliseconds) {
-  return std::exchange(openingDelayMs, milliseconds);
-}
+int SetOpeningDelayForTests(int milliseconds) { return std::exchange(openingDelayMs, milliseconds); }
 
 TableConnection::TableConnection(QObject* parent) : QObject(parent) {
   EditIconImage = editicon();

@@ -15,17 +15,10 @@ namespace VURov {
 
 void TableConnection::SetButtonEnabledState(const ActionControl& control, bool enabled) {
   switch (control.kind()) {
-    case ActionControl::Kind::None:
-      return;
-    case ActionControl::Kind::UIControl:
-      control.Control()->SetEnabled(enabled);
-      return;
-    case ActionControl::Kind::ToolbarButton:
-      control.ToolbarButton()->SetEnabled(enabled);
-      return;
-    case ActionControl::Kind::Segment:
-      control.Segment()->SetEnabled(enabled);
-      return;
+    case ActionControl::Kind::None: return;
+    case ActionControl::Kind::UIControl: control.Control()->SetEnabled(enabled); return;
+    case ActionControl::Kind::ToolbarButton: control.ToolbarButton()->SetEnabled(enabled); return;
+    case ActionControl::Kind::Segment: control.Segment()->SetEnabled(enabled); return;
   }
 }
 

@@ -27,9 +27,8 @@ void ReportUnbound(fw::DesktopUIControl* control, const QString& designedTable) 
   static const char* const kReported = "vurovUnboundReported";
   if (control->property(kReported).toBool()) return;
   control->setProperty(kReported, true);
-  const QString reason = designedTable.isEmpty()
-                             ? QStringLiteral("its window holds no table connection")
-                             : QStringLiteral("no table connection for the table ") + designedTable;
+  const QString reason = designedTable.isEmpty() ? QStringLiteral("its window holds no table connection")
+                                                 : QStringLiteral("no table connection for the table ") + designedTable;
   fw::System::DebugLog(QStringLiteral("VURov: the control %1 stays unbound: %2.").arg(control->Name(), reason));
 }
 }  // namespace
@@ -161,7 +160,8 @@ void TableConnection::ApplyToolbarStates(Toolbar* toolbar) {
   const bool entering = NewRowValue != nullptr;
   const bool shown = CurrentRow != nullptr && !entering;
   auto apply = [&](const ActionControl& control, bool enabled) {
-    if (control.ToolbarButton() && control.ToolbarButton()->Toolbar() == toolbar) SetButtonEnabledState(control, enabled);
+    if (control.ToolbarButton() && control.ToolbarButton()->Toolbar() == toolbar)
+      SetButtonEnabledState(control, enabled);
   };
   apply(EditButton, shown || entering);
   apply(DeleteButton, shown);
@@ -174,7 +174,9 @@ void TableConnection::ApplyToolbarStates(Toolbar* toolbar) {
 void TableConnection::BindEditingButton(EditingButton* button) {
   EditingButtonControl = button;
   if (!button) return;
-  auto segmentOf = [button](const QString& action) { return ActionControl(button->SegmentAt(button->ButtonIndex(action))); };
+  auto segmentOf = [button](const QString& action) {
+    return ActionControl(button->SegmentAt(button->ButtonIndex(action)));
+  };
   if (button->DeleteRow) DeleteButton = segmentOf(QStringLiteral("Delete"));
   if (button->NewRow) NewButton = segmentOf(QStringLiteral("New"));
   if (button->UndoRowChanges) UndoButton = segmentOf(QStringLiteral("Undo"));

@@ -76,8 +76,9 @@ void ShowSaveError(const QString& message) { fw::MessageBox(QStringLiteral("Erro
 
 // The built-in texts of a column that cannot be read while comparing, or written while saving.
 QString ColumnUnreadableText(const QString& column) {
-  return QStringLiteral("Determining if the value of column has changed could not be completed because the column "
-                        "could not be accessed. Column: ") +
+  return QStringLiteral(
+             "Determining if the value of column has changed could not be completed because the column "
+             "could not be accessed. Column: ") +
          column;
 }
 QString ColumnUnwritableText(const QString& column) {
@@ -129,7 +130,8 @@ bool TableConnection::ColumnValueChanged(const QString& columnName, const fw::Va
       if (!controlValue.IsPicture()) return false;
       return !ArePicturesIdentical(controlValue.PictureValue(), column.PictureValue());
     }
-    if (controlValue.IsString()) return QString::compare(controlValue.StringValue(), column.StringValue(), Qt::CaseSensitive) != 0;
+    if (controlValue.IsString())
+      return QString::compare(controlValue.StringValue(), column.StringValue(), Qt::CaseSensitive) != 0;
 
     const fw::Variant stored = column.Value();
     // NULL equals a control value only when that value is numerically 0 (an empty number field, an
@@ -172,7 +174,8 @@ bool TableConnection::ArePicturesIdentical(const fw::PicturePtr& first, const fw
 // Confirmations and delete
 
 void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, const NoParameters& cancelAction) {
-  const QString pressed = AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
+  const QString pressed =
+      AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
   if (fw::Text::SameName(pressed, ConfirmContinue)) {
     if (continueAction) continueAction();
   } else if (fw::Text::SameName(pressed, ConfirmCancel)) {

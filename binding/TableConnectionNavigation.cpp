@@ -143,7 +143,9 @@ void TableConnection::SetMoveButtonStates() {
   }
 }
 
-void TableConnection::BindMoveToNextRowButton(fw::DesktopUIControl* button) { MoveToNextRowButton = ActionControl(button); }
+void TableConnection::BindMoveToNextRowButton(fw::DesktopUIControl* button) {
+  MoveToNextRowButton = ActionControl(button);
+}
 void TableConnection::BindMoveToNextRowButton(fw::DesktopToolbarButton* button) {
   MoveToNextRowButton = ActionControl(button);
 }
@@ -156,9 +158,15 @@ void TableConnection::BindMoveToPreviousRowButton(fw::DesktopUIControl* button) 
 void TableConnection::BindMoveToFirstRowButton(fw::DesktopToolbarButton* button) {
   MoveToFirstRowButton = ActionControl(button);
 }
-void TableConnection::BindMoveToFirstRowButton(fw::DesktopUIControl* button) { MoveToFirstRowButton = ActionControl(button); }
-void TableConnection::BindMoveToLastRowButton(fw::DesktopToolbarButton* button) { MoveToLastRowButton = ActionControl(button); }
-void TableConnection::BindMoveToLastRowButton(fw::DesktopUIControl* button) { MoveToLastRowButton = ActionControl(button); }
+void TableConnection::BindMoveToFirstRowButton(fw::DesktopUIControl* button) {
+  MoveToFirstRowButton = ActionControl(button);
+}
+void TableConnection::BindMoveToLastRowButton(fw::DesktopToolbarButton* button) {
+  MoveToLastRowButton = ActionControl(button);
+}
+void TableConnection::BindMoveToLastRowButton(fw::DesktopUIControl* button) {
+  MoveToLastRowButton = ActionControl(button);
+}
 
 void TableConnection::BindNavigationButton(fw::DesktopSegmentedButton* button) {
   NavigationButton = dynamic_cast<VURov::NavigationButton*>(button);

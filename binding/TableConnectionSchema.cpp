@@ -19,7 +19,8 @@ QString TableConnection::PrimaryKeyColumn() {
   // A key of several columns was refused once; the schema does not change while the table is open.
   if (PrimaryKeyRefused) return QString();
   if (Table.isEmpty()) throw fw::DatabaseException(QStringLiteral("The primary key cannot be found without a Table."));
-  const QString failure = QStringLiteral("Error: The primary key for ") + Table + QStringLiteral(" could not be determined.");
+  const QString failure =
+      QStringLiteral("Error: The primary key for ") + Table + QStringLiteral(" could not be determined.");
   try {
     fw::RowSetPtr columns = fw::Checked(Connection, "Connection").TableColumns(TableNameWithoutSchema());
     QString key;

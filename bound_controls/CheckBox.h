@@ -12,7 +12,9 @@ class CheckBox : public BoundDataControl<fw::DesktopCheckBox> {
   explicit CheckBox(QWidget* parent = nullptr) : BoundDataControl(parent) {}
 
   bool HasValue() const override { return Value(); }
-  void ShowColumnValue(const ShownColumn* shown) override { SetValue(shown ? shown->column.IntegerValue() == 1 : false); }
+  void ShowColumnValue(const ShownColumn* shown) override {
+    SetValue(shown ? shown->column.IntegerValue() == 1 : false);
+  }
   std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
     return fw::Variant(Value() ? 1 : 0);
   }

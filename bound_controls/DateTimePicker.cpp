@@ -31,12 +31,9 @@ std::optional<fw::Variant> DateTimePicker::ColumnValue(const ValueRequest& reque
   // user changes it, it neither counts as a change nor overwrites the stored value.
   if (NotLoaded()) return std::nullopt;
   switch (DisplayMode()) {
-    case DateAndTime:
-      return fw::Variant(SelectedDate().SQLDateTime());
-    case DateOnly:
-      return fw::Variant(SelectedDate().SQLDate());
-    default:
-      return request.comparing ? std::optional<fw::Variant>(fw::Variant(QString())) : std::nullopt;
+    case DateAndTime: return fw::Variant(SelectedDate().SQLDateTime());
+    case DateOnly: return fw::Variant(SelectedDate().SQLDate());
+    default: return request.comparing ? std::optional<fw::Variant>(fw::Variant(QString())) : std::nullopt;
   }
 }
 

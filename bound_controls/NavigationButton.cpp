@@ -27,7 +27,8 @@ QStringList NavigationButton::ShownActions() const {
 void NavigationButton::OnPressed(int segmentIndex) {
   const QStringList actions = ShownActions();
   // Nothing is caught here: a failing move leaves the press without Pressed.
-  if (TableConnection* connection = Connector.data(); connection && segmentIndex >= 0 && segmentIndex < actions.size()) {
+  if (TableConnection* connection = Connector.data();
+      connection && segmentIndex >= 0 && segmentIndex < actions.size()) {
     const QString& action = actions[segmentIndex];
     if (action == QLatin1String("First"))
       connection->MoveToFirstRow();

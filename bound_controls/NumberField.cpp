@@ -75,12 +75,9 @@ QString NumberField::NumberText(const fw::Variant& stored, bool percent) {
   if (stored.IsNil()) return QString();
   switch (stored.type()) {
     case fw::Variant::Type::Int64:
-    case fw::Variant::Type::Boolean:
-      return QString::number(stored.Int64Value());
-    case fw::Variant::Type::Double:
-      return PositionalText(stored.DoubleValue());
-    default:
-      break;
+    case fw::Variant::Type::Boolean: return QString::number(stored.Int64Value());
+    case fw::Variant::Type::Double: return PositionalText(stored.DoubleValue());
+    default: break;
   }
   // Text (and anything else read as text): a number in it is shown as a number of that value.
   const QString text = stored.StringValue();
@@ -104,25 +101,18 @@ QString NumberField::NumericTypeFormat() const {
   QString pattern;
   if (ThousandsSeparator) {
     const QString g = locale.GroupingSeparator();
-    pattern = QStringLiteral("###") + g + QStringLiteral("###") + g + QStringLiteral("###") + g + QStringLiteral("###") + g +
-              QStringLiteral("##0");
+    pattern = QStringLiteral("###") + g + QStringLiteral("###") + g + QStringLiteral("###") + g +
+              QStringLiteral("###") + g + QStringLiteral("##0");
   } else {
     pattern = QStringLiteral("##############0");
   }
   if (DecimalPlaces >= 1) pattern += locale.DecimalSeparator() + QString(DecimalPlaces, QLatin1Char('0'));
   switch (Type) {
-    case NumberTypes::Currency:
-      pattern = QStringLiteral("\\") + locale.CurrencySymbol() + pattern;
-      break;
-    case NumberTypes::Percent:
-      pattern += QStringLiteral("\\%");
-      break;
-    case NumberTypes::Custom:
-      pattern = Format();
-      break;
+    case NumberTypes::Currency: pattern = QStringLiteral("\\") + locale.CurrencySymbol() + pattern; break;
+    case NumberTypes::Percent: pattern += QStringLiteral("\\%"); break;
+    case NumberTypes::Custom: pattern = Format(); break;
     case NumberTypes::Plain:
-    default:
-      break;
+    default: break;
   }
   return pattern + QStringLiteral(";\\-") + pattern;
 }
@@ -158,8 +148,7 @@ bool NumberField::FilterKey(const QString& key) const {
 
 void NumberField::OnFocusLost() {
   const fw::FocusReason reason = FocusLostReason();
-  const bool ignored =
-      reason == fw::FocusReason::Popup || reason == fw::FocusReason::ActiveWindow || returningFocus;
+  const bool ignored = reason == fw::FocusReason::Popup || reason == fw::FocusReason::ActiveWindow || returningFocus;
   if (MinimumValue == MaximumValue || ignored) {
     FocusLost.Raise();
     return;

@@ -113,7 +113,7 @@ const QString& QueryRowsListBox::Separator() {
 }
 
 std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_ptr<fw::RowSource> source,
-                                                                     FillEnded ended) {
+                                                                    FillEnded ended) {
   auto fill = std::make_unique<Fill>();
   fw::RowSource& rows = fw::Checked(source.get(), "QueryRows");
   // Every column a tag or the key names is looked up once, before any row is added: a name the
@@ -163,7 +163,8 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
     for (const Fill::TaggedColumn& column : fill.tagged) {
       fill.values.clear();
       for (int part : column.parts) fill.values.push_back(source.StringAt(part));
-      fill.cells[first + static_cast<size_t>(column.listColumn)] = JoinValues(fill.values, fill.separator, fill.blankSeparator);
+      fill.cells[first + static_cast<size_t>(column.listColumn)] =
+          JoinValues(fill.values, fill.separator, fill.blankSeparator);
     }
     fill.tags.push_back(fill.key >= 0 ? source.ValueAt(fill.key) : fw::Variant());
     ++n;
@@ -209,8 +210,10 @@ void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded e
     if (fill_.get() != mine) return;  // a newer search took over meanwhile
     mine->loadingFirstRow = false;
   }
-  if (more) chunkTimer_.start();
-  else EndFill(QString());
+  if (more)
+    chunkTimer_.start();
+  else
+    EndFill(QString());
 }
 
 void QueryRowsListBox::NextChunk() {
@@ -222,8 +225,10 @@ void QueryRowsListBox::NextChunk() {
     FailFill(e.Message());
     return;
   }
-  if (more) chunkTimer_.start();
-  else EndFill(QString());
+  if (more)
+    chunkTimer_.start();
+  else
+    EndFill(QString());
 }
 
 void QueryRowsListBox::FinishFill() {

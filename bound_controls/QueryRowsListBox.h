@@ -21,7 +21,7 @@ namespace fw {
 class RowSet;
 class RowSource;
 class DatabaseRow;
-}
+}  // namespace fw
 
 namespace VURov {
 

@@ -44,8 +44,7 @@ SearchValue NumericValue(const QString& number, int typeCode, SearchServer serve
   const ServerCodes codes = CodesFor(server);
   const double asDouble = fw::Text::ToDouble(trimmed);
   if (IsIntegerColumnType(typeCode)) {
-    const bool whole = std::isfinite(asDouble) && std::floor(asDouble) == asDouble &&
-                       std::fabs(asDouble) < 9.2e18;
+    const bool whole = std::isfinite(asDouble) && std::floor(asDouble) == asDouble && std::fabs(asDouble) < 9.2e18;
     if (whole) return {fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
   }
   if (typeCode == 6) return {fw::Variant(asDouble), codes.single};
@@ -56,8 +55,8 @@ bool IsPlainIdentifier(const QString& name) {
   if (name.isEmpty()) return false;
   for (int i = 0; i < name.size(); ++i) {
     const QChar c = name.at(i);
-    const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                        c == QLatin1Char('_');
+    const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
     const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!letter && !(digit && i > 0)) return false;
   }
@@ -70,7 +69,13 @@ bool IsSearchTextType(int typeCode) { return typeCode == 4 || typeCode == 5 || t
 
 bool IsSearchNumericType(int typeCode) {
   switch (typeCode) {
-    case 2: case 3: case 6: case 7: case 11: case 13: case 19: return true;
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 11:
+    case 13:
+    case 19: return true;
     default: return false;
   }
 }
@@ -141,7 +146,8 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
       if (server == SearchServer::SQLite)
         conditions << column + QStringLiteral(" LIKE ") + placeholder();
       else
-        conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() + QLatin1Char(')');
+        conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() +
+                          QLatin1Char(')');
       result.values.append({fw::Variant(searchValue + QLatin1Char('%')), codes.text});
     } else if (IsSearchNumericType(type)) {
       if (rangeForm) {
@@ -165,8 +171,9 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
     // The keys found first (from the index alone when it covers the condition), then the rows in key
     // order: no sort of whole rows stands before the first row.
     const QString key = QuoteSearchIdentifier(keyColumn, server);
-    result.sql = from + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
-                 QuoteSearchTable(table, server) + where + QStringLiteral(") ORDER BY ") + key;
+    result.sql = from + QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
+                 QStringLiteral(" FROM ") + QuoteSearchTable(table, server) + where + QStringLiteral(") ORDER BY ") +
+                 key;
   } else {
     result.sql = from + where;
   }

@@ -7,9 +7,9 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/db/Database.h"
-#include "framework/db/PreparedStatement.h"
 #include "framework/db/MySQLCommunityServer.h"
 #include "framework/db/PostgreSQLDatabase.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/Guard.h"
@@ -141,7 +141,8 @@ bool SearchField::OnKeyDown(const QString& key) {
   if (key == QLatin1String(">") || key == QLatin1String("<")) {
     refuse = text.contains(QLatin1String(".."));
   } else if (key == QLatin1String(".")) {
-    refuse = text.contains(QLatin1Char('.')) && (text.startsWith(QLatin1Char('>')) || text.startsWith(QLatin1Char('<')));
+    refuse =
+        text.contains(QLatin1Char('.')) && (text.startsWith(QLatin1Char('>')) || text.startsWith(QLatin1Char('<')));
   }
   if (refuse) {
     fw::SystemServices::Current().Beep();

@@ -16,7 +16,9 @@ class Slider : public BoundDataControl<fw::DesktopSlider> {
   void ShowColumnValue(const ShownColumn* shown) override {
     SetValue(shown ? shown->column.IntegerValue() : MinimumValue());
   }
-  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override { return fw::Variant(Value()); }
+  std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
+    return fw::Variant(Value());
+  }
 
  protected:
   void OnOpening() override { OpenDisabled(); }

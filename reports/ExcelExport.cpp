@@ -24,14 +24,9 @@ struct SheetColumn {
   bool integer = false;
 };
 constexpr SheetColumn kColumns[] = {
-    {22.0, "Date/Time", "DateTime"},
-    {8.0, "Amount", "Amount", true},
-    {22.0, "Measurement Type", "MeasureType"},
-    {22.0, "Activity", "Activity"},
-    {20.0, "Intensity", "Intensity"},
-    {30.0, "Comment", "Comment"},
-    {5.0, nullptr, nullptr},
-    {40.0, nullptr, nullptr},
+    {22.0, "Date/Time", "DateTime"}, {8.0, "Amount", "Amount", true},  {22.0, "Measurement Type", "MeasureType"},
+    {22.0, "Activity", "Activity"},  {20.0, "Intensity", "Intensity"}, {30.0, "Comment", "Comment"},
+    {5.0, nullptr, nullptr},         {40.0, nullptr, nullptr},
 };
 constexpr std::uint32_t kDataColumns = 6;
 constexpr std::uint32_t kNameColumn = 7;

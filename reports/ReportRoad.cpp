@@ -49,8 +49,8 @@ ReportStatement SelectionStatement(const ReportPeriod& period, const std::option
 }
 
 QString DatabaseErrorText(qint64 errorNumber, const QString& message) {
-  return QStringLiteral("Database Error: ") + QString::number(errorNumber) + fw::Text::EndOfLine() + fw::Text::EndOfLine() +
-         message;
+  return QStringLiteral("Database Error: ") + QString::number(errorNumber) + fw::Text::EndOfLine() +
+         fw::Text::EndOfLine() + message;
 }
 
 QString ErrorText(const QString& message) { return QStringLiteral("Error: ") + message; }

@@ -106,16 +106,11 @@ ReportVantrel::ReportVantrel() : fw::Report(fw::ReportUnits::Inches) {
     const char* name;
     double x1, y1, x2, y2;
   } bodyLines[] = {
-      {&LineShape7, "LineShape7", 0.75, 0, 7.25, 0},
-      {&LineShape24, "LineShape24", 0.75, -0.01, 7.26, -0.01},
-      {&LineShape12, "LineShape12", 0.74, 0.01, 0.75, 0.24},
-      {&LineShape23, "LineShape23", 0.75, 0.23, 7.25, 0.23},
-      {&LineShape22, "LineShape22", 7.25, 0.01, 7.25, 0.25},
-      {&LineShape19, "LineShape19", 5.8, 0.01, 5.8, 0.25},
-      {&LineShape18, "LineShape18", 5, 0.01, 5, 0.25},
-      {&LineShape17, "LineShape17", 3.9, 0.01, 3.9, 0.25},
-      {&LineShape15, "LineShape15", 2.79, 0.01, 2.79, 0.25},
-      {&LineShape14, "LineShape14", 2.79, -0.01, 2.79, 0.24},
+      {&LineShape7, "LineShape7", 0.75, 0, 7.25, 0},         {&LineShape24, "LineShape24", 0.75, -0.01, 7.26, -0.01},
+      {&LineShape12, "LineShape12", 0.74, 0.01, 0.75, 0.24}, {&LineShape23, "LineShape23", 0.75, 0.23, 7.25, 0.23},
+      {&LineShape22, "LineShape22", 7.25, 0.01, 7.25, 0.25}, {&LineShape19, "LineShape19", 5.8, 0.01, 5.8, 0.25},
+      {&LineShape18, "LineShape18", 5, 0.01, 5, 0.25},       {&LineShape17, "LineShape17", 3.9, 0.01, 3.9, 0.25},
+      {&LineShape15, "LineShape15", 2.79, 0.01, 2.79, 0.25}, {&LineShape14, "LineShape14", 2.79, -0.01, 2.79, 0.24},
       {&LineShape13, "LineShape13", 1.9, 0.01, 1.9, 0.25},
   };
   for (const auto& l : bodyLines) {

@@ -27,16 +27,15 @@ class ReportVantrel : public fw::Report {
   fw::ReportLabel* lblVantrelReport = nullptr;
   fw::ReportLineShape *LineShape10 = nullptr, *LineShape8 = nullptr, *LineShape6 = nullptr, *LineShape5 = nullptr,
                       *LineShape3 = nullptr, *LineShape2 = nullptr;
-  fw::ReportLabel *lblComment = nullptr, *lblIntensity = nullptr, *lblActivity = nullptr,
-                  *lblMeasureType = nullptr, *lblAmount = nullptr, *lblDateTime = nullptr;
+  fw::ReportLabel *lblComment = nullptr, *lblIntensity = nullptr, *lblActivity = nullptr, *lblMeasureType = nullptr,
+                  *lblAmount = nullptr, *lblDateTime = nullptr;
   fw::ReportLineShape *LineShape1 = nullptr, *LineShape11 = nullptr;
   // Body.
-  fw::ReportLineShape *LineShape7 = nullptr, *LineShape24 = nullptr, *LineShape12 = nullptr,
-                      *LineShape23 = nullptr, *LineShape22 = nullptr, *LineShape19 = nullptr,
-                      *LineShape18 = nullptr, *LineShape17 = nullptr, *LineShape15 = nullptr,
-                      *LineShape14 = nullptr, *LineShape13 = nullptr;
-  fw::ReportField *fldComment = nullptr, *fldIntensity = nullptr, *fldActivity = nullptr,
-                  *fldMeasureType = nullptr, *fldAmount = nullptr, *fldDateTime = nullptr;
+  fw::ReportLineShape *LineShape7 = nullptr, *LineShape24 = nullptr, *LineShape12 = nullptr, *LineShape23 = nullptr,
+                      *LineShape22 = nullptr, *LineShape19 = nullptr, *LineShape18 = nullptr, *LineShape17 = nullptr,
+                      *LineShape15 = nullptr, *LineShape14 = nullptr, *LineShape13 = nullptr;
+  fw::ReportField *fldComment = nullptr, *fldIntensity = nullptr, *fldActivity = nullptr, *fldMeasureType = nullptr,
+                  *fldAmount = nullptr, *fldDateTime = nullptr;
   // Page footer.
   fw::ReportLabel* lblPage = nullptr;
   fw::ReportPageNumberLabel* PageNumberLabel1 = nullptr;

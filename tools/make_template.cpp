@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   }
   sqlite3_stmt* count = nullptr;
   int tables = 0;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &count, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &count, nullptr) ==
+          SQLITE_OK &&
       sqlite3_step(count) == SQLITE_ROW)
     tables = sqlite3_column_int(count, 0);
   sqlite3_finalize(count);

@@ -4,8 +4,8 @@ namespace fw {
 
 Color Color::FromHex(const QString& hex) {
   QString t = hex.trimmed();
-  if (t.startsWith(QLatin1String("&c"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) ||
-      t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+  if (t.startsWith(QLatin1String("&c"), Qt::CaseInsensitive) ||
+      t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
     t = t.mid(2);
   else if (t.startsWith(QLatin1Char('#')))
     t = t.mid(1);

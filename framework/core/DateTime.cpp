@@ -26,8 +26,8 @@ DateTime::DateTime(const QDate& date, const QTime& time) : date_(date), time_(Wh
 DateTime DateTime::Now() { return SystemServices::Current().Now(); }
 
 std::optional<DateTime> DateTime::FromSQL(const QString& text) {
-  static const QRegularExpression re(QStringLiteral(
-      R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
+  static const QRegularExpression re(
+      QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
   const auto m = re.match(text);
   if (!m.hasMatch()) return std::nullopt;
   const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

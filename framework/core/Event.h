@@ -21,7 +21,10 @@ class Event<R(Args...)> {
 
   // Attaches the handler (replacing any earlier one); an empty function detaches.
   void Connect(Handler h) { handler_ = std::move(h); }
-  Event& operator=(Handler h) { handler_ = std::move(h); return *this; }
+  Event& operator=(Handler h) {
+    handler_ = std::move(h);
+    return *this;
+  }
   void Disconnect() { handler_ = nullptr; }
   bool HasHandler() const { return static_cast<bool>(handler_); }
   explicit operator bool() const { return HasHandler(); }
@@ -29,8 +32,10 @@ class Event<R(Args...)> {
   // Calls the handler; without one, returns the result type's default (False, "", 0).
   R Raise(Args... args) const {
     if (!handler_) {
-      if constexpr (std::is_void_v<R>) return;
-      else return R{};
+      if constexpr (std::is_void_v<R>)
+        return;
+      else
+        return R{};
     }
     // Copy so a handler that replaces itself does not destroy the running function.
     Handler h = handler_;

@@ -1,10 +1,10 @@
 #pragma once
 // The framework's exception classes. Everything is caught by class; Message() is what the user sees.
 
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <memory>
-#include <QPointer>
 
 namespace fw {
 
@@ -16,7 +16,10 @@ class RuntimeException : public std::exception {
   ~RuntimeException() override = default;
 
   const QString& Message() const { return message_; }
-  void SetMessage(const QString& m) { message_ = m; utf8_ = m.toUtf8(); }
+  void SetMessage(const QString& m) {
+    message_ = m;
+    utf8_ = m.toUtf8();
+  }
   qint64 ErrorNumber() const { return errorNumber_; }
   void SetErrorNumber(qint64 n) { errorNumber_ = n; }
   // The class name as the unhandled-exception handler shows it.
@@ -29,11 +32,11 @@ class RuntimeException : public std::exception {
   QByteArray utf8_;
 };
 
-#define FW_DECLARE_EXCEPTION(Name)                                          \
-  class Name : public RuntimeException {                                    \
-   public:                                                                  \
-    using RuntimeException::RuntimeException;                               \
-    QString ClassName() const override { return QStringLiteral(#Name); }    \
+#define FW_DECLARE_EXCEPTION(Name)                                       \
+  class Name : public RuntimeException {                                 \
+   public:                                                               \
+    using RuntimeException::RuntimeException;                            \
+    QString ClassName() const override { return QStringLiteral(#Name); } \
   };
 
 FW_DECLARE_EXCEPTION(DatabaseException)
@@ -48,12 +51,18 @@ FW_DECLARE_EXCEPTION(UnsupportedOperationException)
 // Checked access: the framework's nil-object error instead of dereferencing a null.
 template <typename T>
 T& Checked(T* p, const char* what = nullptr) {
-  if (!p) throw NilObjectException(what ? QString::fromUtf8(what) + QStringLiteral(" is Nil") : QStringLiteral("An object is Nil"));
+  if (!p)
+    throw NilObjectException(what ? QString::fromUtf8(what) + QStringLiteral(" is Nil")
+                                  : QStringLiteral("An object is Nil"));
   return *p;
 }
 template <typename T>
-T& Checked(const std::shared_ptr<T>& p, const char* what = nullptr) { return Checked(p.get(), what); }
+T& Checked(const std::shared_ptr<T>& p, const char* what = nullptr) {
+  return Checked(p.get(), what);
+}
 template <typename T>
-T& Checked(const QPointer<T>& p, const char* what = nullptr) { return Checked(p.data(), what); }
+T& Checked(const QPointer<T>& p, const char* what = nullptr) {
+  return Checked(p.data(), what);
+}
 
 }  // namespace fw

@@ -1,5 +1,10 @@
 #include "framework/core/FolderItem.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -8,11 +13,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -181,16 +181,18 @@ void CopyFile(const QString& from, const QString& to) {
 
 void CopyFolder(const QString& from, const QString& to) {
   if (QFileInfo::exists(to)) {
-    throw IOException(QStringLiteral("Could not copy %1 to %2: the target already exists").arg(Quoted(from), Quoted(to)),
-                      EEXIST);
+    throw IOException(
+        QStringLiteral("Could not copy %1 to %2: the target already exists").arg(Quoted(from), Quoted(to)), EEXIST);
   }
   FolderItem(to).CreateFolder();
   QDir dir(from);
   const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& e : entries) {
     const QString target = to + QLatin1Char('/') + e.fileName();
-    if (e.isDir() && !e.isSymLink()) CopyFolder(e.absoluteFilePath(), target);
-    else CopyFile(e.absoluteFilePath(), target);
+    if (e.isDir() && !e.isSymLink())
+      CopyFolder(e.absoluteFilePath(), target);
+    else
+      CopyFile(e.absoluteFilePath(), target);
   }
 }
 
@@ -206,8 +208,8 @@ void FolderItem::Require() const {
 
 FolderItem FolderItem::Child(const QString& name) const {
   if (!IsValid()) return FolderItem();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-      name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+      name.contains(QChar(0)))
     return FolderItem();
   FolderItem child;
   child.path_ = path_ == QLatin1String("/") ? path_ + name : path_ + QLatin1Char('/') + name;

@@ -9,11 +9,16 @@ namespace {
 
 bool IsQuote(QChar c) {
   switch (c.unicode()) {
-    case u'"': case u'\'': case u'`':
-    case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x00AB: case 0x00BB:
-      return true;
-    default:
-      return false;
+    case u'"':
+    case u'\'':
+    case u'`':
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case 0x00AB:
+    case 0x00BB: return true;
+    default: return false;
   }
 }
 
@@ -44,14 +49,11 @@ QString MapFontFamily(const QString& name) {
   const QString key = bare.toLower();
   if (key.isEmpty() || key == u"system" || key == u"smallsystem" || key == u"small system")
     return QStringLiteral("Noto Sans");
-  if (key == u"helvetica" || key == u"arial" || key == u"helvetica neue")
-    return QStringLiteral("Liberation Sans");
+  if (key == u"helvetica" || key == u"arial" || key == u"helvetica neue") return QStringLiteral("Liberation Sans");
   if (key == u"consolas" || key == u"courier" || key == u"courier new" || key == u"menlo" || key == u"monaco")
     return QStringLiteral("DejaVu Sans Mono");
-  if (key == u"times" || key == u"times new roman")
-    return QStringLiteral("Liberation Serif");
-  if (key.contains(u"emoji"))
-    return QStringLiteral("Noto Color Emoji");
+  if (key == u"times" || key == u"times new roman") return QStringLiteral("Liberation Serif");
+  if (key.contains(u"emoji")) return QStringLiteral("Noto Color Emoji");
   return bare;
 }
 

@@ -23,8 +23,7 @@ QString MapFontFamily(const QString& name);
 inline double EffectiveFontSize(double size) { return size > 0 ? size : kDefaultFontSize; }
 
 // A screen font: the mapped family at `size` logical pixels (0 is 12).
-QFont MakeFont(const QString& name, double size = 0, bool bold = false, bool italic = false,
-               bool underline = false);
+QFont MakeFont(const QString& name, double size = 0, bool bold = false, bool italic = false, bool underline = false);
 
 // A page font: the mapped family at `size` points of the page (0 is 12).
 QFont MakePointFont(const QString& name, double size = 0, bool bold = false, bool italic = false,

@@ -34,8 +34,10 @@ class Graphics::Scope {
   }
   ~Scope() {
     if (!p_) return;
-    if (own_) own_->end();
-    else if (restore_) p_->restore();
+    if (own_)
+      own_->end();
+    else if (restore_)
+      p_->restore();
   }
   QPainter* operator->() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
@@ -52,12 +54,9 @@ namespace {
 bool DeviceHasAlpha(const QPaintDevice* d) {
   if (!d) return false;
   switch (d->devType()) {
-    case QInternal::Image:
-      return static_cast<const QImage*>(d)->hasAlphaChannel();
-    case QInternal::Pixmap:
-      return static_cast<const QPixmap*>(d)->hasAlphaChannel();
-    default:
-      return false;
+    case QInternal::Image: return static_cast<const QImage*>(d)->hasAlphaChannel();
+    case QInternal::Pixmap: return static_cast<const QPixmap*>(d)->hasAlphaChannel();
+    default: return false;
   }
 }
 
@@ -75,9 +74,8 @@ double Cross(const QPointF& o, const QPointF& a, const QPointF& b) {
 
 // Andrew's monotone chain.
 QPolygonF ConvexHull(std::vector<QPointF> pts) {
-  std::sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) {
-    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-  });
+  std::sort(pts.begin(), pts.end(),
+            [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
   std::vector<QPointF> h(2 * pts.size());
   size_t k = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -200,8 +198,11 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
     // A page with thousands of lines: each is one stroke of a pen that is set only when it changes,
     // covering what the pen rectangle sweeps (flat ends on upright and level lines).
     const bool level = y1 == y2, upright = x1 == x2 && !level;
-    QPen pen(c, upright ? pw : level ? ph : std::max(pw, ph), Qt::SolidLine,
-             upright || level ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin);
+    QPen pen(c,
+             upright ? pw
+             : level ? ph
+                     : std::max(pw, ph),
+             Qt::SolidLine, upright || level ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin);
     if (p->pen() != pen) p->setPen(pen);
     if (p->brush().style() != Qt::NoBrush) p->setBrush(Qt::NoBrush);
     if (upright) {
@@ -323,8 +324,7 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   const QFont font = CurrentFont();
   p->setFont(font);
   // Text takes only the pen's colour; on a shared painter the pen is kept when the colour matches.
-  if (painterState_ != PainterState::Shared || p->pen().color() != color_.ToQColor() ||
-      p->pen().style() == Qt::NoPen) {
+  if (painterState_ != PainterState::Shared || p->pen().color() != color_.ToQColor() || p->pen().style() == Qt::NoPen) {
     p->setPen(color_.ToQColor());
   }
   p->setRenderHint(QPainter::TextAntialiasing, true);
@@ -345,8 +345,10 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
     lines << fm.elidedText(one, Qt::ElideRight, wrapWidth);
   } else {
     for (const QString& para : SplitLines(text)) {
-      if (wrapWidth > 0) lines << WrapParagraph(para, font, p->device(), wrapWidth);
-      else lines << para;
+      if (wrapWidth > 0)
+        lines << WrapParagraph(para, font, p->device(), wrapWidth);
+      else
+        lines << para;
     }
   }
   double baseline = y;

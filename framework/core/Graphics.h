@@ -62,7 +62,10 @@ class Graphics {
 
   // Pen size in surface units (at least 1). PenSize sets both width and height.
   double PenSize() const { return penWidth_; }
-  void SetPenSize(double s) { SetPenWidth(s); SetPenHeight(s); }
+  void SetPenSize(double s) {
+    SetPenWidth(s);
+    SetPenHeight(s);
+  }
   double PenWidth() const { return penWidth_; }
   void SetPenWidth(double w);
   double PenHeight() const { return penHeight_; }

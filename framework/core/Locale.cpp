@@ -139,7 +139,10 @@ QString Render(const Section& s, double magnitude, bool negative, const QLocale&
   // grouping, the digits are one block at the leftmost placeholder.
   size_t pointIndex = s.tokens.size();
   for (size_t i = 0; i < s.tokens.size(); ++i) {
-    if (s.tokens[i].kind == Token::Point) { pointIndex = i; break; }
+    if (s.tokens[i].kind == Token::Point) {
+      pointIndex = i;
+      break;
+    }
   }
   std::vector<size_t> intSlots;
   for (size_t i = 0; i < pointIndex; ++i) {
@@ -181,8 +184,7 @@ QString Render(const Section& s, double magnitude, bool negative, const QLocale&
       case Token::Point:
         if (!fracDigits.isEmpty()) out += decimalSep;
         break;
-      case Token::Group:
-        break;  // grouping is applied to the digits themselves
+      case Token::Group: break;  // grouping is applied to the digits themselves
       case Token::Percent: out += QLatin1Char('%'); break;
       case Token::Sign:
         if (negative) out += QLatin1Char('-');
@@ -208,8 +210,10 @@ Locale Locale::Current() {
 
 void Locale::SetCurrent(const QString& name) {
   QMutexLocker lock(&OverrideMutex());
-  if (name.isEmpty()) Override().reset();
-  else Override() = QLocale(name);
+  if (name.isEmpty())
+    Override().reset();
+  else
+    Override() = QLocale(name);
 }
 
 void Locale::SetCurrent(const QLocale& locale) {
@@ -274,8 +278,10 @@ ScopedLocale::ScopedLocale(const QString& name) {
 
 ScopedLocale::~ScopedLocale() {
   QMutexLocker lock(&OverrideMutex());
-  if (hadOverride_) Override() = previous_;
-  else Override().reset();
+  if (hadOverride_)
+    Override() = previous_;
+  else
+    Override().reset();
 }
 
 }  // namespace fw

@@ -23,8 +23,7 @@ void RGBSurface::SetPixel(int x, int y, const Color& c) {
   img.setPixelColor(x, y, c.ToQColor());
 }
 
-Picture::Picture(int width, int height)
-    : image_(qMax(width, 0), qMax(height, 0), QImage::Format_ARGB32_Premultiplied) {
+Picture::Picture(int width, int height) : image_(qMax(width, 0), qMax(height, 0), QImage::Format_ARGB32_Premultiplied) {
   image_.fill(Qt::transparent);
 }
 
@@ -53,8 +52,10 @@ PicturePtr Picture::FromData(const QByteArray& bytes) {
 
 QByteArray Picture::ToData(int format, int quality) const {
   const char* name = nullptr;
-  if (format == FormatPNG) name = "PNG";
-  else if (format == FormatJPEG) name = "JPEG";
+  if (format == FormatPNG)
+    name = "PNG";
+  else if (format == FormatJPEG)
+    name = "JPEG";
   if (!name || image_.isNull()) return QByteArray();
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -35,7 +35,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
   explicit Picture(QImage image);
 
   static PicturePtr Create(int width, int height) { return std::make_shared<Picture>(width, height); }
-  static PicturePtr Open(const FolderItem& file);        // nullptr when it cannot be read
+  static PicturePtr Open(const FolderItem& file);         // nullptr when it cannot be read
   static PicturePtr OpenPath(const QString& nativePath);  // nullptr when it cannot be read
   static PicturePtr FromData(const QByteArray& bytes);    // nullptr when the bytes are no picture
 

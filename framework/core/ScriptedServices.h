@@ -37,10 +37,8 @@ class ScriptedServices : public SystemServices {
   // The function runs while the dialog is "open": it may make the choices a user would (another
   // printer or output file, the paper, a page range) on the printer, and answers whether to print.
   template <typename Answer>
-    requires std::is_invocable_r_v<bool, Answer&, QPrinter*>
-  void QueuePrinterDialogAnswer(Answer answer) {
-    printerAnswers_.push_back(PrinterDialogAnswer(std::move(answer)));
-  }
+  requires std::is_invocable_r_v<bool, Answer&, QPrinter*>
+  void QueuePrinterDialogAnswer(Answer answer) { printerAnswers_.push_back(PrinterDialogAnswer(std::move(answer))); }
   // Runs whenever a message box is shown (after it is recorded), e.g. to act while it is "open".
   void SetMessageBoxHook(std::function<void(const QString&)> hook) { messageBoxHook_ = std::move(hook); }
 

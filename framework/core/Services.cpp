@@ -79,8 +79,10 @@ QString CoreServices::ClipboardText() {
 }
 
 void CoreServices::SetClipboardText(const QString& text) {
-  if (QClipboard* c = SystemClipboard()) c->setText(text);
-  else ProcessClipboard() = text;
+  if (QClipboard* c = SystemClipboard())
+    c->setText(text);
+  else
+    ProcessClipboard() = text;
 }
 
 DateTime CoreServices::Now() { return DateTime::FromQDateTime(QDateTime::currentDateTime()); }

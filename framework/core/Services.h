@@ -68,9 +68,9 @@ class SystemServices {
 // and a terminal bell for Beep. Dialogs need the desktop layer, which derives from this.
 class CoreServices : public SystemServices {
  public:
-  void ShowMessageBox(const QString& text) override;           // prints to standard error
+  void ShowMessageBox(const QString& text) override;                     // prints to standard error
   DialogButton ShowMessageDialog(const MessageDialogRequest&) override;  // prints, answers Cancel
-  QString ShowSaveFileDialog(const SaveFileRequest&) override;  // answers cancelled
+  QString ShowSaveFileDialog(const SaveFileRequest&) override;           // answers cancelled
   void Beep() override;
   bool ShowURL(const QString& url) override;
   QString ClipboardText() override;

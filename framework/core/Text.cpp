@@ -18,10 +18,10 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // The leading number of a text in the C locale: [blanks] [sign] digits [. digits] [exponent].
 struct LeadingNumber {
-  std::string ascii;      // the number's characters, decimal point as '.'
-  bool found = false;     // at least one digit
-  bool whole = true;      // no fraction and no exponent
-  int end = 0;            // index just after the number
+  std::string ascii;   // the number's characters, decimal point as '.'
+  bool found = false;  // at least one digit
+  bool whole = true;   // no fraction and no exponent
+  int end = 0;         // index just after the number
 };
 
 LeadingNumber ScanNumber(const QString& text, QChar decimalPoint) {
@@ -34,12 +34,20 @@ LeadingNumber ScanNumber(const QString& text, QChar decimalPoint) {
     ++i;
   }
   int digits = 0;
-  while (i < len && IsDigit(text[i])) { n.ascii.push_back(char(text[i].unicode())); ++i; ++digits; }
+  while (i < len && IsDigit(text[i])) {
+    n.ascii.push_back(char(text[i].unicode()));
+    ++i;
+    ++digits;
+  }
   if (i < len && text[i] == decimalPoint) {
     int j = i + 1;
     int fraction = 0;
     std::string f;
-    while (j < len && IsDigit(text[j])) { f.push_back(char(text[j].unicode())); ++j; ++fraction; }
+    while (j < len && IsDigit(text[j])) {
+      f.push_back(char(text[j].unicode()));
+      ++j;
+      ++fraction;
+    }
     if (digits + fraction > 0) {
       n.ascii.push_back('.');
       n.ascii += f;
@@ -58,7 +66,11 @@ LeadingNumber ScanNumber(const QString& text, QChar decimalPoint) {
       ++j;
     }
     int expDigits = 0;
-    while (j < len && IsDigit(text[j])) { e.push_back(char(text[j].unicode())); ++j; ++expDigits; }
+    while (j < len && IsDigit(text[j])) {
+      e.push_back(char(text[j].unicode()));
+      ++j;
+      ++expDigits;
+    }
     if (expDigits > 0) {
       n.ascii += e;
       n.whole = false;
@@ -222,9 +234,7 @@ bool Contains(const QString& text, const QString& find, CompareMode mode) {
   return !find.isEmpty() && text.contains(find, Cs(mode));
 }
 
-bool BeginsWith(const QString& text, const QString& find, CompareMode mode) {
-  return text.startsWith(find, Cs(mode));
-}
+bool BeginsWith(const QString& text, const QString& find, CompareMode mode) { return text.startsWith(find, Cs(mode)); }
 
 bool EndsWith(const QString& text, const QString& find, CompareMode mode) { return text.endsWith(find, Cs(mode)); }
 

@@ -33,8 +33,8 @@ qint64 ToInt64(const QString& text);
 QString DoubleToString(double value);
 QString Int64ToString(qint64 value);
 
-QString Trim(const QString& text);                              // blanks and line ends
-QString Trim(const QString& text, const QString& characters);   // any of these characters
+QString Trim(const QString& text);                             // blanks and line ends
+QString Trim(const QString& text, const QString& characters);  // any of these characters
 QString TrimLeft(const QString& text);
 QString TrimRight(const QString& text);
 QString Lowercase(const QString& text);
@@ -52,8 +52,7 @@ QString Replace(const QString& text, const QString& find, const QString& replace
                 CompareMode mode = CompareMode::CaseInsensitive);  // first occurrence only
 
 // Position of find within text at or after start, 0-based; -1 when absent (and for an empty find).
-int IndexOf(const QString& text, const QString& find, int start = 0,
-            CompareMode mode = CompareMode::CaseInsensitive);
+int IndexOf(const QString& text, const QString& find, int start = 0, CompareMode mode = CompareMode::CaseInsensitive);
 bool Contains(const QString& text, const QString& find, CompareMode mode = CompareMode::CaseInsensitive);
 bool BeginsWith(const QString& text, const QString& find, CompareMode mode = CompareMode::CaseInsensitive);
 bool EndsWith(const QString& text, const QString& find, CompareMode mode = CompareMode::CaseInsensitive);
@@ -61,7 +60,7 @@ bool EndsWith(const QString& text, const QString& find, CompareMode mode = Compa
 // Substrings; out-of-range counts and positions are clamped, never raise.
 QString Left(const QString& text, int count);
 QString Right(const QString& text, int count);
-QString Middle(const QString& text, int start);             // 0-based, to the end
+QString Middle(const QString& text, int start);              // 0-based, to the end
 QString Middle(const QString& text, int start, int length);  // 0-based
 int Length(const QString& text);
 

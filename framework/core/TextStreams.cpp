@@ -84,8 +84,10 @@ TextOutputStream::~TextOutputStream() {
   if (!file_) return;
   // A stream dropped without Close keeps what was written, as a file closed by the system would;
   // one dropped while an exception unwinds is abandoned, so no half-written file replaces the old.
-  if (std::uncaught_exceptions() > uncaughtAtCreate_) file_->cancelWriting();
-  else file_->commit();  // a destructor never raises
+  if (std::uncaught_exceptions() > uncaughtAtCreate_)
+    file_->cancelWriting();
+  else
+    file_->commit();  // a destructor never raises
 }
 
 void TextOutputStream::Write(const QString& text) {

@@ -181,8 +181,14 @@ bool Variant::Equals(const Variant& other) const {
   auto numberOf = [](const Variant& v) -> std::optional<Number> {
     Number n;
     switch (v.type()) {
-      case Type::Boolean: n.isInt = true; n.i = std::get<bool>(v.v_) ? 1 : 0; return n;
-      case Type::Int64: n.isInt = true; n.i = std::get<qint64>(v.v_); return n;
+      case Type::Boolean:
+        n.isInt = true;
+        n.i = std::get<bool>(v.v_) ? 1 : 0;
+        return n;
+      case Type::Int64:
+        n.isInt = true;
+        n.i = std::get<qint64>(v.v_);
+        return n;
       case Type::Double: n.d = std::get<double>(v.v_); return n;
       default: return std::nullopt;
     }
@@ -306,7 +312,8 @@ int Dictionary::IndexOf(const Variant& key) const {
 
 Variant Dictionary::Value(const Variant& key) const {
   const int i = IndexOf(key);
-  if (i < 0) throw OutOfBoundsException(QStringLiteral("KeyNotFound: the dictionary has no key \"%1\"").arg(key.StringValue()));
+  if (i < 0)
+    throw OutOfBoundsException(QStringLiteral("KeyNotFound: the dictionary has no key \"%1\"").arg(key.StringValue()));
   return entries_[static_cast<size_t>(i)].second;
 }
 

@@ -45,17 +45,24 @@ class Variant {
   Variant(const QString& s) : v_(s) {}
   Variant(const char* s) : v_(QString::fromUtf8(s)) {}
   Variant(const DateTime& d) : v_(d) {}
-  Variant(PicturePtr p) { if (p) v_ = std::move(p); }
+  Variant(PicturePtr p) {
+    if (p) v_ = std::move(p);
+  }
   Variant(const QByteArray& b) : v_(b) {}
-  Variant(DictionaryPtr d) { if (d) v_ = std::move(d); }
+  Variant(DictionaryPtr d) {
+    if (d) v_ = std::move(d);
+  }
   // A reference to an object (a control, a toolbar button, a segment); guarded, so a destroyed
   // object reads as Nil.
-  Variant(QObject* o) { if (o) v_ = QPointer<QObject>(o); }
+  Variant(QObject* o) {
+    if (o) v_ = QPointer<QObject>(o);
+  }
   // Any other pointer would silently become a Boolean; hold pictures and dictionaries by their
   // shared pointers instead.
   template <typename T>
-    requires(!(std::is_base_of_v<QObject, T> && !std::is_const_v<T>) && !std::is_same_v<std::remove_cv_t<T>, char>)
-  Variant(T*) = delete;
+  requires(!(std::is_base_of_v<QObject, T> && !std::is_const_v<T>)&&!std::is_same_v<std::remove_cv_t<T>, char>)
+      Variant(T*)
+  = delete;
 
   Type type() const;
   bool IsNil() const { return type() == Type::Nil; }
@@ -71,13 +78,15 @@ class Variant {
   qint64 Int64Value() const;
   double DoubleValue() const;
   bool BooleanValue() const;
-  DateTime DateTimeValue() const;      // invalid DateTime when not convertible
-  PicturePtr PictureValue() const;     // nullptr unless the Variant holds a picture
-  QByteArray BytesValue() const;       // bytes as stored; a string as UTF-8
+  DateTime DateTimeValue() const;   // invalid DateTime when not convertible
+  PicturePtr PictureValue() const;  // nullptr unless the Variant holds a picture
+  QByteArray BytesValue() const;    // bytes as stored; a string as UTF-8
   DictionaryPtr DictionaryValue() const;
-  QObject* ObjectValue() const;        // nullptr unless it holds a live object
+  QObject* ObjectValue() const;  // nullptr unless it holds a live object
   template <typename T>
-  T* ObjectAs() const { return dynamic_cast<T*>(ObjectValue()); }
+  T* ObjectAs() const {
+    return dynamic_cast<T*>(ObjectValue());
+  }
 
   friend bool operator==(const Variant& a, const Variant& b) { return a.Equals(b); }
   friend bool operator!=(const Variant& a, const Variant& b) { return !a.Equals(b); }

@@ -44,16 +44,16 @@ class Database {
   // A query with values bound in order, to a buffered RowSet on its first row. A statement that
   // gives no rows gives an empty RowSet.
   template <typename... Values>
-    requires(std::is_constructible_v<Variant, const Values&> && ...)
-  RowSetPtr SelectSQL(const QString& sql, const Values&... values) {
+  requires(std::is_constructible_v<Variant, const Values&>&&...) RowSetPtr
+      SelectSQL(const QString& sql, const Values&... values) {
     return SelectSQL(sql, std::vector<Variant>{Variant(values)...});
   }
   RowSetPtr SelectSQL(const QString& sql, const std::vector<Variant>& values) { return DoSelectSQL(sql, values); }
 
   // A statement (or several, separated by ";") with values bound in order.
   template <typename... Values>
-    requires(std::is_constructible_v<Variant, const Values&> && ...)
-  void ExecuteSQL(const QString& sql, const Values&... values) {
+  requires(std::is_constructible_v<Variant, const Values&>&&...) void ExecuteSQL(const QString& sql,
+                                                                                 const Values&... values) {
     ExecuteSQL(sql, std::vector<Variant>{Variant(values)...});
   }
   void ExecuteSQL(const QString& sql, const std::vector<Variant>& values) { DoExecuteSQL(sql, values); }

@@ -70,10 +70,8 @@ Variant StorageValue(const Variant& value) {
     case Variant::Type::Int64:
     case Variant::Type::Double:
     case Variant::Type::String:
-    case Variant::Type::Bytes:
-      return value;
-    case Variant::Type::Boolean:
-      return Variant(value.BooleanValue() ? 1 : 0);
+    case Variant::Type::Bytes: return value;
+    case Variant::Type::Boolean: return Variant(value.BooleanValue() ? 1 : 0);
     case Variant::Type::DateTime: {
       const DateTime d = value.DateTimeValue();
       return d.IsValid() ? Variant(d.SQLDateTime()) : Variant();
@@ -84,8 +82,7 @@ Variant StorageValue(const Variant& value) {
       return Variant(data);
     }
     case Variant::Type::Dictionary:
-    case Variant::Type::Object:
-      break;
+    case Variant::Type::Object: break;
   }
   throw DatabaseException(QStringLiteral("A dictionary or an object reference cannot be stored in a database column."));
 }

@@ -71,10 +71,8 @@ Variant ReadCell(const MYSQL_FIELD& f, const char* data, unsigned long length) {
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-      return Variant(QByteArray(data, static_cast<qsizetype>(length)).toDouble());
-    default:
-      break;
+    case MYSQL_TYPE_NEWDECIMAL: return Variant(QByteArray(data, static_cast<qsizetype>(length)).toDouble());
+    default: break;
   }
   if (DeclaredTypeOf(f) == QLatin1String("BLOB")) {
     const QByteArray bytes(data, static_cast<qsizetype>(length));
@@ -92,19 +90,16 @@ Variant BindableValue(const Variant& value, int typeCode) {
     case MySQLPreparedStatement::TypeTiny:
     case MySQLPreparedStatement::TypeShort:
     case MySQLPreparedStatement::TypeLong:
-    case MySQLPreparedStatement::TypeLongLong:
-      return Variant(value.Int64Value());
+    case MySQLPreparedStatement::TypeLongLong: return Variant(value.Int64Value());
     case MySQLPreparedStatement::TypeFloat:
-    case MySQLPreparedStatement::TypeDouble:
-      return Variant(value.DoubleValue());
+    case MySQLPreparedStatement::TypeDouble: return Variant(value.DoubleValue());
     case MySQLPreparedStatement::TypeString:
     case MySQLPreparedStatement::TypeVarString:
     case MySQLPreparedStatement::TypeBlob: {
       const Variant stored = StorageValue(value);
       return stored.type() == Variant::Type::Bytes ? stored : Variant(stored.StringValue());
     }
-    default:
-      return StorageValue(value);
+    default: return StorageValue(value);
   }
 }
 
@@ -118,10 +113,8 @@ bool IsKnownBindType(int code) {
     case MySQLPreparedStatement::TypeLongLong:
     case MySQLPreparedStatement::TypeBlob:
     case MySQLPreparedStatement::TypeVarString:
-    case MySQLPreparedStatement::TypeString:
-      return true;
-    default:
-      return false;
+    case MySQLPreparedStatement::TypeString: return true;
+    default: return false;
   }
 }
 
@@ -164,7 +157,8 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
       const unsigned int number = mysql_errno(m);
       mysql_close(m);
       throw DatabaseException(
-          WithoutSecret(QStringLiteral("Could not connect to the MySQL server: ") + message, settings.Password), number);
+          WithoutSecret(QStringLiteral("Could not connect to the MySQL server: ") + message, settings.Password),
+          number);
     }
     mysql_ = m;
   }
@@ -201,16 +195,18 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
 
   // RowWriter
   std::vector<QString> PrimaryKey(const QString& schema, const QString& table) override {
-    RowSetPtr r = Run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE"
-                                     " WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE())"
-                                     " AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                      {schema, table});
+    RowSetPtr r =
+        Run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE"
+                           " WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE())"
+                           " AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+            {schema, table});
     std::vector<QString> names;
     for (RowSet& row : *r) names.push_back(row.ColumnAt(0).StringValue());
     return names;
   }
 
-  qint64 UpdateRow(const QString& schema, const QString& table, const std::vector<std::pair<QString, Variant>>& assignments,
+  qint64 UpdateRow(const QString& schema, const QString& table,
+                   const std::vector<std::pair<QString, Variant>>& assignments,
                    const std::vector<std::pair<QString, Variant>>& key) override {
     const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, BacktickQuoted, QuestionMark);
     RowSetPtr rows = Run(u.sql, u.values);
@@ -241,9 +237,10 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     for (unsigned int i = 0; i < count; ++i) {
       const MYSQL_FIELD& f = fields[i];
       const QString origin = QString::fromUtf8(f.org_name, static_cast<qsizetype>(f.org_name_length));
-      described.push_back(ResultColumn{QString::fromUtf8(f.name, static_cast<qsizetype>(f.name_length)), DeclaredTypeOf(f),
-                                       origin.isEmpty() ? QString() : QString::fromUtf8(f.db, static_cast<qsizetype>(f.db_length)),
-                                       QString::fromUtf8(f.org_table, static_cast<qsizetype>(f.org_table_length)), origin});
+      described.push_back(
+          ResultColumn{QString::fromUtf8(f.name, static_cast<qsizetype>(f.name_length)), DeclaredTypeOf(f),
+                       origin.isEmpty() ? QString() : QString::fromUtf8(f.db, static_cast<qsizetype>(f.db_length)),
+                       QString::fromUtf8(f.org_table, static_cast<qsizetype>(f.org_table_length)), origin});
     }
     return std::make_shared<RowSet>(std::move(described), std::move(cells), shared_from_this());
   }
@@ -282,9 +279,10 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     s.Prepare(*this, sql);
     const unsigned long count = mysql_stmt_param_count(s.raw);
     if (count != values.size())
-      throw DatabaseException(
-          QStringLiteral("The statement has %1 placeholder(s) but %2 value(s) were given.").arg(count).arg(values.size()),
-          CR_PARAMS_NOT_BOUND);
+      throw DatabaseException(QStringLiteral("The statement has %1 placeholder(s) but %2 value(s) were given.")
+                                  .arg(count)
+                                  .arg(values.size()),
+                              CR_PARAMS_NOT_BOUND);
     std::vector<MYSQL_BIND> binds(count);
     std::vector<Variant> stored(count);
     std::vector<QByteArray> buffers(count);
@@ -314,9 +312,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
           b.buffer_length = static_cast<unsigned long>(buffers[i].size());
           break;
         }
-        default:
-          b.buffer_type = MYSQL_TYPE_NULL;
-          break;
+        default: b.buffer_type = MYSQL_TYPE_NULL; break;
       }
     }
     if (count > 0 && mysql_stmt_bind_param(s.raw, binds.data())) Raise(s.raw);
@@ -391,7 +387,8 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
 // ---------------------------------------------------------------------------------------------
 // MySQLCommunityServer
 
-MySQLCommunityServer::MySQLCommunityServer() : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::MySQLConnection>()) {}
+MySQLCommunityServer::MySQLCommunityServer()
+    : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::MySQLConnection>()) {}
 
 MySQLCommunityServer::~MySQLCommunityServer() { connection_->Close(); }
 
@@ -428,7 +425,8 @@ PreparedStatementPtr MySQLCommunityServer::Prepare(const QString& sql) {
 void MySQLCommunityServer::BeginTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (c.inTransaction) throw DatabaseException(QStringLiteral("A transaction is already open."), CR_COMMANDS_OUT_OF_SYNC);
+    if (c.inTransaction)
+      throw DatabaseException(QStringLiteral("A transaction is already open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("START TRANSACTION"), {});
     c.inTransaction = true;
   });
@@ -472,9 +470,9 @@ void MySQLCommunityServer::AddRow(const QString& table, const DatabaseRow& row) 
     const auto [schema, name] = SplitTable(table);
     QStringList tableColumns;
     const RowSetPtr described = c.Run(QString::fromLatin1(kColumnsQuery), {schema, name});
-    for (RowSet& column : *described)
-      tableColumns << column.ColumnAt(0).StringValue();
-    if (tableColumns.isEmpty()) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), ER_NO_SUCH_TABLE);
+    for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
+    if (tableColumns.isEmpty())
+      throw DatabaseException(QStringLiteral("no such table: %1").arg(table), ER_NO_SUCH_TABLE);
     const detail::InsertStatement insert = detail::MatchInsert(table, tableColumns, row, BacktickQuoted, QuestionMark);
     const QString target = detail::MySQLConnection::Qualified(schema, name);
     c.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -516,9 +514,10 @@ MySQLPreparedStatement::MySQLPreparedStatement(std::shared_ptr<detail::MySQLConn
 
 void MySQLPreparedStatement::CheckIndex(int index) const {
   if (index < 0 || index >= ParameterCount())
-    throw DatabaseException(
-        QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).").arg(index).arg(ParameterCount()),
-        CR_INVALID_PARAMETER_NO);
+    throw DatabaseException(QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).")
+                                .arg(index)
+                                .arg(ParameterCount()),
+                            CR_INVALID_PARAMETER_NO);
 }
 
 void MySQLPreparedStatement::BindType(int index, int typeCode) {
@@ -543,7 +542,8 @@ RowSetPtr MySQLPreparedStatement::Run(const std::vector<Variant>& values) {
   for (size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i), values[i]);
   for (size_t i = 0; i < bound_.size(); ++i)
     if (!bound_[i])
-      throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i), CR_PARAMS_NOT_BOUND);
+      throw DatabaseException(QStringLiteral("The value at bind index %1 was never bound.").arg(i),
+                              CR_PARAMS_NOT_BOUND);
   return connection_->Run(sql_, values_, types_);
 }
 

@@ -15,8 +15,22 @@ namespace {
 
 // Type OIDs of the built-in types the layer reads specially.
 enum : Oid {
-  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-  kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestamptz = 1184,
+  kBool = 16,
+  kBytea = 17,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kOid = 26,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kMoney = 790,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTime = 1083,
+  kTimestamp = 1114,
+  kTimestamptz = 1184,
   kNumeric = 1700
 };
 
@@ -45,13 +59,22 @@ QString DeclaredTypeOf(Oid type) {
 
 // The same mapping by the catalog's type name, for TableColumns.
 int TypeCodeOfName(const QString& typeName) {
-  static const QHash<QString, Oid> oids = {
-      {QStringLiteral("int2"), kInt2},         {QStringLiteral("int4"), kInt4},     {QStringLiteral("int8"), kInt8},
-      {QStringLiteral("bpchar"), kBpchar},     {QStringLiteral("varchar"), kVarchar}, {QStringLiteral("text"), kText},
-      {QStringLiteral("float4"), kFloat4},     {QStringLiteral("float8"), kFloat8}, {QStringLiteral("numeric"), kNumeric},
-      {QStringLiteral("money"), kMoney},       {QStringLiteral("bool"), kBool},     {QStringLiteral("date"), kDate},
-      {QStringLiteral("time"), kTime},         {QStringLiteral("timestamp"), kTimestamp},
-      {QStringLiteral("timestamptz"), kTimestamptz}, {QStringLiteral("bytea"), kBytea}};
+  static const QHash<QString, Oid> oids = {{QStringLiteral("int2"), kInt2},
+                                           {QStringLiteral("int4"), kInt4},
+                                           {QStringLiteral("int8"), kInt8},
+                                           {QStringLiteral("bpchar"), kBpchar},
+                                           {QStringLiteral("varchar"), kVarchar},
+                                           {QStringLiteral("text"), kText},
+                                           {QStringLiteral("float4"), kFloat4},
+                                           {QStringLiteral("float8"), kFloat8},
+                                           {QStringLiteral("numeric"), kNumeric},
+                                           {QStringLiteral("money"), kMoney},
+                                           {QStringLiteral("bool"), kBool},
+                                           {QStringLiteral("date"), kDate},
+                                           {QStringLiteral("time"), kTime},
+                                           {QStringLiteral("timestamp"), kTimestamp},
+                                           {QStringLiteral("timestamptz"), kTimestamptz},
+                                           {QStringLiteral("bytea"), kBytea}};
   return ColumnTypeCode(DeclaredTypeOf(oids.value(typeName, 0)));
 }
 
@@ -64,12 +87,10 @@ Variant ReadCell(const PGresult* r, int row, int column) {
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid:
-      return Variant(static_cast<qint64>(QByteArray(raw, length).toLongLong()));
+    case kOid: return Variant(static_cast<qint64>(QByteArray(raw, length).toLongLong()));
     case kFloat4:
     case kFloat8:
-    case kNumeric:
-      return Variant(QByteArray(raw, length).toDouble());
+    case kNumeric: return Variant(QByteArray(raw, length).toDouble());
     case kMoney: {
       // "$1,234.56" or "-$3.00": the digits, the point and the sign.
       QString digits;
@@ -77,8 +98,7 @@ Variant ReadCell(const PGresult* r, int row, int column) {
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-')) digits += c;
       return Variant(digits.toDouble());
     }
-    case kBool:
-      return Variant(qint64(raw[0] == 't' ? 1 : 0));
+    case kBool: return Variant(qint64(raw[0] == 't' ? 1 : 0));
     case kBytea: {
       size_t size = 0;
       unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &size);
@@ -87,8 +107,7 @@ Variant ReadCell(const PGresult* r, int row, int column) {
       PQfreemem(data);
       return Variant(bytes.isNull() ? QByteArray("") : bytes);
     }
-    default:
-      return Variant(QString::fromUtf8(raw, length));
+    default: return Variant(QString::fromUtf8(raw, length));
   }
 }
 
@@ -175,14 +194,16 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     values.push_back(nullptr);
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     // Notices ("drop cascades to ...") are for a console, not for the program's output.
-    if (conn) PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    if (conn)
+      PQsetNoticeProcessor(
+          conn, [](void*, const char*) {}, nullptr);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
       const QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
                                    : QStringLiteral("The connection could not be allocated.");
       if (conn) PQfinish(conn);
-      throw DatabaseException(WithoutSecret(QStringLiteral("Could not connect to the PostgreSQL server: ") + message,
-                                            settings.Password),
-                              1);
+      throw DatabaseException(
+          WithoutSecret(QStringLiteral("Could not connect to the PostgreSQL server: ") + message, settings.Password),
+          1);
     }
     conn_ = conn;
     ++generation_;
@@ -202,8 +223,9 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 
   [[noreturn]] void Raise(const PGresult* r) const {
     const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
-    throw DatabaseException(WithoutSecret(message.isEmpty() ? QStringLiteral("The statement failed.") : message, password_),
-                            ErrorNumberOf(r));
+    throw DatabaseException(
+        WithoutSecret(message.isEmpty() ? QStringLiteral("The statement failed.") : message, password_),
+        ErrorNumberOf(r));
   }
 
   // Checks a result; the rows it gave, or nullptr for a result without columns.
@@ -262,13 +284,14 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
     const QString schema = dot > 0 ? table.left(dot) : QString();
     const QString name = dot > 0 ? table.mid(dot + 1) : table;
-    RowSetPtr r = Run(QStringLiteral(
-                          "SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                          " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (c.relname = $1 OR c.relname = lower($1))"
-                          " AND (($2 = '' AND pg_table_is_visible(c.oid)) OR n.nspname = $2 OR n.nspname = lower($2))"
-                          " ORDER BY c.relname = $1 DESC, n.nspname = $2 DESC,"
-                          " array_position(current_schemas(true), n.nspname::text) LIMIT 1"),
-                      {name, schema});
+    RowSetPtr r =
+        Run(QStringLiteral(
+                "SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (c.relname = $1 OR c.relname = lower($1))"
+                " AND (($2 = '' AND pg_table_is_visible(c.oid)) OR n.nspname = $2 OR n.nspname = lower($2))"
+                " ORDER BY c.relname = $1 DESC, n.nspname = $2 DESC,"
+                " array_position(current_schemas(true), n.nspname::text) LIMIT 1"),
+            {name, schema});
     if (r->RowCount() == 0) return {};
     return {static_cast<Oid>(r->ColumnAt(0).Int64Value()), r->ColumnAt(1).StringValue(), r->ColumnAt(2).StringValue()};
   }
@@ -289,18 +312,20 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 
   // RowWriter
   std::vector<QString> PrimaryKey(const QString& schema, const QString& table) override {
-    RowSetPtr r = Run(QStringLiteral("SELECT a.attname FROM pg_index i"
-                                     " JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-                                     " CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, position)"
-                                     " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-                                     " WHERE i.indisprimary AND n.nspname = $1 AND c.relname = $2 ORDER BY k.position"),
-                      {schema, table});
+    RowSetPtr r =
+        Run(QStringLiteral("SELECT a.attname FROM pg_index i"
+                           " JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+                           " CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, position)"
+                           " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
+                           " WHERE i.indisprimary AND n.nspname = $1 AND c.relname = $2 ORDER BY k.position"),
+            {schema, table});
     std::vector<QString> names;
     for (RowSet& row : *r) names.push_back(row.ColumnAt(0).StringValue());
     return names;
   }
 
-  qint64 UpdateRow(const QString& schema, const QString& table, const std::vector<std::pair<QString, Variant>>& assignments,
+  qint64 UpdateRow(const QString& schema, const QString& table,
+                   const std::vector<std::pair<QString, Variant>>& assignments,
                    const std::vector<std::pair<QString, Variant>>& key) override {
     const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, QuoteIdentifier,
                                           [](int i) { return QStringLiteral("$%1").arg(i + 1); });
@@ -385,9 +410,11 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     if (!sources_.contains(table)) {
       QHash<int, Source>& names = sources_[table];
       // Read with a plain statement so no savepoint and no row set of ours is involved.
-      const QByteArray sql = "SELECT a.attnum, n.nspname, c.relname, a.attname FROM pg_attribute a"
-                             " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-                             " WHERE a.attrelid = " + QByteArray::number(table) + " AND a.attnum > 0";
+      const QByteArray sql =
+          "SELECT a.attnum, n.nspname, c.relname, a.attname FROM pg_attribute a"
+          " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+          " WHERE a.attrelid = " +
+          QByteArray::number(table) + " AND a.attnum > 0";
       ResultPtr result(PQexec(Handle(), sql.constData()));
       if (result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
         for (int row = 0; row < PQntuples(result.get()); ++row)
@@ -414,7 +441,8 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 // ---------------------------------------------------------------------------------------------
 // PostgreSQLDatabase
 
-PostgreSQLDatabase::PostgreSQLDatabase() : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::PGConnection>()) {}
+PostgreSQLDatabase::PostgreSQLDatabase()
+    : ServerDatabase(DefaultPort), connection_(std::make_shared<detail::PGConnection>()) {}
 
 PostgreSQLDatabase::~PostgreSQLDatabase() { connection_->Close(); }
 
@@ -480,11 +508,10 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
                                                                [](int i) { return QStringLiteral("$%1").arg(i + 1); });
     const std::vector<QString> key = c.PrimaryKey(ref.schema, ref.name);
     const QString target = detail::PGConnection::Qualified(ref.schema, ref.name);
-    QString sql = insert.columns.isEmpty()
-                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
-                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(target, insert.columns.join(QStringLiteral(", ")),
-                                 insert.placeholders.join(QStringLiteral(", ")));
+    QString sql = insert.columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
+                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                 .arg(target, insert.columns.join(QStringLiteral(", ")),
+                                                      insert.placeholders.join(QStringLiteral(", ")));
     // The new key comes back with the insert itself; another session's inserts cannot interfere.
     if (key.size() == 1) sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key.front());
     RowSetPtr returned = c.Run(sql, insert.values);
@@ -510,9 +537,8 @@ RowSetPtr PostgreSQLDatabase::TableColumns(const QString& table) {
         cells.emplace_back(column.ColumnAt(3).BooleanValue() ? 1 : 0);
         cells.emplace_back(column.ColumnAt(2).BooleanValue() ? 1 : 0);
         // Character types keep their length plus 4 in the modifier.
-        cells.emplace_back((type == QLatin1String("varchar") || type == QLatin1String("bpchar")) && modifier > 4
-                               ? modifier - 4
-                               : 0);
+        cells.emplace_back(
+            (type == QLatin1String("varchar") || type == QLatin1String("bpchar")) && modifier > 4 ? modifier - 4 : 0);
       }
     }
     return detail::TableColumnsRows(std::move(cells));
@@ -544,8 +570,9 @@ PostgreSQLPreparedStatement::~PostgreSQLPreparedStatement() {
 
 void PostgreSQLPreparedStatement::CheckIndex(int index) const {
   if (index < 0 || index >= ParameterCount())
-    throw DatabaseException(
-        QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).").arg(index).arg(ParameterCount()));
+    throw DatabaseException(QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).")
+                                .arg(index)
+                                .arg(ParameterCount()));
 }
 
 void PostgreSQLPreparedStatement::BindType(int index, int) { CheckIndex(index); }

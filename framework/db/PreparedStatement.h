@@ -33,15 +33,13 @@ class PreparedStatement {
   // bind types already set; with none, the values bound before are used. Every placeholder must
   // have a value.
   template <typename... Values>
-    requires(std::is_constructible_v<Variant, const Values&> && ...)
-  RowSetPtr SelectSQL(const Values&... values) {
+  requires(std::is_constructible_v<Variant, const Values&>&&...) RowSetPtr SelectSQL(const Values&... values) {
     return SelectSQL(std::vector<Variant>{Variant(values)...});
   }
   RowSetPtr SelectSQL(const std::vector<Variant>& values) { return DoSelectSQL(values); }
 
   template <typename... Values>
-    requires(std::is_constructible_v<Variant, const Values&> && ...)
-  void ExecuteSQL(const Values&... values) {
+  requires(std::is_constructible_v<Variant, const Values&>&&...) void ExecuteSQL(const Values&... values) {
     ExecuteSQL(std::vector<Variant>{Variant(values)...});
   }
   void ExecuteSQL(const std::vector<Variant>& values) { DoExecuteSQL(values); }

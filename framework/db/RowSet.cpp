@@ -42,7 +42,9 @@ class RowSet::Store : public detail::ColumnStore {
     CheckOpen();
     if (!HasCurrentRow()) throw DatabaseException(QStringLiteral("The row set has no current row."));
   }
-  Variant& Cell(int row, int column) { return cells[static_cast<size_t>(row) * columns.size() + static_cast<size_t>(column)]; }
+  Variant& Cell(int row, int column) {
+    return cells[static_cast<size_t>(row) * columns.size() + static_cast<size_t>(column)];
+  }
   const Variant& Cell(int row, int column) const {
     return cells[static_cast<size_t>(row) * columns.size() + static_cast<size_t>(column)];
   }
@@ -78,7 +80,8 @@ class RowSet::Store : public detail::ColumnStore {
     if (rowCount == 0) throw DatabaseException(QStringLiteral("The row set has no rows to edit."));
     CheckCurrentRow();
     if (editing) return;
-    if (!writer) throw DatabaseException(QStringLiteral("These rows cannot be edited: they were not read from a table."));
+    if (!writer)
+      throw DatabaseException(QStringLiteral("These rows cannot be edited: they were not read from a table."));
     QString schema, table;
     for (const detail::ResultColumn& c : columns) {
       if (c.origin.isEmpty()) continue;
@@ -86,10 +89,12 @@ class RowSet::Store : public detail::ColumnStore {
         schema = c.schema;
         table = c.table;
       } else if (c.table != table || c.schema != schema) {
-        throw DatabaseException(QStringLiteral("These rows cannot be edited: their columns come from more than one table."));
+        throw DatabaseException(
+            QStringLiteral("These rows cannot be edited: their columns come from more than one table."));
       }
     }
-    if (table.isEmpty()) throw DatabaseException(QStringLiteral("These rows cannot be edited: no column comes from a table."));
+    if (table.isEmpty())
+      throw DatabaseException(QStringLiteral("These rows cannot be edited: no column comes from a table."));
     editSchema = schema;
     editTable = table;
 
@@ -102,8 +107,9 @@ class RowSet::Store : public detail::ColumnStore {
       for (int i = 0; i < columnCount() && found < 0; ++i)
         if (IsSourceColumn(i) && Text::SameName(columns[static_cast<size_t>(i)].origin, keyName)) found = i;
       if (found < 0)
-        throw DatabaseException(QStringLiteral("These rows cannot be edited: the key column %1 of table %2 is not among them.")
-                                    .arg(keyName, table));
+        throw DatabaseException(
+            QStringLiteral("These rows cannot be edited: the key column %1 of table %2 is not among them.")
+                .arg(keyName, table));
       keys.push_back(found);
     }
     keyColumns = std::move(keys);
@@ -129,11 +135,11 @@ class RowSet::Store : public detail::ColumnStore {
         assignments.emplace_back(origin, Cell(cursor, c));
     }
     std::vector<std::pair<QString, Variant>> key;
-    for (int k : keyColumns)
-      key.emplace_back(columns[static_cast<size_t>(k)].origin, original[static_cast<size_t>(k)]);
+    for (int k : keyColumns) key.emplace_back(columns[static_cast<size_t>(k)].origin, original[static_cast<size_t>(k)]);
     const qint64 changed = writer->UpdateRow(editSchema, editTable, assignments, key);
     if (changed == 0)
-      throw DatabaseException(QStringLiteral("The row could not be saved: it no longer exists in table %1.").arg(editTable));
+      throw DatabaseException(
+          QStringLiteral("The row could not be saved: it no longer exists in table %1.").arg(editTable));
     editing = false;
     original.clear();
     assigned.clear();
@@ -148,7 +154,9 @@ class RowSet::Store : public detail::ColumnStore {
   void WriteValue(int index, const QString&, const Variant& value) override {
     CheckColumn(index);
     CheckCurrentRow();
-    if (!editing) throw DatabaseException(QStringLiteral("The row set is not in edit mode: call EditRow before assigning a column."));
+    if (!editing)
+      throw DatabaseException(
+          QStringLiteral("The row set is not in edit mode: call EditRow before assigning a column."));
     if (!IsSourceColumn(index))
       throw DatabaseException(QStringLiteral("The column %1 cannot be changed: it is not a column of table %2.")
                                   .arg(columns[static_cast<size_t>(index)].name, editTable));

@@ -89,7 +89,10 @@ class RowSet {
    public:
     Iterator(RowSet* rows, int row) : rows_(rows), row_(row) {}
     RowSet& operator*() const;
-    Iterator& operator++() { ++row_; return *this; }
+    Iterator& operator++() {
+      ++row_;
+      return *this;
+    }
     bool operator!=(const Iterator& other) const { return row_ != other.row_; }
     bool operator==(const Iterator& other) const { return row_ == other.row_; }
 

@@ -33,10 +33,8 @@ DatabaseException CountMismatch(qint64 placeholders, qint64 values) {
 
 Variant ReadCell(sqlite3_stmt* s, int c) {
   switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER:
-      return Variant(static_cast<qint64>(sqlite3_column_int64(s, c)));
-    case SQLITE_FLOAT:
-      return Variant(sqlite3_column_double(s, c));
+    case SQLITE_INTEGER: return Variant(static_cast<qint64>(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(s, c));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
       return Variant(QString::fromUtf8(text, sqlite3_column_bytes(s, c)));
@@ -46,34 +44,32 @@ Variant ReadCell(sqlite3_stmt* s, int c) {
       const int size = sqlite3_column_bytes(s, c);
       return Variant(size > 0 ? QByteArray(data, size) : QByteArray(""));
     }
-    default:
-      return Variant();
+    default: return Variant();
   }
 }
 
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 DatabaseException CannotOpen(const QString& reason, const QString& path) {
-  QString message = QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" (") + reason + QLatin1Char(')');
+  QString message =
+      QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(" (") + reason + QLatin1Char(')');
   if (!path.isEmpty()) message += QStringLiteral(": ") + path;
   return DatabaseException(message, SQLITE_CANTOPEN);
 }
 
-RowSetPtr EmptyRowSet() { return std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{}); }
+RowSetPtr EmptyRowSet() {
+  return std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{});
+}
 
 // The value converted as a bind-type code asks (0: as it is stored), ready to bind.
 Variant BindableValue(const Variant& value, int typeCode) {
   if (value.IsNil()) return value;
   switch (typeCode) {
     case SQLitePreparedStatement::TypeInteger:
-    case SQLitePreparedStatement::TypeInt64:
-      return Variant(value.Int64Value());
-    case SQLitePreparedStatement::TypeDouble:
-      return Variant(value.DoubleValue());
-    case SQLitePreparedStatement::TypeText:
-      return Variant(value.StringValue());
-    default:
-      return StorageValue(value);
+    case SQLitePreparedStatement::TypeInt64: return Variant(value.Int64Value());
+    case SQLitePreparedStatement::TypeDouble: return Variant(value.DoubleValue());
+    case SQLitePreparedStatement::TypeText: return Variant(value.StringValue());
+    default: return StorageValue(value);
   }
 }
 
@@ -102,7 +98,8 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     sqlite3* db = nullptr;
     // Opened by its absolute path, so a name that starts with "file:" is the file checked above and
     // never read as a URI naming another one.
-    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db,
+                                   readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
       const QString message = db ? Utf8(sqlite3_errmsg(db)) : Utf8(sqlite3_errstr(rc));
       sqlite3_close_v2(db);
@@ -144,26 +141,21 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     const Variant stored = BindableValue(value, typeCode);
     int rc = SQLITE_OK;
     switch (stored.type()) {
-      case Variant::Type::Int64:
-        rc = sqlite3_bind_int64(s, position, stored.Int64Value());
-        break;
-      case Variant::Type::Double:
-        rc = sqlite3_bind_double(s, position, stored.DoubleValue());
-        break;
+      case Variant::Type::Int64: rc = sqlite3_bind_int64(s, position, stored.Int64Value()); break;
+      case Variant::Type::Double: rc = sqlite3_bind_double(s, position, stored.DoubleValue()); break;
       case Variant::Type::String: {
         const QByteArray text = stored.StringValue().toUtf8();
-        rc = sqlite3_bind_text64(s, position, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(s, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
       }
       case Variant::Type::Bytes: {
         const QByteArray data = stored.BytesValue();
-        rc = sqlite3_bind_blob64(s, position, data.constData(), static_cast<sqlite3_uint64>(data.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(s, position, data.constData(), static_cast<sqlite3_uint64>(data.size()),
+                                 SQLITE_TRANSIENT);
         break;
       }
-      default:
-        rc = sqlite3_bind_null(s, position);
-        break;
+      default: rc = sqlite3_bind_null(s, position); break;
     }
     if (rc != SQLITE_OK) Raise(rc);
   }
@@ -228,20 +220,23 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     if (dot > 0) {
       const QString schema = table.left(dot);
       if (Text::SameName(schema, QStringLiteral("temp")) ||
-          Run(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema})->RowCount() > 0)
+          Run(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE"), {schema})
+                  ->RowCount() > 0)
         return {schema, table.mid(dot + 1)};
     }
     return {QString(), table};
   }
 
   static QString QualifiedName(const QString& schema, const QString& table) {
-    return schema.isEmpty() ? QuoteIdentifier(table) : QuoteIdentifier(schema) + QLatin1Char('.') + QuoteIdentifier(table);
+    return schema.isEmpty() ? QuoteIdentifier(table)
+                            : QuoteIdentifier(schema) + QLatin1Char('.') + QuoteIdentifier(table);
   }
 
   // cid, name, type, notnull and pk of each column, in table order.
   RowSetPtr TableInfo(const QString& schema, const QString& table) {
     if (schema.isEmpty())
-      return Run(QStringLiteral("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid"), {table});
+      return Run(QStringLiteral("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid"),
+                 {table});
     return Run(QStringLiteral("SELECT cid, name, type, \"notnull\", pk FROM pragma_table_info(?1, ?2) ORDER BY cid"),
                {table, schema});
   }
@@ -260,7 +255,8 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     return names;
   }
 
-  qint64 UpdateRow(const QString& schema, const QString& table, const std::vector<std::pair<QString, Variant>>& assignments,
+  qint64 UpdateRow(const QString& schema, const QString& table,
+                   const std::vector<std::pair<QString, Variant>>& assignments,
                    const std::vector<std::pair<QString, Variant>>& key) override {
     std::vector<Variant> values;
     QStringList conditions;
@@ -279,7 +275,8 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     }
     for (const auto& k : key) values.push_back(k.second);
     Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(QualifiedName(schema, table), sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND "))),
+            .arg(QualifiedName(schema, table), sets.join(QStringLiteral(", ")),
+                 conditions.join(QStringLiteral(" AND "))),
         values);
     return sqlite3_changes(Handle());
   }
@@ -377,8 +374,9 @@ void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
     QStringList placeholders;
     std::vector<Variant> values;
     for (const auto& [columnName, value] : row.Columns()) {
-      const auto match = std::find_if(tableColumns.cbegin(), tableColumns.cend(),
-                                      [&](const QString& tableColumn) { return Text::SameName(tableColumn, columnName); });
+      const auto match = std::find_if(tableColumns.cbegin(), tableColumns.cend(), [&](const QString& tableColumn) {
+        return Text::SameName(tableColumn, columnName);
+      });
       if (match == tableColumns.cend())
         throw DatabaseException(QStringLiteral("table %1 has no column named %2").arg(table, columnName), SQLITE_ERROR);
       names << QuoteIdentifier(*match);
@@ -413,7 +411,7 @@ RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
     auto described = [](const char* name, const char* type) {
       return detail::ResultColumn{QString::fromLatin1(name), QString::fromLatin1(type), {}, {}, {}};
     };
-    std::vector<detail::ResultColumn> columns{described("ColumnName", "TEXT"),  described("FieldType", "INTEGER"),
+    std::vector<detail::ResultColumn> columns{described("ColumnName", "TEXT"),   described("FieldType", "INTEGER"),
                                               described("IsPrimary", "BOOLEAN"), described("NotNull", "BOOLEAN"),
                                               described("Length", "INTEGER"),    described("cid", "INTEGER")};
     return std::make_shared<RowSet>(std::move(columns), std::move(cells));
@@ -483,9 +481,10 @@ int SQLitePreparedStatement::ParameterCount() const { return static_cast<int>(pa
 
 void SQLitePreparedStatement::CheckIndex(int index) const {
   if (index < 0 || index >= ParameterCount())
-    throw DatabaseException(
-        QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).").arg(index).arg(ParameterCount()),
-        SQLITE_RANGE);
+    throw DatabaseException(QStringLiteral("Bind index %1 is out of range: the statement has %2 placeholder(s).")
+                                .arg(index)
+                                .arg(ParameterCount()),
+                            SQLITE_RANGE);
 }
 
 void SQLitePreparedStatement::CheckOpen() const {
@@ -578,12 +577,9 @@ class SQLiteRowSource : public RowSource {
       case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index)),
                                  sqlite3_column_bytes(statement_, index));
-      case SQLITE_INTEGER:
-        return QString::number(static_cast<qint64>(sqlite3_column_int64(statement_, index)));
-      case SQLITE_NULL:
-        return QString();
-      default:
-        return ReadCell(statement_, index).StringValue();
+      case SQLITE_INTEGER: return QString::number(static_cast<qint64>(sqlite3_column_int64(statement_, index)));
+      case SQLITE_NULL: return QString();
+      default: return ReadCell(statement_, index).StringValue();
     }
   }
 

@@ -1,7 +1,7 @@
 #include "framework/desktop/Accessibility.h"
 
-#include <QAccessibleObject>
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,9 +28,7 @@ class WindowAccessible : public QAccessibleWidget {
  public:
   explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-  QAccessible::Role role() const override {
-    return widget()->isModal() ? QAccessible::Dialog : QAccessible::Window;
-  }
+  QAccessible::Role role() const override { return widget()->isModal() ? QAccessible::Dialog : QAccessible::Window; }
 };
 
 // A canvas or an image viewer: one graphic; what it draws on inner widgets is no part of the tree.
@@ -81,8 +79,10 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
   void doAction(const QString& name) override {
     if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
-    if (combo()->view()->isVisible()) combo()->hidePopup();
-    else combo()->showPopup();
+    if (combo()->view()->isVisible())
+      combo()->hidePopup();
+    else
+      combo()->showPopup();
   }
 
  private:

@@ -148,7 +148,8 @@ void DesktopApplication::InstallLook() {
 
 int DesktopApplication::Run(const std::function<void()>& makeDefaultView) {
   // The production dialogs replace the core defaults, not services a test has installed.
-  if (typeid(SystemServices::Current()) == typeid(CoreServices)) SystemServices::Install(std::make_shared<DesktopServices>());
+  if (typeid(SystemServices::Current()) == typeid(CoreServices))
+    SystemServices::Install(std::make_shared<DesktopServices>());
   try {
     OnOpening();
     if (makeDefaultView && !quitRequested_) makeDefaultView();

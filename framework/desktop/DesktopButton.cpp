@@ -49,9 +49,12 @@ class BevelButtonWidget : public QAbstractButton {
     const QRect r = rect();
     QColor bg = owner_->HasBackgroundColor() ? owner_->BackgroundColor().ToQColor() : palette().color(QPalette::Button);
     const bool down = isDown() || (owner_->ButtonStyle() != 0 && owner_->Value());
-    if (!isEnabled()) bg = bg.lighter(112);
-    else if (down) bg = bg.darker(118);
-    else if (underMouse()) bg = bg.lighter(106);
+    if (!isEnabled())
+      bg = bg.lighter(112);
+    else if (down)
+      bg = bg.darker(118);
+    else if (underMouse())
+      bg = bg.lighter(106);
     p.fillRect(r, bg);
 
     // A one-pixel bevel: light at top and left, dark at bottom and right (inverted while down).
@@ -69,8 +72,8 @@ class BevelButtonWidget : public QAbstractButton {
       const QImage& img = icon->Image();
       QRect ir(QPoint(0, 0), img.size());
       if (owner_->CaptionPosition() == 1 || owner_->Caption().isEmpty()) {
-        ir.moveCenter(QPoint(content.center().x(), owner_->Caption().isEmpty() ? content.center().y()
-                                                                               : content.top() + img.height() / 2));
+        ir.moveCenter(QPoint(content.center().x(),
+                             owner_->Caption().isEmpty() ? content.center().y() : content.top() + img.height() / 2));
         if (!owner_->Caption().isEmpty()) content.setTop(ir.bottom() + 2);
       } else {
         ir.moveTopLeft(QPoint(content.left(), content.center().y() - img.height() / 2));
@@ -114,8 +117,10 @@ DesktopBevelButton::DesktopBevelButton(QWidget* parent)
   SetContentWidget(button_);
   connect(button_, &QAbstractButton::clicked, this, [this] {
     Guard([this] {
-      if (buttonStyle_ == 1) SetValue(!value_);
-      else if (buttonStyle_ == 2) SetValue(true);
+      if (buttonStyle_ == 1)
+        SetValue(!value_);
+      else if (buttonStyle_ == 2)
+        SetValue(true);
       OnPressed();
     });
   });
@@ -171,8 +176,10 @@ void DesktopBevelButton::SetValue(bool on) {
 
 void DesktopBevelButton::Press() {
   if (!Enabled()) return;
-  if (buttonStyle_ == 1) SetValue(!value_);
-  else if (buttonStyle_ == 2) SetValue(true);
+  if (buttonStyle_ == 1)
+    SetValue(!value_);
+  else if (buttonStyle_ == 2)
+    SetValue(true);
   OnPressed();
 }
 

@@ -75,8 +75,10 @@ void DesktopChoiceControl::RemoveRowAt(int index) {
     combo_->removeItem(index);
   }
   const bool lostSelection = index == selected_;
-  if (lostSelection) selected_ = -1;
-  else if (index < selected_) --selected_;
+  if (lostSelection)
+    selected_ = -1;
+  else if (index < selected_)
+    --selected_;
   SyncWidget();
   if (lostSelection) OnSelectionChanged(nullptr);
 }

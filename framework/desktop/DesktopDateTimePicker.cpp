@@ -83,9 +83,12 @@ void DesktopDateTimePicker::ApplyFormat() {
   if (displaySeconds_) time += QStringLiteral(":ss");
   if (hourMode_ != 2) time += QStringLiteral(" AP");
   QString format;
-  if (displayMode_ == DateAndTime) format = DatePattern() + QLatin1Char(' ') + time;
-  else if (displayMode_ == DateOnly) format = DatePattern();
-  else format = time;
+  if (displayMode_ == DateAndTime)
+    format = DatePattern() + QLatin1Char(' ') + time;
+  else if (displayMode_ == DateOnly)
+    format = DatePattern();
+  else
+    format = time;
   const QSignalBlocker block(edit_);
   edit_->setDisplayFormat(format);
   edit_->setCalendarPopup(graphical_ && (displayMode_ == DateAndTime || displayMode_ == DateOnly));
@@ -103,8 +106,10 @@ void DesktopDateTimePicker::UserEdited() {
   QDate date = shown.date();
   QTime time = shown.time();
   // What the field does not show stays as it was.
-  if (displayMode_ == DateOnly) time = value_.Time();
-  else if (displayMode_ != DateAndTime) date = value_.Date();
+  if (displayMode_ == DateOnly)
+    time = value_.Time();
+  else if (displayMode_ != DateAndTime)
+    date = value_.Date();
   if (displayMode_ != DateOnly && !displaySeconds_) time = QTime(time.hour(), time.minute(), value_.Second());
   const DateTime next(date, QTime(time.hour(), time.minute(), time.second()));
   if (next == value_) return;

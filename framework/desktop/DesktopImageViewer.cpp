@@ -34,12 +34,16 @@ class ImageSurface : public QWidget {
     p.drawImage(target, img);
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
-    if (owner_->CanAcceptDrop(e->mimeData())) e->acceptProposedAction();
-    else e->ignore();
+    if (owner_->CanAcceptDrop(e->mimeData()))
+      e->acceptProposedAction();
+    else
+      e->ignore();
   }
   void dragMoveEvent(QDragMoveEvent* e) override {
-    if (owner_->CanAcceptDrop(e->mimeData())) e->acceptProposedAction();
-    else e->ignore();
+    if (owner_->CanAcceptDrop(e->mimeData()))
+      e->acceptProposedAction();
+    else
+      e->ignore();
   }
   void dropEvent(QDropEvent* e) override {
     if (!owner_->CanAcceptDrop(e->mimeData())) {

@@ -66,8 +66,8 @@ void DesktopLabel::FitHeight() {
   const QFontMetrics m(font());
   int needed = m.height();
   if (multiline_ && !label_->text().isEmpty())
-    needed = std::max(needed, m.boundingRect(QRect(0, 0, std::max(1, width()), 100000), Qt::TextWordWrap,
-                                             label_->text()).height());
+    needed = std::max(
+        needed, m.boundingRect(QRect(0, 0, std::max(1, width()), 100000), Qt::TextWordWrap, label_->text()).height());
   // The widget reaches below the designed box when the text needs it; Height() stays as designed.
   fitting_ = true;
   SetExtraHeight(needed - Height());

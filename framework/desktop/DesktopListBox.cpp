@@ -37,7 +37,8 @@ DesktopListBox::~DesktopListBox() {
 
 void DesktopListBox::CheckRow(int row) const {
   if (row < 0 || row >= RowCount())
-    throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(row).arg(RowCount()));
+    throw OutOfBoundsException(
+        QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(row).arg(RowCount()));
 }
 
 void DesktopListBox::CheckColumn(int column) const {
@@ -206,8 +207,10 @@ void DesktopListBox::HeaderClicked(int column) {
   if (column < 0 || column >= columnCount_) return;
   if (OnHeaderPressed(column)) return;
   int& direction = sortDirections_[column];
-  if (headingIndex_ == column) direction = direction == SortAscending ? SortDescending : SortAscending;
-  else if (direction == SortNone) direction = SortAscending;
+  if (headingIndex_ == column)
+    direction = direction == SortAscending ? SortDescending : SortAscending;
+  else if (direction == SortNone)
+    direction = SortAscending;
   headingIndex_ = column;
   Sort();
 }
@@ -244,7 +247,8 @@ void DesktopListBox::AddRows(const std::vector<QString>& cells, int columns, con
   const int kept = std::min(columns, columnCount_);
   std::vector<QStringView> views(static_cast<size_t>(std::max(0, kept)));
   for (size_t r = 0; r < tags.size(); ++r) {
-    for (int c = 0; c < kept; ++c) views[static_cast<size_t>(c)] = cells[r * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+    for (int c = 0; c < kept; ++c)
+      views[static_cast<size_t>(c)] = cells[r * static_cast<size_t>(columns) + static_cast<size_t>(c)];
     rows_.push_back(Row{listbox::Pack(views), tags[r]});
   }
   lastAddedRowIndex_ = LastRowIndex();
@@ -253,7 +257,8 @@ void DesktopListBox::AddRows(const std::vector<QString>& cells, int columns, con
 
 void DesktopListBox::AddRowAt(int index, const QString& text) {
   if (index < 0 || index > RowCount())
-    throw OutOfBoundsException(QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(index).arg(RowCount()));
+    throw OutOfBoundsException(
+        QStringLiteral("Row %1 is out of bounds (the list has %2 rows)").arg(index).arg(RowCount()));
   QStringView cell(text);
   rows_.insert(rows_.begin() + index, Row{listbox::Pack(&cell, 1), Variant()});
   if (selectedRow_ >= index) ++selectedRow_;
@@ -293,8 +298,10 @@ void DesktopListBox::SetRowTagAt(int row, const Variant& tag) {
 void DesktopListBox::RemoveRowAt(int row) {
   CheckRow(row);
   rows_.erase(rows_.begin() + row);
-  if (lastAddedRowIndex_ > row) --lastAddedRowIndex_;
-  else if (lastAddedRowIndex_ == row) lastAddedRowIndex_ = -1;
+  if (lastAddedRowIndex_ > row)
+    --lastAddedRowIndex_;
+  else if (lastAddedRowIndex_ == row)
+    lastAddedRowIndex_ = -1;
   RowsChanged();
   if (selectedRow_ > row) {
     --selectedRow_;  // the same row stays selected
@@ -334,8 +341,10 @@ void DesktopListBox::ChangeSelection(int row, Origin origin) {
     RowChanged(row);
     EnsureRowVisible(row);
   }
-  if (origin == Origin::Code) RaiseSelectionChangedNow();
-  else QueueSelectionChanged();
+  if (origin == Origin::Code)
+    RaiseSelectionChangedNow();
+  else
+    QueueSelectionChanged();
 }
 
 void DesktopListBox::RaiseSelectionChangedNow() { OnSelectionChanged(); }
@@ -367,8 +376,10 @@ void DesktopListBox::EnsureRowVisible(int row) {
   view_->UpdateScrollbars();
   const int top = view_->TopRow();
   const int page = view_->PageRows();
-  if (row < top) view_->SetTopRow(row);
-  else if (row >= top + page) view_->SetTopRow(row - page + 1);
+  if (row < top)
+    view_->SetTopRow(row);
+  else if (row >= top + page)
+    view_->SetTopRow(row - page + 1);
 }
 
 int DesktopListBox::RowFromXY(int x, int y) const {

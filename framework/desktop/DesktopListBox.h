@@ -237,7 +237,7 @@ class DesktopListBox : public DesktopUIControl {
   int headingIndex_ = -1;
   int lastAddedRowIndex_ = -1;
   int selectedRow_ = -1;
-  int pendingVisibleRow_ = -1;  // a row to scroll to once the list is shown
+  int pendingVisibleRow_ = -1;   // a row to scroll to once the list is shown
   quint64 selectionSerial_ = 0;  // counts selection changes, so a stale queued event is dropped
 };
 

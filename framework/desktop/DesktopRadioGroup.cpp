@@ -64,8 +64,10 @@ void DesktopRadioButton::SetValue(bool on) {
     return;
   }
   const int index = static_cast<int>(group->buttons_.indexOf(this));
-  if (on) group->SetSelectedIndex(index);
-  else if (group->SelectedIndex() == index) group->SetSelectedIndex(-1);
+  if (on)
+    group->SetSelectedIndex(index);
+  else if (group->SelectedIndex() == index)
+    group->SetSelectedIndex(-1);
 }
 
 bool DesktopRadioButton::eventFilter(QObject* watched, QEvent* event) {
@@ -129,8 +131,10 @@ void DesktopRadioGroup::Add(DesktopRadioButton* button) {
     const int index = static_cast<int>(buttons_.indexOf(button));
     if (index < 0) return;
     buttons_.removeAt(index);
-    if (selected_ == index) selected_ = -1;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+      selected_ = -1;
+    else if (selected_ > index)
+      --selected_;
   });
   SyncButtons();
   LayoutButtons();

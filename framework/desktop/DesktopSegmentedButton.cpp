@@ -154,11 +154,8 @@ void DesktopSegmentedButton::PressSegment(int index) {
       for (const QPointer<Segment>& other : segments_)
         if (other) other->selected_ = other == s;
       break;
-    case SelectionMultiple:
-      s->selected_ = !s->selected_;
-      break;
-    default:
-      break;
+    case SelectionMultiple: s->selected_ = !s->selected_; break;
+    default: break;
   }
   update();
   OnPressed(index);
@@ -191,8 +188,10 @@ bool DesktopSegmentedButton::event(QEvent* e) {
     auto* help = static_cast<QHelpEvent*>(e);
     Segment* s = SegmentAt(SegmentIndexAt(help->pos().x(), help->pos().y()));
     const QString tip = s && !s->Tooltip().isEmpty() ? s->Tooltip() : Tooltip();
-    if (tip.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), tip, this);
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this);
     return true;
   }
   return DesktopUIControl::event(e);
@@ -243,7 +242,8 @@ void DesktopSegmentedButton::paintEvent(QPaintEvent*) {
       int iconW = 0;
       if (s->Icon() && s->Icon()->Height() > 0)
         iconW = std::min(iconSize * s->Icon()->Width() / s->Icon()->Height(), std::max(0, r.width() - 2 * kPadding));
-      const int textRoom = std::max(0, r.width() - 2 * kPadding - iconW - (iconW && !s->Caption().isEmpty() ? kIconGap : 0));
+      const int textRoom =
+          std::max(0, r.width() - 2 * kPadding - iconW - (iconW && !s->Caption().isEmpty() ? kIconGap : 0));
       const QString caption = fm.elidedText(s->Caption(), Qt::ElideRight, textRoom);
       const int textW = fm.horizontalAdvance(caption);
       const int groupW = iconW + (iconW && !caption.isEmpty() ? kIconGap : 0) + textW;

@@ -71,9 +71,12 @@ DialogButton DesktopServices::ShowMessageDialog(const MessageDialogRequest& requ
   if (request.alternate.visible) alternate = box.addButton(request.alternate.caption, QMessageBox::DestructiveRole);
   if (request.cancel.visible) cancel = box.addButton(request.cancel.caption, QMessageBox::RejectRole);
   // One default button: the first one asked for, in the order action, cancel, alternate.
-  if (action && request.action.isDefault) box.setDefaultButton(action);
-  else if (cancel && request.cancel.isDefault) box.setDefaultButton(cancel);
-  else if (alternate && request.alternate.isDefault) box.setDefaultButton(alternate);
+  if (action && request.action.isDefault)
+    box.setDefaultButton(action);
+  else if (cancel && request.cancel.isDefault)
+    box.setDefaultButton(cancel);
+  else if (alternate && request.alternate.isDefault)
+    box.setDefaultButton(alternate);
   if (!action && !alternate && !cancel) cancel = box.addButton(request.cancel.caption, QMessageBox::RejectRole);
   if (cancel) box.setEscapeButton(cancel);
 

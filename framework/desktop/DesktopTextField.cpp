@@ -128,8 +128,10 @@ int DesktopTextField::SelectionLength() const { return edit_->selectionLength();
 
 void DesktopTextField::SetSelectionLength(int length) {
   const int start = SelectionStart();
-  if (length <= 0) edit_->setCursorPosition(start);
-  else edit_->setSelection(start, length);
+  if (length <= 0)
+    edit_->setCursorPosition(start);
+  else
+    edit_->setSelection(start, length);
 }
 
 QString DesktopTextField::SelectedText() const { return edit_->selectedText(); }

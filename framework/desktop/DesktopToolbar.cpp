@@ -120,7 +120,8 @@ void DesktopToolbar::Sync(DesktopToolbarItem* item) {
   a->setEnabled(item->Enabled());
   a->setVisible(item->Visible());
   a->setToolTip(item->Tooltip().isEmpty() ? item->Caption() : item->Tooltip());
-  if (auto* b = qobject_cast<DesktopToolbarButton*>(item)) a->setSeparator(b->ButtonStyle() == DesktopToolbarButton::StyleSeparator);
+  if (auto* b = qobject_cast<DesktopToolbarButton*>(item))
+    a->setSeparator(b->ButtonStyle() == DesktopToolbarButton::StyleSeparator);
 }
 
 void DesktopToolbar::PressButton(int index) {

@@ -113,12 +113,16 @@ void DesktopUIControl::ApplyAnchors(const QSize& container) {
   const QRect g = geometry();
   int l = g.x(), t = g.y(), w = g.width(), h = Height();
   if (lockRight_) {
-    if (lockLeft_) w = std::max(0, container.width() - l - rightDistance_);
-    else l = container.width() - rightDistance_ - w;
+    if (lockLeft_)
+      w = std::max(0, container.width() - l - rightDistance_);
+    else
+      l = container.width() - rightDistance_ - w;
   }
   if (lockBottom_) {
-    if (lockTop_) h = std::max(0, container.height() - t - bottomDistance_);
-    else t = container.height() - bottomDistance_ - h;
+    if (lockTop_)
+      h = std::max(0, container.height() - t - bottomDistance_);
+    else
+      t = container.height() - bottomDistance_ - h;
   }
   const QRect next(l, t, w, h + extraHeight_);
   if (next != g) setGeometry(next);
@@ -194,9 +198,7 @@ QWidget* DesktopUIControl::TabTarget(bool /*forward*/) const {
   return TakesTabFocus(target) ? target : nullptr;
 }
 
-bool DesktopUIControl::HasFocus() const {
-  return IsInside(QApplication::focusWidget(), this);
-}
+bool DesktopUIControl::HasFocus() const { return IsInside(QApplication::focusWidget(), this); }
 
 bool DesktopUIControl::Contains(const QWidget* w) const { return IsInside(w, this); }
 
@@ -260,9 +262,7 @@ void DesktopUIControl::SetHasBackgroundColor(bool on) {
   ApplyColors();
 }
 
-QFont DesktopUIControl::DesignedFont() const {
-  return MakeFont(fontName_, fontSize_, bold_, italic_, underline_);
-}
+QFont DesktopUIControl::DesignedFont() const { return MakeFont(fontName_, fontSize_, bold_, italic_, underline_); }
 
 void DesktopUIControl::ApplyFont() { setFont(DesignedFont()); }
 
@@ -287,8 +287,10 @@ void DesktopUIControl::ApplyColors() {
 // --- actions ---
 
 void DesktopUIControl::Refresh(bool immediately) {
-  if (immediately) repaint();
-  else update();
+  if (immediately)
+    repaint();
+  else
+    update();
 }
 
 void DesktopUIControl::Close() {
@@ -405,8 +407,7 @@ void DesktopUIControl::HandleFocusOut(QFocusEvent* event) {
   if (!hadFocus_ || closed_ || silenced_) return;
   const Qt::FocusReason reason = event->reason();
   // A move inside the control is no loss; a pop-up or another window is reported with its reason.
-  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-      Contains(QApplication::focusWidget()))
+  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && Contains(QApplication::focusWidget()))
     return;
   hadFocus_ = false;
   focusLostReason_ = MapReason(reason);

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSet>
@@ -266,8 +266,10 @@ void DesktopWindow::ApplyWindowFlags() {
 void DesktopWindow::SetFullScreen(bool on) {
   fullScreen_ = on;
   if (!built_ || !visible_) return;
-  if (on) showFullScreen();
-  else showNormal();
+  if (on)
+    showFullScreen();
+  else
+    showNormal();
 }
 
 // --- colour ---
@@ -297,8 +299,10 @@ void DesktopWindow::SetVisible(bool visible) {
       located_ = true;
       if (defaultLocation_ == 1 || defaultLocation_ == 2 || defaultLocation_ == 3) Center();
     }
-    if (fullScreen_) showFullScreen();
-    else QWidget::show();
+    if (fullScreen_)
+      showFullScreen();
+    else
+      QWidget::show();
   } else {
     QWidget::hide();
   }
@@ -329,8 +333,10 @@ QList<DesktopUIControl*> DesktopWindow::TabOrder() const {
   QList<DesktopUIControl*> top;
   for (DesktopUIControl* c : controls) {
     DesktopUIControl* parent = c->DesignedParent();
-    if (parent && parent != c && controls.contains(parent)) children[parent].append(c);
-    else top.append(c);
+    if (parent && parent != c && controls.contains(parent))
+      children[parent].append(c);
+    else
+      top.append(c);
   }
   QList<DesktopUIControl*> order;
   QSet<DesktopUIControl*> placed;
@@ -380,8 +386,10 @@ bool DesktopWindow::MoveFocus(bool next) {
   const auto at = order.indexOf(PlacedControlOf(focusWidget()));
   for (qsizetype step = 1; step <= n; ++step) {
     qsizetype i = 0;
-    if (at < 0) i = next ? step - 1 : n - step;
-    else i = ((at + (next ? step : -step)) % n + n) % n;
+    if (at < 0)
+      i = next ? step - 1 : n - step;
+    else
+      i = ((at + (next ? step : -step)) % n + n) % n;
     DesktopUIControl* c = order.at(i);
     if (c->IsClosed()) continue;
     if (QWidget* target = c->TabTarget(next)) {
@@ -476,8 +484,10 @@ void DesktopWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && built_ && !closed_) {
     Guard([&] {
-      if (isActiveWindow()) OnActivated();
-      else OnDeactivated();
+      if (isActiveWindow())
+        OnActivated();
+      else
+        OnDeactivated();
     });
   }
 }
@@ -485,8 +495,8 @@ void DesktopWindow::changeEvent(QEvent* event) {
 void DesktopWindow::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
 
 void DesktopWindow::keyPressEvent(QKeyEvent* event) {
-  const bool accept = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                      !(event->modifiers() & ~Qt::KeypadModifier);
+  const bool accept =
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier);
   const bool cancel = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
   if (accept || cancel) {
     for (DesktopUIControl* c : Controls()) {

@@ -136,7 +136,8 @@ void ListBoxWatcher::RowsReordered() {
 void ListBoxWatcher::Schedule() {
   if (scheduled_) return;
   scheduled_ = true;
-  QMetaObject::invokeMethod(this, [this] { Guard([this] { Flush(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Guard([this] { Flush(); }); }, Qt::QueuedConnection);
 }
 
 void ListBoxWatcher::Flush() {
@@ -234,7 +235,9 @@ QAccessibleInterface* ListBoxAccessible::Cell(int row, int column) const {
   return cell;
 }
 
-QAccessibleInterface* ListBoxAccessible::cellAt(int row, int column) const { return row < 0 ? nullptr : Cell(row, column); }
+QAccessibleInterface* ListBoxAccessible::cellAt(int row, int column) const {
+  return row < 0 ? nullptr : Cell(row, column);
+}
 
 QAccessibleInterface* ListBoxAccessible::child(int index) const {
   const int columns = columnCount();
@@ -244,8 +247,7 @@ QAccessibleInterface* ListBoxAccessible::child(int index) const {
 
 int ListBoxAccessible::indexOfChild(const QAccessibleInterface* child) const {
   if (!child) return -1;
-  const QAccessibleTableCellInterface* cell =
-      const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+  const QAccessibleTableCellInterface* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
   if (!cell || child->parent() != this) return -1;
   return ChildIndex(cell->rowIndex(), cell->columnIndex());
 }

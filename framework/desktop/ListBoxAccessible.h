@@ -44,9 +44,9 @@ class ListBoxWatcher : public QObject {
   QPointer<DesktopListBox> list_;
   QPointer<ListBoxView> view_;
   bool scheduled_ = false;
-  bool reset_ = false;     // rows were replaced or moved since the last report
-  int knownRows_ = 0;      // the row count readers were last told of
-  int fewestRows_ = 0;     // the fewest rows seen since then
+  bool reset_ = false;  // rows were replaced or moved since the last report
+  int knownRows_ = 0;   // the row count readers were last told of
+  int fewestRows_ = 0;  // the fewest rows seen since then
   int knownSelected_ = -1;
 };
 

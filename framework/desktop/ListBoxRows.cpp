@@ -73,8 +73,10 @@ QStringView CellOf(QStringView packed, int index) {
   qsizetype offset = 0, length = 0;
   for (qsizetype i = 0; i < count; ++i) {
     const qsizetype len = ReadNumber(packed, pos);
-    if (i < index) offset += len;
-    else if (i == index) length = len;
+    if (i < index)
+      offset += len;
+    else if (i == index)
+      length = len;
   }
   const qsizetype start = pos + offset;
   if (start >= packed.size()) return {};

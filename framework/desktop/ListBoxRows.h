@@ -15,7 +15,9 @@ namespace fw::listbox {
 std::vector<QStringView> Unpack(QStringView packed);
 QStringView CellOf(QStringView packed, int index);
 QString Pack(const QStringView* cells, int count);
-inline QString Pack(const std::vector<QStringView>& cells) { return Pack(cells.data(), static_cast<int>(cells.size())); }
+inline QString Pack(const std::vector<QStringView>& cells) {
+  return Pack(cells.data(), static_cast<int>(cells.size()));
+}
 // The packed row with one cell replaced.
 QString WithCell(QStringView packed, int index, QStringView text);
 // The packed row with only its first `count` cells.

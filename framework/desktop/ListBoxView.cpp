@@ -68,7 +68,10 @@ QList<int> ComputeColumnWidths(const QString& widthsText, int count, int availab
     if (e.endsWith(QLatin1Char('%'))) {
       const double pct = e.chopped(1).trimmed().toDouble(&ok);
       widths[i] = ok ? std::max(0, static_cast<int>(std::floor(available * pct / 100.0))) : 0;
-      if (!ok) { stars[i] = 1; starTotal += 1; }
+      if (!ok) {
+        stars[i] = 1;
+        starTotal += 1;
+      }
     } else if (e.endsWith(QLatin1Char('*'))) {
       const QString n = e.chopped(1).trimmed();
       double weight = n.isEmpty() ? 1 : n.toDouble(&ok);
@@ -77,8 +80,12 @@ QList<int> ComputeColumnWidths(const QString& widthsText, int count, int availab
       starTotal += weight;
     } else {
       const double px = e.toDouble(&ok);
-      if (ok) widths[i] = std::max(0, static_cast<int>(std::lround(px)));
-      else { stars[i] = 1; starTotal += 1; }
+      if (ok)
+        widths[i] = std::max(0, static_cast<int>(std::lround(px)));
+      else {
+        stars[i] = 1;
+        starTotal += 1;
+      }
     }
     if (stars[i] == 0) fixed += widths[i];
   }
@@ -179,7 +186,13 @@ void ListBoxView::ScheduleRelayout() {
   if (relayoutPending_) return;
   relayoutPending_ = true;
   QMetaObject::invokeMethod(
-      this, [this] { Guard([this] { if (relayoutPending_) Relayout(); }); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        Guard([this] {
+          if (relayoutPending_) Relayout();
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 int ListBoxView::RowAt(int y) const {
@@ -227,8 +240,7 @@ void ListBoxView::Paint(QPaintEvent* event) {
   if (relayoutPending_ || widths_.size() != list_->columnCount_) ComputeColumns();
   QPainter p(viewport());
   const QRect area = viewport()->rect();
-  const QColor background =
-      list_->HasBackgroundColor() ? list_->BackgroundColor().ToQColor() : QColor(Qt::white);
+  const QColor background = list_->HasBackgroundColor() ? list_->BackgroundColor().ToQColor() : QColor(Qt::white);
   const QColor textColor = list_->TextColor().ToQColor();
   const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
   const QColor highlightText = palette().color(QPalette::Active, QPalette::HighlightedText);
@@ -290,8 +302,10 @@ void ListBoxView::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     const int row = RowAt(event->position().toPoint().y());
-    if (row >= 0) list_->ChangeSelection(row, DesktopListBox::Origin::User);
-    else if (!list_->requiresSelection_) list_->ChangeSelection(-1, DesktopListBox::Origin::User);
+    if (row >= 0)
+      list_->ChangeSelection(row, DesktopListBox::Origin::User);
+    else if (!list_->requiresSelection_)
+      list_->ChangeSelection(-1, DesktopListBox::Origin::User);
   });
   event->accept();
 }

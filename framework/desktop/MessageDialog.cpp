@@ -5,8 +5,10 @@ namespace fw {
 void MessageBox(const QString& text) { SystemServices::Current().ShowMessageBox(text); }
 
 void MessageDialogButton::SetDefault(bool on) {
-  if (on && dialog_) dialog_->MakeDefault(this);
-  else default_ = on;
+  if (on && dialog_)
+    dialog_->MakeDefault(this);
+  else
+    default_ = on;
 }
 
 MessageDialog::MessageDialog()

@@ -1,2 +1,4 @@
 // Keeps the extras library non-empty while its folders fill up.
-namespace fw { int extrasLibraryAnchor = 0; }
+namespace fw {
+int extrasLibraryAnchor = 0;
+}

@@ -29,15 +29,15 @@ class DesktopCustomButton : public DesktopUIControl {
   PicturePtr Icon() const { return icon_; }
   void SetIcon(PicturePtr icon);
 
-#define FW_CB_PROPERTY(Type, Name, init)            \
- public:                                            \
-  Type Name() const { return m##Name##_; }          \
-  void Set##Name(const Type& v) {                   \
-    m##Name##_ = v;                                 \
-    update();                                       \
-  }                                                 \
-                                                    \
- private:                                           \
+#define FW_CB_PROPERTY(Type, Name, init)   \
+ public:                                   \
+  Type Name() const { return m##Name##_; } \
+  void Set##Name(const Type& v) {          \
+    m##Name##_ = v;                        \
+    update();                              \
+  }                                        \
+                                           \
+ private:                                  \
   Type m##Name##_ = init;
 
   // Shown colours.

@@ -1,10 +1,10 @@
 #include "framework/plugins/ExcelWriter.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-#include <xlsxwriter.h>
 
 #include "framework/core/Exceptions.h"
 
@@ -43,9 +43,7 @@ lxw_workbook* Open(const std::shared_ptr<detail::ExcelBook>& book) {
   return book->workbook;
 }
 
-bool IsHexDigit(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool IsHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 // The text as the library takes it. The library writes control characters as the file format's
 // escape _xHHHH_; what it cannot take, or would let a reader misread, is escaped here: a NUL (it
@@ -92,8 +90,10 @@ void ExcelWriterFormat::SetBorder(int sides, int style) {
 void ExcelWriterFormat::SetBold(bool bold) {
   auto* format = static_cast<lxw_format*>(Native());
   // The library only switches bold on; off is the font's weight back at normal.
-  if (bold) format_set_bold(format);
-  else format->bold = LXW_FALSE;
+  if (bold)
+    format_set_bold(format);
+  else
+    format->bold = LXW_FALSE;
   bold_ = bold;
 }
 

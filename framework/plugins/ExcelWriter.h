@@ -38,8 +38,20 @@ class ExcelWriterFormat {
   // The sides of a cell's border, to be combined: All is 15.
   enum SideValues : int { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
   enum BorderStyleValues : int {
-    None = 0, Thin = 1, Medium = 2, Dashed = 3, Dotted = 4, Thick = 5, Double = 6, Hair = 7,
-    MediumDashed = 8, DashDot = 9, MediumDashDot = 10, DashDotDot = 11, MediumDashDotDot = 12, SlantDashDot = 13
+    None = 0,
+    Thin = 1,
+    Medium = 2,
+    Dashed = 3,
+    Dotted = 4,
+    Thick = 5,
+    Double = 6,
+    Hair = 7,
+    MediumDashed = 8,
+    DashDot = 9,
+    MediumDashDot = 10,
+    DashDotDot = 11,
+    MediumDashDotDot = 12,
+    SlantDashDot = 13
   };
 
   // Gives the named sides the style and leaves the others as they are. A side mask outside 0 to 15
@@ -67,7 +79,8 @@ class ExcelWriterWorksheet {
   // this worksheet's workbook. An empty text leaves a blank cell that keeps the format (or no cell
   // without one). Any text is accepted: control characters and a text that looks like the file
   // format's own escapes are stored so that a reader gets the text back unchanged.
-  void SetCellText(std::uint32_t column, std::uint32_t row, const ExcelWriterFormatPtr& formatting, const QString& text);
+  void SetCellText(std::uint32_t column, std::uint32_t row, const ExcelWriterFormatPtr& formatting,
+                   const QString& text);
 
  private:
   friend class ExcelWriterWorkbook;

@@ -85,8 +85,8 @@ QByteArray AddInformationEntry(const QByteArray& pdf, const QByteArray& key, con
   const QString size = number(QStringLiteral("/Size\\s+(\\d+)"));
   const QString info = number(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
   const QString root = number(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
-  const auto prevMatch = QRegularExpression(QStringLiteral("startxref\\s+(\\d+)"))
-                             .match(QString::fromLatin1(pdf.mid(startxrefAt, 64)));
+  const auto prevMatch =
+      QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(pdf.mid(startxrefAt, 64)));
   if (size.isEmpty() || info.isEmpty() || root.isEmpty() || !prevMatch.hasMatch()) return pdf;
 
   // The information object as the writer made it.
@@ -103,10 +103,9 @@ QByteArray AddInformationEntry(const QByteArray& pdf, const QByteArray& key, con
   const qsizetype newObjectAt = out.size();
   out += info.toLatin1() + " 0 obj\n<<\n/" + key + " " + PdfTextString(value) + "\n" + dictionary + "\nendobj\n";
   const qsizetype xrefAt = out.size();
-  out += "xref\n" + info.toLatin1() + " 1\n" + QByteArray::number(newObjectAt).rightJustified(10, '0') +
-         " 00000 n \n";
-  out += "trailer\n<<\n/Size " + size.toLatin1() + "\n/Info " + info.toLatin1() + " 0 R\n/Root " +
-         root.toLatin1() + " 0 R\n/Prev " + prevMatch.captured(1).toLatin1() + "\n>>\n";
+  out += "xref\n" + info.toLatin1() + " 1\n" + QByteArray::number(newObjectAt).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<<\n/Size " + size.toLatin1() + "\n/Info " + info.toLatin1() + " 0 R\n/Root " + root.toLatin1() +
+         " 0 R\n/Prev " + prevMatch.captured(1).toLatin1() + "\n>>\n";
   out += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
   return out;
 }

@@ -82,15 +82,19 @@ QString PrinterSetup::Settings() const {
           (layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")),
       QStringLiteral("copies=") + QString::number(printer_->copyCount()),
       QStringLiteral("duplex=") + duplex,
-      QStringLiteral("color=") + (printer_->colorMode() == QPrinter::Color ? QStringLiteral("yes") : QStringLiteral("no")),
-  }.join(u'\n');
+      QStringLiteral("color=") +
+          (printer_->colorMode() == QPrinter::Color ? QStringLiteral("yes") : QStringLiteral("no")),
+  }
+      .join(u'\n');
 }
 
 void PrinterSetup::SetSettings(const QString& settings) {
   printer_ = NewPrinter();
   const QHash<QString, QString> values = ParseSettings(settings);
   const auto value = [&](const char* key) { return values.value(QString::fromLatin1(key)); };
-  const auto is = [&](const char* key, const char* named) { return Text::SameName(value(key), QString::fromLatin1(named)); };
+  const auto is = [&](const char* key, const char* named) {
+    return Text::SameName(value(key), QString::fromLatin1(named));
+  };
 
   // The printer first: choosing one brings its own defaults, which the other keys then change.
   if (const auto name = KnownPrinter(value("printer"))) printer_->setPrinterName(*name);
@@ -124,7 +128,9 @@ bool PrinterSetup::ApplySettingsFile() {
 }
 
 // Through millimetres: Qt's point sizes of the standard papers are rounded to whole points.
-double PrinterSetup::PageWidth() const { return printer_->pageLayout().fullRect(QPageLayout::Millimeter).width() * 72 / 25.4; }
+double PrinterSetup::PageWidth() const {
+  return printer_->pageLayout().fullRect(QPageLayout::Millimeter).width() * 72 / 25.4;
+}
 double PrinterSetup::PageHeight() const {
   return printer_->pageLayout().fullRect(QPageLayout::Millimeter).height() * 72 / 25.4;
 }

@@ -1,8 +1,8 @@
 #include "framework/report/Report.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <QHash>
 #include <map>
 #include <optional>
 
@@ -24,14 +24,10 @@ Report::~Report() = default;
 
 double Report::ToPoints(double value) const {
   switch (units_) {
-    case ReportUnits::Inches:
-      return value * 72.0;
-    case ReportUnits::Centimeters:
-      return value * 72.0 / 2.54;
-    case ReportUnits::Millimeters:
-      return value * 72.0 / 25.4;
-    case ReportUnits::Points:
-      break;
+    case ReportUnits::Inches: return value * 72.0;
+    case ReportUnits::Centimeters: return value * 72.0 / 2.54;
+    case ReportUnits::Millimeters: return value * 72.0 / 25.4;
+    case ReportUnits::Points: break;
   }
   return value;
 }
@@ -189,8 +185,7 @@ class ReportDocument::FitCache {
 
   // The size at which the label's widest text on a page fits its room; pages whose widest texts
   // are equally wide share it.
-  double FittedSize(const ReportLabel& label, const QString& widest, double widestWidth, double room,
-                    double scale) {
+  double FittedSize(const ReportLabel& label, const QString& widest, double widestWidth, double room, double scale) {
     PerLabel& l = labels_[&label];
     const qint64 key = qRound64(widestWidth * 1000);
     auto known = l.sizes.constFind(key);
@@ -323,30 +318,22 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex, FitCache& widths) con
       if (cut) textWidth = fit.room.Width();
       double x;
       switch (label->TextAlign) {
-        case ReportLabel::AlignCenter:
-          x = left + (width - textWidth) / 2;
-          break;
-        case ReportLabel::AlignRight:
-          x = left + width - textWidth;
-          break;
-        default:
-          x = left;
+        case ReportLabel::AlignCenter: x = left + (width - textWidth) / 2; break;
+        case ReportLabel::AlignRight: x = left + width - textWidth; break;
+        default: x = left;
       }
       x = std::clamp(x, fit.room.left, std::max(fit.room.left, fit.room.right - textWidth));
       const double ascent = fit.ascent, lineHeight = fit.lineHeight;
       double baseline;
       switch (label->VerticalAlign) {
-        case ReportLabel::VerticalAlignMiddle:
-          baseline = boxTop + (height - lineHeight) / 2 + ascent;
-          break;
-        case ReportLabel::VerticalAlignBottom:
-          baseline = boxTop + height - lineHeight + ascent;
-          break;
-        default:
-          baseline = boxTop + ascent;
+        case ReportLabel::VerticalAlignMiddle: baseline = boxTop + (height - lineHeight) / 2 + ascent; break;
+        case ReportLabel::VerticalAlignBottom: baseline = boxTop + height - lineHeight + ascent; break;
+        default: baseline = boxTop + ascent;
       }
-      if (cut) g.DrawText(text, x * scale, baseline * scale, fit.room.Width() * scale, true);
-      else g.DrawText(text, x * scale, baseline * scale);
+      if (cut)
+        g.DrawText(text, x * scale, baseline * scale, fit.room.Width() * scale, true);
+      else
+        g.DrawText(text, x * scale, baseline * scale);
     }
   }
 }

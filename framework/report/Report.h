@@ -34,8 +34,8 @@ enum class ReportUnits { Inches = 0, Centimeters = 1, Millimeters = 2, Points = 
 // One printing of a section on a page.
 struct ReportBand {
   const ReportSection* section = nullptr;
-  double top = 0;       // points from the page's top edge
-  QStringList texts;    // what each of the section's labels prints, in Labels() order
+  double top = 0;     // points from the page's top edge
+  QStringList texts;  // what each of the section's labels prints, in Labels() order
 };
 
 struct ReportPage {

@@ -118,7 +118,7 @@ class ReportLineShape : public ReportItem {
 
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
   Color LineColor{0, 0, 0};
-  int LineStyle = 0;  // 0 solid
+  int LineStyle = 0;      // 0 solid
   double PenWidth = 0.5;  // points of the page
 
   bool IsVertical() const { return X1 == X2; }

@@ -22,7 +22,7 @@ class Report;
 class ReportLabel;
 class ReportSection;
 
-inline constexpr double kMinimumTextSize = 6;  // points
+inline constexpr double kMinimumTextSize = 6;      // points
 inline constexpr double kCellPadding = 0.02 * 72;  // points, each side of a cell
 
 // The horizontal room of a label, in points from the left edge of the page.

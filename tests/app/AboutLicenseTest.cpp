@@ -1,8 +1,8 @@
 // The about window, the licence window, the program's name and the addresses it opens.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "OpenLogFixture.h"
 #include "app/ProgramInfo.h"
@@ -20,8 +20,13 @@ TEST(ProgramName, IsTheExecutablesNameWithoutAFinalExe) {
   const struct {
     const char* displayName;
     const char* name;
-  } cases[] = {{"Vantrel", "Vantrel"},   {"Vantrel.exe", "Vantrel"}, {"VANTREL.EXE", "VANTREL"},
-               {"Vantrel.exe.bak", "Vantrel.exe.bak"}, {"Vt", "Vt"}, {".exe", ""}, {"", ""}};
+  } cases[] = {{"Vantrel", "Vantrel"},
+               {"Vantrel.exe", "Vantrel"},
+               {"VANTREL.EXE", "VANTREL"},
+               {"Vantrel.exe.bak", "Vantrel.exe.bak"},
+               {"Vt", "Vt"},
+               {".exe", ""},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(ProgramNameFromDisplayName(c.displayName), c.name) << c.displayName;
 }
 

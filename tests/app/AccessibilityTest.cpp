@@ -2,12 +2,12 @@
 // result list as a table, the editing button's segments as named push buttons that edit and save an
 // entry end to end, the report buttons, the time-span radio buttons and every form field named by the
 // label beside it.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "bound_controls/ComboBox.h"
@@ -103,8 +103,8 @@ TEST_F(WindowForReaders, EveryFieldAndButtonIsNamed) {
   for (QAccessibleInterface* b : WithRole(QAccessible::Button)) buttons << b->text(QAccessible::Name);
   for (const char* caption : {"Print Report", "Report To PDF", "Export To Excel"})
     EXPECT_EQ(buttons.count(QLatin1String(caption)), 2) << caption;
-  for (const char* caption : {"Delete", "New", "Undo", "Edit", "Refresh The List", "Backup Data", "Restore Data",
-                              "About", "License"})
+  for (const char* caption :
+       {"Delete", "New", "Undo", "Edit", "Refresh The List", "Backup Data", "Restore Data", "About", "License"})
     EXPECT_EQ(buttons.count(QLatin1String(caption)), 1) << caption;
 
   // The time span: six radio buttons, checked as rgDays says.

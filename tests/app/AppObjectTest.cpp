@@ -61,7 +61,6 @@ struct CleanUpCase {
 };
 void PrintTo(const CleanUpCase& c, std::ostream* os) { *os << c.name; }
 
-
 class DeleteOldRecords : public ::testing::TestWithParam<CleanUpCase> {};
 
 // Four readings: six years old, five years and a day old, four years old, and new.
@@ -75,8 +74,9 @@ TEST_P(DeleteOldRecords, RemovesReadingsOlderThanFiveYears) {
     ASSERT_TRUE(QFile::copy(folders.TemplateFile(), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   }
-  const char* fill = "INSERT INTO %1 (DateTime) VALUES (datetime('now', '-6 year')), "
-                     "(datetime('now', '-5 year', '-1 day')), (datetime('now', '-4 year')), (datetime('now'))";
+  const char* fill =
+      "INSERT INTO %1 (DateTime) VALUES (datetime('now', '-6 year')), "
+      "(datetime('now', '-5 year', '-1 day')), (datetime('now', '-4 year')), (datetime('now'))";
   QString rowsTable;
   if (c.fixture == Fixture::ReadingsTable) {
     rowsTable = "Readings";
@@ -103,7 +103,7 @@ TEST_P(DeleteOldRecords, RemovesReadingsOlderThanFiveYears) {
     EXPECT_FALSE(QFileInfo::exists(file));  // never created
   } else {
     EXPECT_EQ(CountIn(file, "Tracking"), 0);  // the log's own table is not touched
-    fw::SQLiteDatabase db(file);               // nothing is left pending
+    fw::SQLiteDatabase db(file);              // nothing is left pending
     EXPECT_NO_THROW(db.BeginTransaction());
     db.RollbackTransaction();
     db.Close();
@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteOldRecords,
     ::testing::Values(CleanUpCase{"OldReadingsGo", Fixture::ReadingsTable, true, nullptr, 2},
                       CleanUpCase{"NoReadingsTable", Fixture::NoReadingsTable, false, "Database error: ", -1},
-                      CleanUpCase{"DeleteFailsAndRollsBack", Fixture::ReadingsIsAView, false, "Error deleting records: ", 4},
+                      CleanUpCase{"DeleteFailsAndRollsBack", Fixture::ReadingsIsAView, false,
+                                  "Error deleting records: ", 4},
                       CleanUpCase{"NoDataFile", Fixture::NoDataFile, false, "Could not connect to database", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 

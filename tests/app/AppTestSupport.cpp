@@ -38,8 +38,10 @@ ProtectedPath::ProtectedPath(const QString& path, unsigned lockedMode, unsigned 
 }
 
 ProtectedPath::~ProtectedPath() {
-  if (immutable_) SetImmutable(path_, false);
-  else if (active_) ::chmod(QFile::encodeName(path_).constData(), usualMode_);
+  if (immutable_)
+    SetImmutable(path_, false);
+  else if (active_)
+    ::chmod(QFile::encodeName(path_).constData(), usualMode_);
 }
 
 }  // namespace vantrel::test

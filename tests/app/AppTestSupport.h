@@ -2,12 +2,12 @@
 // Shared fixtures of the program's tests: a private Documents folder, the built resources, scripted
 // dialogs, and making files that the program cannot read or replace.
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <ostream>
 
 #include "framework/core/FolderItem.h"

@@ -1,10 +1,10 @@
 // "Backup Data" and "Restore Data": the backup of the log to a file the user names, and the window
 // that tells how to put a backup back.
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "OpenLogFixture.h"
 #include "app/BackupData.h"
@@ -82,8 +82,8 @@ TEST_F(Backup, CancelWritesNothingAndSaysNothing) {
 TEST_F(Backup, RefusesTheLogItself) {
   const QByteArray log = ReadBytes(folders_.DataFile());
   ASSERT_EQ(::symlink(folders_.DataFile().toUtf8().constData(), Target("link.sqlite").toUtf8().constData()), 0);
-  for (const QString& target : {folders_.DataFile(), folders_.DataFolder() + "/../Vantrel/Vantrel.sqlite",
-                                Target("link.sqlite")}) {
+  for (const QString& target :
+       {folders_.DataFile(), folders_.DataFolder() + "/../Vantrel/Vantrel.sqlite", Target("link.sqlite")}) {
     services().Clear();
     services().QueueSaveFileAnswer(target);
     PressBackup();
@@ -142,14 +142,16 @@ TEST_P(EntryOpen, RefusesWithItsMessageOnly) {
   EXPECT_TRUE(w().cmbMeasureType().Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EntryOpen,
-    ::testing::Values(
-        GuardCase{"BackupWhileEditing", Open::Edit, true, "A backup can not be done while editing or creating a reading"},
-        GuardCase{"BackupWhileCreating", Open::NewRow, true, "A backup can not be done while editing or creating a reading"},
-        GuardCase{"RestoreWhileEditing", Open::Edit, false, "Please complete your editing or creating a reading first"},
-        GuardCase{"RestoreWhileCreating", Open::NewRow, false, "Please complete your editing or creating a reading first"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EntryOpen,
+                         ::testing::Values(GuardCase{"BackupWhileEditing", Open::Edit, true,
+                                                     "A backup can not be done while editing or creating a reading"},
+                                           GuardCase{"BackupWhileCreating", Open::NewRow, true,
+                                                     "A backup can not be done while editing or creating a reading"},
+                                           GuardCase{"RestoreWhileEditing", Open::Edit, false,
+                                                     "Please complete your editing or creating a reading first"},
+                                           GuardCase{"RestoreWhileCreating", Open::NewRow, false,
+                                                     "Please complete your editing or creating a reading first"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The copy counts only when it holds the log's entries: a log whose entries cannot be read gives
 // no backup, and the old file at the target stays.

@@ -1,8 +1,8 @@
 // The data file is never the target of a report, an export or a backup, under any of its names.
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
 
 #include "AppTestSupport.h"
 #include "app/DataFiles.h"

@@ -1,11 +1,11 @@
 // The real main window driven as a user would, with HOME in a temporary folder: first start, a log
 // with entries, search as you type, edit, new, refresh, delete, and the name carried to the next start.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "binding/TableConnection.h"
@@ -126,8 +126,9 @@ TEST_F(EndToEnd, AUserWorksThroughTheLog) {
   ASSERT_TRUE(ClickSegment(w.EditingButton1(), kEdit));
   EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
   EXPECT_EQ(CountRows(home.DataFile()), 5);
-  EXPECT_EQ(CountRows(home.DataFile(), "Amount = 61 AND MeasureType = 'Steps' AND Activity = 'Hiking' AND "
-                                       "DateTime LIKE '2025-02-20 09:15%'"),
+  EXPECT_EQ(CountRows(home.DataFile(),
+                      "Amount = 61 AND MeasureType = 'Steps' AND Activity = 'Hiking' AND "
+                      "DateTime LIKE '2025-02-20 09:15%'"),
             1);
   EXPECT_EQ(list.RowCount(), 4);  // the list shows a new entry only after a refresh
 

@@ -1,6 +1,6 @@
 // The menu bar's structure: File (Exit), Edit (eight entries), Help (empty).
-#include <QAction>
 #include <gtest/gtest.h>
+#include <QAction>
 
 #include "app/MainMenuBar.h"
 

@@ -2,8 +2,8 @@
 // The program opened in the test process on a private log that holds a few entries, with scripted
 // dialogs: for tests that press the main window's buttons and look at what follows.
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 #include <memory>
 #include <vector>
 

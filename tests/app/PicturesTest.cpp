@@ -1,7 +1,7 @@
 // The project pictures: loaded on first use from the resources folder, cached, retried until found.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "app/ProjectPictures.h"

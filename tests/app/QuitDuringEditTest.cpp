@@ -1,11 +1,11 @@
 // Quitting (File > Exit) or closing the main window while an entry is edited or created: with
 // unsaved changes the user is asked first; Cancel keeps everything as it was, Continue drops the
 // change, writes the settings file and quits. With nothing unsaved nobody is asked.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "bound_controls/ComboBox.h"
@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"ExitNothingUnsaved", Road::ExitItem, Form::EditUnchanged, false, fw::DialogButton::Cancel, true},
         QuitCase{"CloseChangedCancel", Road::WindowClose, Form::EditChanged, true, fw::DialogButton::Cancel, false},
         QuitCase{"CloseChangedContinue", Road::WindowClose, Form::EditChanged, true, fw::DialogButton::Action, true},
-        QuitCase{"CloseNothingUnsaved", Road::WindowClose, Form::EditUnchanged, false, fw::DialogButton::Cancel,
-                 true}),
+        QuitCase{"CloseNothingUnsaved", Road::WindowClose, Form::EditUnchanged, false, fw::DialogButton::Cancel, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,8 +32,9 @@ class SearchIndexTest : public ::testing::Test {
     ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
   int Indexes(fw::SQLiteDatabase& db) {
-    return db.SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                        QString::fromLatin1(vantrel::kSearchIndexName))
+    return db
+        .SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                   QString::fromLatin1(vantrel::kSearchIndexName))
         ->ColumnAt(0)
         .IntegerValue();
   }

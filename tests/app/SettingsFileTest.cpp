@@ -1,8 +1,8 @@
 // The settings file "Vantrel.dta": read at start-up into the user's name, written when the main
 // window closes, as UTF-8, atomically.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "app/DataFiles.h"
@@ -24,7 +24,6 @@ struct ReadCase {
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
@@ -44,7 +43,8 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
   EXPECT_EQ(ProgramRun::MainWindowExists(), c.windowMadeByOpening);
   if (c.expectMessage) {
     ASSERT_EQ(run.services().Messages().size(), 1);
-    EXPECT_TRUE(run.services().LastMessage().startsWith("Error reading file: ")) << run.services().LastMessage().toStdString();
+    EXPECT_TRUE(run.services().LastMessage().startsWith("Error reading file: "))
+        << run.services().LastMessage().toStdString();
     EXPECT_TRUE(run.services().LastMessage().contains("Vantrel.dta"));
   } else {
     EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
@@ -57,18 +57,18 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
   EXPECT_EQ(run.app().myName, c.expectedName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsRead,
-    ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
-                      ReadCase{"Empty", File::Bytes, "", "", false, false},
-                      ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
-                      ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true, false},
-                      ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
-                      ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
-                      ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E", QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"),
-                               true, false},
-                      ReadCase{"Unreadable", File::Folder, {}, "", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead,
+                         ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
+                                           ReadCase{"Empty", File::Bytes, "", "", false, false},
+                                           ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
+                                           ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true,
+                                                    false},
+                                           ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
+                                           ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
+                                           ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E",
+                                                    QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"), true, false},
+                                           ReadCase{"Unreadable", File::Folder, {}, "", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
   const char* name;
@@ -76,7 +76,6 @@ struct WriteCase {
   QByteArray expectedBytes;
 };
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
-
 
 class SettingsWrite : public ::testing::TestWithParam<WriteCase> {};
 
@@ -120,7 +119,8 @@ TEST(SettingsWriteFailure, WriteProtectedFileKeepsItsContentAndTheProgramStillQu
 
   Window1::Instance().Close();
   ASSERT_EQ(run.services().Messages().size(), 1);
-  EXPECT_TRUE(run.services().LastMessage().startsWith("Error writing file: ")) << run.services().LastMessage().toStdString();
+  EXPECT_TRUE(run.services().LastMessage().startsWith("Error writing file: "))
+      << run.services().LastMessage().toStdString();
   EXPECT_TRUE(run.services().LastMessage().contains("Vantrel.dta"));
   EXPECT_EQ(ReadBytes(folders.SettingsFile()), QByteArray("Old"));
   EXPECT_TRUE(run.app().QuitRequested());

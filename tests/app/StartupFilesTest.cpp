@@ -1,8 +1,8 @@
 // The data-file step of start-up: the data folder and the log made from the template, an existing log
 // never touched, and clear failures that leave no partial file.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "app/DataFiles.h"
@@ -19,7 +19,6 @@ struct PrepareCase {
   bool expectTemplateCopy;  // else the existing file stays byte for byte
 };
 void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
-
 
 class PrepareDataFileTest : public ::testing::TestWithParam<PrepareCase> {};
 

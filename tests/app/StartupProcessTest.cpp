@@ -1,5 +1,6 @@
 // Start-up failures of the real program, run as a child process: a clear message naming the file,
 // a non-zero exit code, and no log or partial file left behind.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "ProgramFixture.h"
@@ -206,7 +206,8 @@ TEST_F(StartupProcess, EmptyDataFileTakesTheTemplate) {
   const QByteArray templateBytes = ReadBytes(QStringLiteral(VANTREL_RESOURCES_DIR "/Vantrel.sqlite"));
   ASSERT_FALSE(templateBytes.isEmpty());
 
-  const bool replaced = RunWhile(kProgram, ProgramEnvironment(home_), {}, [&] { return ReadBytes(dataFile) != templateBytes; });
+  const bool replaced =
+      RunWhile(kProgram, ProgramEnvironment(home_), {}, [&] { return ReadBytes(dataFile) != templateBytes; });
   EXPECT_TRUE(replaced) << "the empty data file was not replaced by the template";
   EXPECT_EQ(Entries(DataFolder()), QStringList{"Vantrel.sqlite"});  // no temporary copy left beside it
 }

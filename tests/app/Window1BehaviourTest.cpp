@@ -1,10 +1,10 @@
 // The main window's own behaviour: refresh and its editing guard, the name field, the working
 // overlay, the state-changed handler, the sorting helpers and the file types.
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <algorithm>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <algorithm>
 
 #include "ProgramFixture.h"
 #include "app/FileTypes.h"
@@ -34,9 +34,7 @@ class Window1Behaviour : public ::testing::Test {
     run_ = std::make_unique<ProgramRun>(folders_);
     ASSERT_TRUE(run_->Open());
   }
-  void PrepareDataFileForTest() {
-    ASSERT_TRUE(MakeLog(folders_, kEntries));
-  }
+  void PrepareDataFileForTest() { ASSERT_TRUE(MakeLog(folders_, kEntries)); }
   Window1& w() { return Window1::Instance(); }
   fw::ScriptedServices& services() { return run_->services(); }
 
@@ -52,7 +50,6 @@ struct RefreshCase {
   bool refused;
 };
 void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Refresh : public Window1Behaviour, public ::testing::WithParamInterface<RefreshCase> {};
 
@@ -92,8 +89,8 @@ TEST_F(Window1Behaviour, TabWalksEveryStopWhileEditing) {
   ASSERT_TRUE(w().cmbMeasureType().Enabled());
   w().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-  const QStringList stops({"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity",
-                           "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking"});
+  const QStringList stops({"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity", "cmbIntensity",
+                           "cmbMeasureTypeFilter", "cmbActivityFilter", "SearchTracking"});
   auto walk = [&](Qt::KeyboardModifiers modifiers) {
     QStringList visited;
     for (int i = 0; i < stops.size(); ++i) {
@@ -141,7 +138,7 @@ TEST_F(Window1Behaviour, NewEntryNamesTheMandatoryValueLeftEmpty) {
     if (c.message) {
       EXPECT_EQ(services().Messages(), QStringList{c.message});
       EXPECT_EQ(CountRows(folders_.DataFile()), rows);
-      EXPECT_TRUE(w().cmbMeasureType().Enabled());  // the new entry stays open for the missing value
+      EXPECT_TRUE(w().cmbMeasureType().Enabled());         // the new entry stays open for the missing value
       ASSERT_TRUE(ClickSegment(w().EditingButton1(), 2));  // Undo drops it
       services().Clear();
     } else {
@@ -220,7 +217,8 @@ TEST_F(Window1Behaviour, CompareRowsByThreeColumnsIgnoringCase) {
       return d;
     };
     const int result = w().CompareRows(row(c.a), row(c.b), 0, 1, 2);
-    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a.join(",").toStdString() << " vs " << c.b.join(",").toStdString();
+    EXPECT_EQ((result > 0) - (result < 0), c.sign)
+        << c.a.join(",").toStdString() << " vs " << c.b.join(",").toStdString();
   }
 }
 

@@ -1,10 +1,10 @@
 // The main window's design: its 48 controls in creation order with their classes, boxes, anchors,
 // tab indexes and designed parents; the window's own properties; captions that fit their boxes.
-#include <QFontMetrics>
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "app/ProjectPictures.h"
@@ -232,12 +232,24 @@ TEST_F(Window1Layout, EditingButtonSegmentsAndSharedIcons) {
 }
 
 TEST_F(Window1Layout, TabKeyReachesOnlyTheDesignedStops) {
-  const char* stops[] = {"SearchTracking", "dtpDate", "txtComments", "cmbMeasureType", "cmbActivity",
-                         "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter"};
-  const char* noStops[] = {"SearchResults", "EditingButton1", "txtName", "numAmount", "rgDays", "btnRefresh",
-                           "btnAbout", "btnLicense", "btnBackupData", "btnRestoreDataInstructions",
-                           "btnReportToPDF", "btnExportToExcel", "btnPrintReport", "btnReportToPDFFilter",
-                           "btnPrintReportFilter", "btnExportToExcelFilter"};
+  const char* stops[] = {"SearchTracking", "dtpDate",      "txtComments",          "cmbMeasureType",
+                         "cmbActivity",    "cmbIntensity", "cmbMeasureTypeFilter", "cmbActivityFilter"};
+  const char* noStops[] = {"SearchResults",
+                           "EditingButton1",
+                           "txtName",
+                           "numAmount",
+                           "rgDays",
+                           "btnRefresh",
+                           "btnAbout",
+                           "btnLicense",
+                           "btnBackupData",
+                           "btnRestoreDataInstructions",
+                           "btnReportToPDF",
+                           "btnExportToExcel",
+                           "btnPrintReport",
+                           "btnReportToPDFFilter",
+                           "btnPrintReportFilter",
+                           "btnExportToExcelFilter"};
   for (const char* name : stops) EXPECT_TRUE(w().ControlNamed(name)->TabStop()) << name;
   for (const char* name : noStops) EXPECT_FALSE(w().ControlNamed(name)->TabStop()) << name;
 }
@@ -268,10 +280,14 @@ TEST_F(Window1Layout, EveryCaptionFitsItsBox) {
   };
   std::vector<Caption> captions;
   for (fw::DesktopUIControl* c : w().Controls()) {
-    if (auto* l = dynamic_cast<fw::DesktopLabel*>(c)) captions.push_back({c, l->Text(), 0});
-    else if (auto* b = dynamic_cast<fw::DesktopBevelButton*>(c)) captions.push_back({c, b->Caption(), 4});
-    else if (auto* p = dynamic_cast<fw::DesktopButton*>(c)) captions.push_back({c, p->Caption(), 4});
-    else if (auto* x = dynamic_cast<fw::DesktopCustomButton*>(c)) captions.push_back({c, x->Caption(), 4});
+    if (auto* l = dynamic_cast<fw::DesktopLabel*>(c))
+      captions.push_back({c, l->Text(), 0});
+    else if (auto* b = dynamic_cast<fw::DesktopBevelButton*>(c))
+      captions.push_back({c, b->Caption(), 4});
+    else if (auto* p = dynamic_cast<fw::DesktopButton*>(c))
+      captions.push_back({c, p->Caption(), 4});
+    else if (auto* x = dynamic_cast<fw::DesktopCustomButton*>(c))
+      captions.push_back({c, x->Caption(), 4});
   }
   ASSERT_EQ(captions.size(), 16u + 3u + 2u + 6u);
   for (const Caption& c : captions) {

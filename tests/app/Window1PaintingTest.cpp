@@ -1,10 +1,10 @@
 // The main window's painting, checked on rendered pixels: tinted even rows and a grey bold header in
 // the result list, the overlay's centred text, the divider, and the group box's border and title gap.
+#include <gtest/gtest.h>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
 #include "bound_controls/QueryRowsListBox.h"

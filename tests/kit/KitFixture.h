@@ -107,8 +107,10 @@ class KitTest : public ::testing::Test {
     QString out;
     if (sqlite3_open(DatabasePath(name).toUtf8().constData(), &db) == SQLITE_OK) {
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        if (const unsigned char* text = sqlite3_column_text(st, 0)) out = QString::fromUtf8(reinterpret_cast<const char*>(text));
+      if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(st, 0))
+          out = QString::fromUtf8(reinterpret_cast<const char*>(text));
       }
       sqlite3_finalize(st);
     }

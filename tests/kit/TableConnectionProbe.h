@@ -55,7 +55,9 @@ class TableConnectionProbe {
   void SetButtonEnabledState(const ActionControl& control, bool enabled) { c_.SetButtonEnabledState(control, enabled); }
   void SetEditButtonCaption(const QString& caption) { c_.SetEditButtonCaption(caption); }
   void SetEditButtonIcon(const fw::PicturePtr& icon) { c_.SetEditButtonIcon(icon); }
-  void SetEntryControlState(fw::DesktopUIControl* control, bool editable) { c_.SetEntryControlState(control, editable); }
+  void SetEntryControlState(fw::DesktopUIControl* control, bool editable) {
+    c_.SetEntryControlState(control, editable);
+  }
   void CacheTableColumnInfo() { c_.CacheTableColumnInfo(); }
   QString TableNameWithoutSchema() const { return c_.TableNameWithoutSchema(); }
   QString KeyPlaceholder() const { return c_.KeyPlaceholder(); }
@@ -68,21 +70,26 @@ class TableConnectionProbe {
   fw::PicturePtr ScaleImageTo(const fw::PicturePtr& picture, int width, int height) {
     return c_.ScaleImageTo(picture, width, height);
   }
-  fw::DesktopUIControl* ControlForColumnDesktop(const QString& column) const { return c_.ControlForColumnDesktop(column); }
+  fw::DesktopUIControl* ControlForColumnDesktop(const QString& column) const {
+    return c_.ControlForColumnDesktop(column);
+  }
   void LoadSelectedRowContinue() { c_.LoadSelectedRowContinue(); }
   void LoadSelectedRowCancel() { c_.LoadSelectedRowCancel(); }
   void LoadRow() { c_.LoadRow(); }
   void NoRowSelected() { c_.NoRowSelected(); }
   int RowWithPrimaryKey() { return c_.RowWithPrimaryKey(); }
   bool CurrentRowChanged() { return c_.CurrentRowChanged(); }
-  bool ColumnValueChanged(const QString& column, const fw::Variant& value) { return c_.ColumnValueChanged(column, value); }
+  bool ColumnValueChanged(const QString& column, const fw::Variant& value) {
+    return c_.ColumnValueChanged(column, value);
+  }
   bool ArePicturesIdentical(const fw::PicturePtr& a, const fw::PicturePtr& b) { return c_.ArePicturesIdentical(a, b); }
   void SaveRow() { c_.SaveRow(); }
   void SetColumnValue(const fw::Variant& row, const QString& column, const fw::Variant& value) {
     c_.SetColumnValue(row, column, value);
   }
   void NewRowContinue() { c_.NewRowContinue(); }
-  void ConfirmUnsavedChanges(const TableConnection::NoParameters& onContinue, const TableConnection::NoParameters& onCancel) {
+  void ConfirmUnsavedChanges(const TableConnection::NoParameters& onContinue,
+                             const TableConnection::NoParameters& onCancel) {
     c_.ConfirmUnsavedChanges(onContinue, onCancel);
   }
   void SetPostgreSQLSchema() { c_.SetPostgreSQLSchema(); }

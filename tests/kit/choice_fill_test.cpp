@@ -33,7 +33,8 @@ class ChoiceFillTest : public kittest::KitTest {
   }
   void AddActivities() {
     for (const char* activity : {"Yoga", "Walking", "Yoga", "Swimming"})
-      AddEntry(QStringLiteral("2025-01-01 08:00:00"), QStringLiteral("5"), QStringLiteral("Laps"), QLatin1String(activity));
+      AddEntry(QStringLiteral("2025-01-01 08:00:00"), QStringLiteral("5"), QStringLiteral("Laps"),
+               QLatin1String(activity));
   }
 
   VURov::TableConnection* connection_ = nullptr;
@@ -45,24 +46,30 @@ TEST_F(ChoiceFillTest, DistinctValuesInTheDatabasesOrderAndDesignedChoicesKept) 
   VURov::PopupMenu* popup = nullptr;
   VURov::RadioGroup* group = nullptr;
   Open([&](kittest::TestWindow& w) {
-    filled = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    filled = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"),
+                                             QStringLiteral("Activity"));
     filled->AutoPopulate = true;
-    designed = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbIntensity"), QStringLiteral("Tracking"), QStringLiteral("Intensity"));
+    designed = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbIntensity"), QStringLiteral("Tracking"),
+                                               QStringLiteral("Intensity"));
     designed->AutoPopulate = true;
     designed->AddRows({QStringLiteral("Low"), QStringLiteral("High")});
-    popup = AddDataControl<VURov::PopupMenu>(w, QStringLiteral("popMeasure"), QStringLiteral("Tracking"), QStringLiteral("Comment"));
+    popup = AddDataControl<VURov::PopupMenu>(w, QStringLiteral("popMeasure"), QStringLiteral("Tracking"),
+                                             QStringLiteral("Comment"));
     popup->AutoPopulate = true;
     popup->AutoPopulateColumn = QStringLiteral("MeasureType");
-    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"),
+                                              QStringLiteral("Activity"));
     group->AutoPopulate = true;
     group->AddRow(QStringLiteral("Any"));
   });
-  EXPECT_EQ(Choices(*filled), (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
+  EXPECT_EQ(Choices(*filled),
+            (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
   EXPECT_EQ(filled->AutoPopulateTable, QStringLiteral("Tracking"));
   EXPECT_EQ(filled->AutoPopulateColumn, QStringLiteral("Activity"));
   EXPECT_EQ(Choices(*designed), (QStringList{QStringLiteral("Low"), QStringLiteral("High")}));
   EXPECT_EQ(Choices(*popup), QStringList{QStringLiteral("Laps")});
-  EXPECT_EQ(Captions(*group), (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
+  EXPECT_EQ(Captions(*group),
+            (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
   EXPECT_EQ(group->SelectedIndex(), -1);
   EXPECT_EQ(filled->SelectedRowIndex(), -1);
   EXPECT_TRUE(services->Messages().isEmpty());
@@ -72,9 +79,11 @@ TEST_F(ChoiceFillTest, AnEmptyResultLeavesNoChoices) {
   VURov::ComboBox* box = nullptr;
   VURov::RadioGroup* group = nullptr;
   Open([&](kittest::TestWindow& w) {
-    box = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    box = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"),
+                                          QStringLiteral("Activity"));
     box->AutoPopulate = true;
-    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"),
+                                              QStringLiteral("Activity"));
     group->AutoPopulate = true;
     group->AddRow(QStringLiteral("Any"));
   });
@@ -87,15 +96,18 @@ TEST_F(ChoiceFillTest, AFailedQueryIsToldOnceAndARadioGroupKeepsItsButton) {
   VURov::RadioGroup *group = nullptr, *silent = nullptr;
   VURov::ComboBox* box = nullptr;
   Open([&](kittest::TestWindow& w) {
-    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    group = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgActivity"), QStringLiteral("Tracking"),
+                                              QStringLiteral("Activity"));
     group->AutoPopulate = true;
     group->AutoPopulateTable = QStringLiteral("NoSuchTable");
     group->AddRow(QStringLiteral("Any"));
-    silent = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgSilent"), QStringLiteral("Tracking"), QStringLiteral("Nope"));
+    silent = AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgSilent"), QStringLiteral("Tracking"),
+                                               QStringLiteral("Nope"));
     silent->AutoPopulate = true;
     silent->AddRow(QStringLiteral("Any"));
     silent->Error = [] { return QString(); };
-    box = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"), QStringLiteral("Nope"));
+    box = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"),
+                                          QStringLiteral("Nope"));
     box->AutoPopulate = true;
     box->DisplayName = QStringLiteral("Activity");
     box->Error = [] { return QStringLiteral("The activities could not be read."); };
@@ -103,14 +115,16 @@ TEST_F(ChoiceFillTest, AFailedQueryIsToldOnceAndARadioGroupKeepsItsButton) {
   EXPECT_EQ(Captions(*group), QStringList{QStringLiteral("Any")});
   EXPECT_EQ(Captions(*silent), QStringList{QStringLiteral("Any")});
   // Two binding passes, one message per control that shows one.
-  EXPECT_EQ(services->Messages(), (QStringList{QStringLiteral("An error occurred attempted to populate the rgActivity menu."),
-                                               QStringLiteral("The activities could not be read.")}));
+  EXPECT_EQ(services->Messages(),
+            (QStringList{QStringLiteral("An error occurred attempted to populate the rgActivity menu."),
+                         QStringLiteral("The activities could not be read.")}));
   EXPECT_EQ(services->BeepCount(), 2);
 
   // Once the query works, the next pass fills the group.
   group->AutoPopulateTable = QStringLiteral("Tracking");
   connection_->BindAllControls(group->Window());
-  EXPECT_EQ(Captions(*group), (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
+  EXPECT_EQ(Captions(*group),
+            (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
 }
 
 }  // namespace

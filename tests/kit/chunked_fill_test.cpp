@@ -63,14 +63,15 @@ TEST_F(ChunkedFill, FourKeysTypedDuringAFillCostOneMoreSearch) {
   w->field->TextChanged.Connect([&] { ++changes; });
 
   QTest::keyClicks(w->field->QtLineEdit(), QStringLiteral("2025"));
-  EXPECT_EQ(*loads, 0);    // no key searched by itself
+  EXPECT_EQ(*loads, 0);   // no key searched by itself
   EXPECT_EQ(changes, 4);  // but each one was a change of the text
   UntilFilled(w);
-  EXPECT_EQ(*loads, 1);    // one search, for the latest text
+  EXPECT_EQ(*loads, 1);  // one search, for the latest text
   const int found = file.Count(QStringLiteral("WHERE DateTime LIKE '2025%'"));
   ASSERT_GT(found, 0);
   EXPECT_EQ(w->list->RowCount(), found);
-  for (const QString& when : w.ColumnTexts(0)) ASSERT_TRUE(when.startsWith(QStringLiteral("2025"))) << when.toStdString();
+  for (const QString& when : w.ColumnTexts(0))
+    ASSERT_TRUE(when.startsWith(QStringLiteral("2025"))) << when.toStdString();
 
   // With no fill running, a key searches at once again ("202" finds every entry).
   QTest::keyClick(w->field->QtLineEdit(), Qt::Key_Backspace);
@@ -117,8 +118,9 @@ TEST_F(ChunkedFill, OperationsOnTheListFinishTheFillFirst) {
 
 TEST_F(ChunkedFill, AnErrorInALaterChunkEmptiesTheListAndIsReportedAsAFailedQuery) {
   // A view whose rows after the first chunk fail to compute.
-  file.Exec(QStringLiteral("CREATE VIEW Failing AS SELECT *, CASE WHEN ID > %1 THEN abs(-9223372036854775807 - 1) END AS Boom "
-                           "FROM Tracking")
+  file.Exec(QStringLiteral(
+                "CREATE VIEW Failing AS SELECT *, CASE WHEN ID > %1 THEN abs(-9223372036854775807 - 1) END AS Boom "
+                "FROM Tracking")
                 .arg(VURov::QueryRowsListBox::FirstChunkRows + 5));
   WindowDesign design;
   design.showAll = false;  // the connection's own opening pass, 100 ms on, searches nothing

@@ -15,8 +15,18 @@ using VURov::SearchValue;
 
 namespace {
 
-enum { SMALL = 2, INT = 3, FIXEDTEXT = 4, VARTEXT = 5, SINGLE = 6, DOUBLE = 7, CURRENCY = 11, DECIMAL = 13,
-       STRING = 18, BIG = 19 };
+enum {
+  SMALL = 2,
+  INT = 3,
+  FIXEDTEXT = 4,
+  VARTEXT = 5,
+  SINGLE = 6,
+  DOUBLE = 7,
+  CURRENCY = 11,
+  DECIMAL = 13,
+  STRING = 18,
+  BIG = 19
+};
 
 struct Expected {
   fw::Variant value;
@@ -43,63 +53,167 @@ const auto D = fw::Variant::Type::Double;
 std::vector<ClauseCase> Cases() {
   const QString T = QStringLiteral("Tracking");
   return {
-      {"text column and double column", T, {"Comment", "Amount"}, {STRING, DOUBLE}, "5", SearchServer::SQLite,
+      {"text column and double column",
+       T,
+       {"Comment", "Amount"},
+       {STRING, DOUBLE},
+       "5",
+       SearchServer::SQLite,
        R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ? OR "Amount" = ?)",
        {{"5%", S, 3}, {5.0, D, 2}}},
-      {"greater than on two numeric columns, text column takes the stripped value", T,
-       {"Amount", "Qty", "Comment"}, {DOUBLE, INT, STRING}, ">5", SearchServer::SQLite,
+      {"greater than on two numeric columns, text column takes the stripped value",
+       T,
+       {"Amount", "Qty", "Comment"},
+       {DOUBLE, INT, STRING},
+       ">5",
+       SearchServer::SQLite,
        R"(SELECT * FROM "Tracking" WHERE "Amount" > ? OR "Qty" > ? OR "Comment" LIKE ?)",
        {{5.0, D, 2}, {5, I, 1}, {"5%", S, 3}}},
-      {"less than", T, {"Qty"}, {INT}, "<3", SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Qty" < ?)",
+      {"less than",
+       T,
+       {"Qty"},
+       {INT},
+       "<3",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Qty" < ?)",
        {{3, I, 1}}},
-      {"operator kept in the text when no column is numeric", T, {"Comment"}, {STRING}, ">5", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)", {{">5%", S, 3}}},
-      {"range on a numeric column", T, {"Qty"}, {INT}, "10...50", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "Qty" BETWEEN ? AND ?)", {{10, I, 1}, {50, I, 1}}},
-      {"range marker at the end compares with the number before it", T, {"Qty"}, {INT}, "10...",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Qty" = ?)", {{10, I, 1}}},
-      {"range of words: numeric columns get nothing", T, {"Comment", "Qty"}, {STRING, INT}, "abc...def",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+      {"operator kept in the text when no column is numeric",
+       T,
+       {"Comment"},
+       {STRING},
+       ">5",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+       {{">5%", S, 3}}},
+      {"range on a numeric column",
+       T,
+       {"Qty"},
+       {INT},
+       "10...50",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Qty" BETWEEN ? AND ?)",
+       {{10, I, 1}, {50, I, 1}}},
+      {"range marker at the end compares with the number before it",
+       T,
+       {"Qty"},
+       {INT},
+       "10...",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Qty" = ?)",
+       {{10, I, 1}}},
+      {"range of words: numeric columns get nothing",
+       T,
+       {"Comment", "Qty"},
+       {STRING, INT},
+       "abc...def",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
        {{"abc...def%", S, 3}}},
-      {"range of three parts: numeric columns get nothing", T, {"Comment", "Qty"}, {STRING, INT}, "1...2...3",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+      {"range of three parts: numeric columns get nothing",
+       T,
+       {"Comment", "Qty"},
+       {STRING, INT},
+       "1...2...3",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
        {{"1...2...3%", S, 3}}},
-      {"a name that is not a column gets no condition", T, {"DateTime", "Reading"}, {STRING, 0}, "2025-03",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "DateTime" LIKE ?)",
+      {"a name that is not a column gets no condition",
+       T,
+       {"DateTime", "Reading"},
+       {STRING, 0},
+       "2025-03",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "DateTime" LIKE ?)",
        {{"2025-03%", S, 3}}},
-      {"an empty entry and an unsearched type are skipped", T, {"Picture", "", "Comment"}, {15, 0, VARTEXT}, "x",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)", {{"x%", S, 3}}},
-      {"missing type entries count as not a column", T, {"Comment", "Qty"}, {FIXEDTEXT}, "7", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)", {{"7%", S, 3}}},
-      {"a text of blanks is searched as text", T, {"Comment", "Qty"}, {STRING, INT}, " ", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)", {{" %", S, 3}}},
+      {"an empty entry and an unsearched type are skipped",
+       T,
+       {"Picture", "", "Comment"},
+       {15, 0, VARTEXT},
+       "x",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+       {{"x%", S, 3}}},
+      {"missing type entries count as not a column",
+       T,
+       {"Comment", "Qty"},
+       {FIXEDTEXT},
+       "7",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+       {{"7%", S, 3}}},
+      {"a text of blanks is searched as text",
+       T,
+       {"Comment", "Qty"},
+       {STRING, INT},
+       " ",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+       {{" %", S, 3}}},
       // PostgreSQL: numbered placeholders, every value as text with code 1, plain names unquoted.
-      {"PostgreSQL numbering across a text and a range condition", T, {"Comment", "Qty"}, {STRING, INT},
-       "10...50", SearchServer::PostgreSQL,
+      {"PostgreSQL numbering across a text and a range condition",
+       T,
+       {"Comment", "Qty"},
+       {STRING, INT},
+       "10...50",
+       SearchServer::PostgreSQL,
        "SELECT * FROM Tracking WHERE LOWER(Comment) LIKE LOWER($1) OR Qty BETWEEN $2 AND $3",
        {{"10...50%", S, 1}, {"10", S, 1}, {"50", S, 1}}},
-      {"PostgreSQL comparison binds the number text without the marker", "public.Tracking", {"Amount", "Odd name"},
-       {DOUBLE, STRING}, ">10...", SearchServer::PostgreSQL,
+      {"PostgreSQL comparison binds the number text without the marker",
+       "public.Tracking",
+       {"Amount", "Odd name"},
+       {DOUBLE, STRING},
+       ">10...",
+       SearchServer::PostgreSQL,
        R"(SELECT * FROM public.Tracking WHERE Amount > $1 OR LOWER("Odd name") LIKE LOWER($2))",
        {{"10", S, 1}, {"10...%", S, 1}}},
-      {"MySQL codes and quotes", T, {"Comment", "Qty", "Big"}, {STRING, INT, BIG}, "7", SearchServer::MySQL,
+      {"MySQL codes and quotes",
+       T,
+       {"Comment", "Qty", "Big"},
+       {STRING, INT, BIG},
+       "7",
+       SearchServer::MySQL,
        "SELECT * FROM `Tracking` WHERE LOWER(`Comment`) LIKE LOWER(?) OR `Qty` = ? OR `Big` = ?",
        {{"7%", S, 254}, {7, I, 3}, {7, I, 8}}},
-      {"ODBC codes", T, {"Comment", "Small", "Single"}, {VARTEXT, SMALL, SINGLE}, "7", SearchServer::ODBC,
+      {"ODBC codes",
+       T,
+       {"Comment", "Small", "Single"},
+       {VARTEXT, SMALL, SINGLE},
+       "7",
+       SearchServer::ODBC,
        R"(SELECT * FROM "Tracking" WHERE LOWER("Comment") LIKE LOWER(?) OR "Small" = ? OR "Single" = ?)",
        {{"7%", S, 1}, {7, I, 5}, {7.0, D, 6}}},
-      {"SQLite codes of the other numeric types", T, {"Big", "Dec", "Cur", "Small"}, {BIG, DECIMAL, CURRENCY, SMALL},
-       "7", SearchServer::SQLite,
+      {"SQLite codes of the other numeric types",
+       T,
+       {"Big", "Dec", "Cur", "Small"},
+       {BIG, DECIMAL, CURRENCY, SMALL},
+       "7",
+       SearchServer::SQLite,
        R"(SELECT * FROM "Tracking" WHERE "Big" = ? OR "Dec" = ? OR "Cur" = ? OR "Small" = ?)",
        {{7, I, 101}, {7.0, D, 2}, {7.0, D, 2}, {7, I, 1}}},
-      {"a fraction on an integer column is compared as a double", T, {"Qty"}, {INT}, "5.5", SearchServer::SQLite,
-       R"(SELECT * FROM "Tracking" WHERE "Qty" = ?)", {{5.5, D, 2}}},
-      {"schema prefix and quotes inside names", "main.Track\"ing", {"Com\"ment"}, {STRING}, "a",
-       SearchServer::SQLite, R"(SELECT * FROM "main"."Track""ing" WHERE "Com""ment" LIKE ?)",
+      {"a fraction on an integer column is compared as a double",
+       T,
+       {"Qty"},
+       {INT},
+       "5.5",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Qty" = ?)",
+       {{5.5, D, 2}}},
+      {"schema prefix and quotes inside names",
+       "main.Track\"ing",
+       {"Com\"ment"},
+       {STRING},
+       "a",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "main"."Track""ing" WHERE "Com""ment" LIKE ?)",
        {{"a%", S, 3}}},
       // Typed quotes, % and _ travel as values only.
-      {"quotes and wildcards are values", T, {"Comment"}, {STRING}, "O'Br\"ien; DROP TABLE x; --_%",
-       SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
+      {"quotes and wildcards are values",
+       T,
+       {"Comment"},
+       {STRING},
+       "O'Br\"ien; DROP TABLE x; --_%",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "Comment" LIKE ?)",
        {{"O'Br\"ien; DROP TABLE x; --_%%", S, 3}}},
       // No condition for any column: nothing to run.
       {"only names that are not columns", T, {"Reading", ""}, {0, 0}, "x", SearchServer::SQLite, "", {}},
@@ -110,13 +224,31 @@ std::vector<ClauseCase> Cases() {
       {"a date text on a numeric column", T, {"Amount"}, {DOUBLE}, "2025-03", SearchServer::SQLite, "", {}},
       {"a range with one number", T, {"Amount"}, {DOUBLE}, "...5", SearchServer::SQLite, "", {}},
       // SQLite keeps the rows in key order; the other servers get no ORDER BY.
-      {"SQLite orders by the key column", T, {"DateTime", "Amount"}, {STRING, INT}, "20", SearchServer::SQLite,
+      {"SQLite orders by the key column",
+       T,
+       {"DateTime", "Amount"},
+       {STRING, INT},
+       "20",
+       SearchServer::SQLite,
        R"(SELECT * FROM "Tracking" WHERE "ID" IN (SELECT "ID" FROM "Tracking" WHERE "DateTime" LIKE ? OR "Amount" = ?) ORDER BY "ID")",
-       {{"20%", S, 3}, {20, I, 1}}, "ID"},
-      {"PostgreSQL keeps LOWER and no ORDER BY", T, {"DateTime"}, {STRING}, "20", SearchServer::PostgreSQL,
-       "SELECT * FROM Tracking WHERE LOWER(DateTime) LIKE LOWER($1)", {{"20%", S, 1}}, "ID"},
-      {"a date text still matches a text column beside a numeric one", T, {"Amount", "DateTime"}, {DOUBLE, STRING},
-       "2025-03", SearchServer::SQLite, R"(SELECT * FROM "Tracking" WHERE "DateTime" LIKE ?)",
+       {{"20%", S, 3}, {20, I, 1}},
+       "ID"},
+      {"PostgreSQL keeps LOWER and no ORDER BY",
+       T,
+       {"DateTime"},
+       {STRING},
+       "20",
+       SearchServer::PostgreSQL,
+       "SELECT * FROM Tracking WHERE LOWER(DateTime) LIKE LOWER($1)",
+       {{"20%", S, 1}},
+       "ID"},
+      {"a date text still matches a text column beside a numeric one",
+       T,
+       {"Amount", "DateTime"},
+       {DOUBLE, STRING},
+       "2025-03",
+       SearchServer::SQLite,
+       R"(SELECT * FROM "Tracking" WHERE "DateTime" LIKE ?)",
        {{"2025-03%", S, 3}}},
   };
 }
@@ -163,9 +295,10 @@ class ClauseOnSQLite : public ::testing::Test {
     // The log's table with a REAL column added.
     Exec(testsupport::TrackingSchema());
     Exec("ALTER TABLE Tracking ADD COLUMN Weight REAL");
-    Exec("INSERT INTO Tracking (Comment, Amount, Weight) VALUES "
-         "('O''Brien ran', 5, 1.5), ('50% more', 50, 2.5), ('a_b', 10, 3.0), ('axb', 11, 4.0), "
-         "('Walk', 20, 5.5), ('walk uphill', 30, 6.0)");
+    Exec(
+        "INSERT INTO Tracking (Comment, Amount, Weight) VALUES "
+        "('O''Brien ran', 5, 1.5), ('50% more', 50, 2.5), ('a_b', 10, 3.0), ('axb', 11, 4.0), "
+        "('Walk', 20, 5.5), ('walk uphill', 30, 6.0)");
   }
   void TearDown() override { sqlite3_close(db); }
   void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
@@ -182,8 +315,10 @@ class ClauseOnSQLite : public ::testing::Test {
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << sql.constData();
     for (int i = 0; i < st.values.size(); ++i) {
       const SearchValue& v = st.values[i];
-      if (v.bindType == 1 || v.bindType == 101) sqlite3_bind_int64(stmt, i + 1, v.value.Int64Value());
-      else if (v.bindType == 2) sqlite3_bind_double(stmt, i + 1, v.value.DoubleValue());
+      if (v.bindType == 1 || v.bindType == 101)
+        sqlite3_bind_int64(stmt, i + 1, v.value.Int64Value());
+      else if (v.bindType == 2)
+        sqlite3_bind_double(stmt, i + 1, v.value.DoubleValue());
       else {
         const QByteArray t = v.value.StringValue().toUtf8();
         sqlite3_bind_text(stmt, i + 1, t.constData(), t.size(), SQLITE_TRANSIENT);
@@ -199,15 +334,18 @@ class ClauseOnSQLite : public ::testing::Test {
 };
 
 TEST_F(ClauseOnSQLite, FindsWhatTheTextMeans) {
-  struct { const char* text; std::vector<int> ids; } cases[] = {
-      {"walk", {5, 6}},          // beginning of the text, case ignored
-      {"O'Brien", {1}},          // a quote is just a character
-      {"50%", {2}},              // % typed is a wildcard of the pattern, still bound
-      {"a_b", {3, 4}},           // _ typed matches any one character
-      {">20", {2, 6}},           // numeric comparison; text columns get "20%"
-      {"10...11", {3, 4}},       // range over Amount
-      {"5", {1, 2}},             // Amount = 5 or Comment starting with 5
-      {"5.5", {5}},              // Weight = 5.5, and never Amount = 5
+  struct {
+    const char* text;
+    std::vector<int> ids;
+  } cases[] = {
+      {"walk", {5, 6}},     // beginning of the text, case ignored
+      {"O'Brien", {1}},     // a quote is just a character
+      {"50%", {2}},         // % typed is a wildcard of the pattern, still bound
+      {"a_b", {3, 4}},      // _ typed matches any one character
+      {">20", {2, 6}},      // numeric comparison; text columns get "20%"
+      {"10...11", {3, 4}},  // range over Amount
+      {"5", {1, 2}},        // Amount = 5 or Comment starting with 5
+      {"5.5", {5}},         // Weight = 5.5, and never Amount = 5
       {"nothing like this", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.text), c.ids) << c.text;
@@ -232,8 +370,10 @@ class OldAndNewStatement : public ::testing::TestWithParam<std::vector<const cha
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Tracking (DateTime, Comment) VALUES (?, 'x')", -1, &insert, nullptr);
     for (const char* value : GetParam()) {
-      if (value) sqlite3_bind_text(insert, 1, value, -1, SQLITE_STATIC);
-      else sqlite3_bind_null(insert, 1);
+      if (value)
+        sqlite3_bind_text(insert, 1, value, -1, SQLITE_STATIC);
+      else
+        sqlite3_bind_null(insert, 1);
       EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
       sqlite3_reset(insert);
     }
@@ -250,8 +390,10 @@ class OldAndNewStatement : public ::testing::TestWithParam<std::vector<const cha
     const QByteArray value = pattern.toUtf8();
     sqlite3_bind_text(stmt, 1, value.constData(), value.size(), SQLITE_TRANSIENT);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-      if (plan) *plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "\n";
-      else ids.push_back(sqlite3_column_int(stmt, 0));
+      if (plan)
+        *plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "\n";
+      else
+        ids.push_back(sqlite3_column_int(stmt, 0));
     }
     sqlite3_finalize(stmt);
     return ids;
@@ -262,12 +404,13 @@ class OldAndNewStatement : public ::testing::TestWithParam<std::vector<const cha
 };
 
 TEST_P(OldAndNewStatement, GiveTheSameRowsInTheSameOrder) {
-  const char* texts[] = {"2021", "2021-03-0", "2", "20", "Walk", "wALK", "w", "Ä", "äpfel", "É", "%", "_", "2_21",
-                         "%1", "", "nothing"};
+  const char* texts[] = {"2021",  "2021-03-0", "2", "20", "Walk", "wALK", "w", "Ä",
+                         "äpfel", "É",         "%", "_",  "2_21", "%1",   "",  "nothing"};
   for (const char* t : texts) {
     const QString text = QString::fromUtf8(t);
     SCOPED_TRACE(t);
-    const SearchStatement st = BuildSearchStatement("Tracking", {"DateTime"}, {STRING}, text, SearchServer::SQLite, "ID");
+    const SearchStatement st =
+        BuildSearchStatement("Tracking", {"DateTime"}, {STRING}, text, SearchServer::SQLite, "ID");
     ASSERT_EQ(st.values.size(), 1);
     const QString pattern = st.values[0].value.StringValue();
     const std::vector<int> before = Ids(R"(SELECT * FROM "Tracking" WHERE LOWER("DateTime") LIKE LOWER(?))", pattern);
@@ -275,22 +418,24 @@ TEST_P(OldAndNewStatement, GiveTheSameRowsInTheSameOrder) {
   }
   // A plain prefix is answered from the index, not by reading every row.
   QString plan;
-  Ids("EXPLAIN QUERY PLAN " + BuildSearchStatement("Tracking", {"DateTime"}, {STRING}, "2021", SearchServer::SQLite, "ID").sql,
+  Ids("EXPLAIN QUERY PLAN " +
+          BuildSearchStatement("Tracking", {"DateTime"}, {STRING}, "2021", SearchServer::SQLite, "ID").sql,
       "2021%", &plan);
   EXPECT_TRUE(plan.contains("TrackingDateTimeNoCase")) << plan.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RowOrders, OldAndNewStatement,
-    ::testing::Values(
-        std::vector<const char*>{"2019-12-31 23:00:00", "2020-01-01 06:00:00", "2021-03-01 07:00:00", "2021-03-02 08:00:00",
-                                 "2022-05-05 09:00:00", "Walk", "walk uphill", "WALKING", "äpfel", "Äpfel", "Été",
-                                 "été", "50% more", "2_21", nullptr, ""},
-        std::vector<const char*>{"", nullptr, "2_21", "50% more", "été", "Été", "Äpfel", "äpfel", "WALKING", "walk uphill",
-                                 "Walk", "2022-05-05 09:00:00", "2021-03-02 08:00:00", "2021-03-01 07:00:00",
-                                 "2020-01-01 06:00:00", "2019-12-31 23:00:00"},
-        std::vector<const char*>{"2021-03-02 08:00:00", "walk uphill", "2019-12-31 23:00:00", "Äpfel", nullptr,
-                                 "2021-03-01 07:00:00", "WALK", "été", "2020-01-01 06:00:00", "50% more", "Walk", "",
-                                 "2022-05-05 09:00:00", "2_21", "äpfel", "Été"}));
+    ::testing::Values(std::vector<const char*>{"2019-12-31 23:00:00", "2020-01-01 06:00:00", "2021-03-01 07:00:00",
+                                               "2021-03-02 08:00:00", "2022-05-05 09:00:00", "Walk", "walk uphill",
+                                               "WALKING", "äpfel", "Äpfel", "Été", "été", "50% more", "2_21", nullptr,
+                                               ""},
+                      std::vector<const char*>{"", nullptr, "2_21", "50% more", "été", "Été", "Äpfel", "äpfel",
+                                               "WALKING", "walk uphill", "Walk", "2022-05-05 09:00:00",
+                                               "2021-03-02 08:00:00", "2021-03-01 07:00:00", "2020-01-01 06:00:00",
+                                               "2019-12-31 23:00:00"},
+                      std::vector<const char*>{"2021-03-02 08:00:00", "walk uphill", "2019-12-31 23:00:00", "Äpfel",
+                                               nullptr, "2021-03-01 07:00:00", "WALK", "été", "2020-01-01 06:00:00",
+                                               "50% more", "Walk", "", "2022-05-05 09:00:00", "2_21", "äpfel", "Été"}));
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(ConnectionsTest, AFailedConnectKeepsNoDatabaseSoARetryReallyConnects) {
   EXPECT_FALSE(server->Connected(TableConnection::DatabaseServer::MySQL, QStringLiteral("127.0.0.1"), 1,
                                  QStringLiteral("x"), QStringLiteral("u"), QStringLiteral("p")));
   EXPECT_EQ(server->Connection, nullptr);
-  EXPECT_FALSE(server->Connected(static_cast<TableConnection::DatabaseServer>(7), QString(), 0, QString(), QString(), QString()));
+  EXPECT_FALSE(server->Connected(static_cast<TableConnection::DatabaseServer>(7), QString(), 0, QString(), QString(),
+                                 QString()));
   EXPECT_EQ(server->Connection, nullptr);
   EXPECT_TRUE(services->Messages().isEmpty());
   EXPECT_EQ(services->BeepCount(), 0);
@@ -127,7 +128,9 @@ TEST_P(ServerConnectionsTest, TheServerFormConnectsToTheServerOfItsKind) {
   SKIP_UNLESS_AVAILABLE(scratch);
   const bool pg = GetParam() == DbKind::PostgreSQL;
   const QString prefix = pg ? QStringLiteral("VANTREL_PG_") : QStringLiteral("VANTREL_MYSQL_");
-  auto env = [&](const char* name) { return qEnvironmentVariable((prefix + QLatin1String(name)).toUtf8().constData()); };
+  auto env = [&](const char* name) {
+    return qEnvironmentVariable((prefix + QLatin1String(name)).toUtf8().constData());
+  };
   TableConnection* c = nullptr;
   BuildWindow([&](kittest::TestWindow& w) { c = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking")); });
   EXPECT_FALSE(c->Connected(pg ? TableConnection::DatabaseServer::PostgreSQL : TableConnection::DatabaseServer::MySQL,

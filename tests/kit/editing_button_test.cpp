@@ -122,13 +122,15 @@ TEST_F(EditingButtonTest, ADatabaseFailureIsReportedOnceThroughErrorOrTheBuiltIn
       QStringLiteral("An error occurred while attempting undo the changes you made."),
       QStringLiteral("An error occurred while attempting to edit or save the row."),
   };
-  const QString actions[] = {QStringLiteral("Delete"), QStringLiteral("New"), QStringLiteral("Undo"), QStringLiteral("Edit")};
+  const QString actions[] = {QStringLiteral("Delete"), QStringLiteral("New"), QStringLiteral("Undo"),
+                             QStringLiteral("Edit")};
   struct Case {
     const char* name;
     bool handler;
     QString handlerText;
   };
-  const Case cases[] = {{"no handler", false, QString()}, {"handler says nothing", true, QString()},
+  const Case cases[] = {{"no handler", false, QString()},
+                        {"handler says nothing", true, QString()},
                         {"handler's own text", true, QStringLiteral("Try again later.")}};
   for (const Case& c : cases) {
     for (int segment = 0; segment < 4; ++segment) {
@@ -138,13 +140,15 @@ TEST_F(EditingButtonTest, ADatabaseFailureIsReportedOnceThroughErrorOrTheBuiltIn
       VURov::EditingButton* b = MakeButton({true, true, true, true});
       connection->fail = [] { throw fw::DatabaseException(QStringLiteral("disk I/O error")); };
       QStringList asked;
-      if (c.handler) b->Error = [&](const QString& action) {
-        asked << action;
-        return c.handlerText;
-      };
+      if (c.handler)
+        b->Error = [&](const QString& action) {
+          asked << action;
+          return c.handlerText;
+        };
       b->PressSegment(segment);
       const bool shown = !c.handler || !c.handlerText.isEmpty();
-      EXPECT_EQ(services->Messages(), shown ? QStringList{c.handler ? c.handlerText : builtIn[segment]} : QStringList());
+      EXPECT_EQ(services->Messages(),
+                shown ? QStringList{c.handler ? c.handlerText : builtIn[segment]} : QStringList());
       EXPECT_EQ(services->BeepCount(), shown ? 1 : 0);
       EXPECT_EQ(asked, c.handler ? QStringList{actions[segment]} : QStringList());
       EXPECT_EQ(pressed, 1);

@@ -120,9 +120,9 @@ TEST_F(EditingCycleTest, LeavingAChangedRowAsksCancelKeepsTheEditContinueDropsIt
   const int beeps = services->BeepCount();
   f.Select(otherRow);
   ASSERT_EQ(services->MessageDialogs().size(), 1u);
-  ExpectDialog(services->MessageDialogs()[0], {QStringLiteral("Unsaved Changes"), QStringLiteral("You have unsaved changes."),
-                                                 QStringLiteral("If you continue, your changes will not be saved."),
-                                                 QStringLiteral("Continue")});
+  ExpectDialog(services->MessageDialogs()[0],
+               {QStringLiteral("Unsaved Changes"), QStringLiteral("You have unsaved changes."),
+                QStringLiteral("If you continue, your changes will not be saved."), QStringLiteral("Continue")});
   EXPECT_EQ(services->BeepCount(), beeps + 1);
   // Cancel: the selection is back on the edited row and every typed value survives.
   EXPECT_EQ(f.list->SelectedRowIndex(), editedRow);
@@ -253,7 +253,8 @@ TEST_F(EditingCycleTest, MissingMandatoryValueBeepsOnceNamesTheFirstAndWritesNot
   };
   const Case cases[] = {
       {"both missing", QString(), QString(), false, QStringLiteral("To continue cmbMeasureType must have a value.")},
-      {"second missing", QStringLiteral("Laps"), QString(), false, QStringLiteral("To continue cmbActivity must have a value.")},
+      {"second missing", QStringLiteral("Laps"), QString(), false,
+       QStringLiteral("To continue cmbActivity must have a value.")},
       {"handler says nothing", QString(), QString(), true, QString()},
   };
   for (const Case& c : cases) {
@@ -290,9 +291,9 @@ TEST_F(EditingCycleTest, DeleteCancelChangesNothingDeleteDeleteRemovesRowFromTab
   services->QueueMessageDialogAnswer(DialogButton::Cancel);
   f.Click(QStringLiteral("Delete"));
   ASSERT_EQ(services->MessageDialogs().size(), 1u);
-  ExpectDialog(services->MessageDialogs()[0], {QStringLiteral("Delete Record"),
-                                                 QStringLiteral("Are you sure you want to delete this record?"),
-                                                 QStringLiteral("This action cannot be undone."), QStringLiteral("Delete")});
+  ExpectDialog(services->MessageDialogs()[0],
+               {QStringLiteral("Delete Record"), QStringLiteral("Are you sure you want to delete this record?"),
+                QStringLiteral("This action cannot be undone."), QStringLiteral("Delete")});
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(f.list->RowCount(), 2);
   EXPECT_EQ(f.comment->Text(), QStringLiteral("first"));

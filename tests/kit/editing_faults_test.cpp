@@ -150,7 +150,9 @@ TEST_F(EditingFaultTest, FailureAfterAnInsertLeavesExactlyOneStoredRowAndNoRowSh
       {"new key cannot be read", [](FailingDatabase& d) { d.failLastKey = true; }, {QStringLiteral("Error: no key")}},
       {"new key unknown (0)", [](FailingDatabase& d) { d.zeroLastKey = true; }, {}},
       {"row cannot be read back",
-       [](FailingDatabase& d) { d.failSelect = [](const QString& sql) { return sql.contains(QStringLiteral("WHERE")); }; },
+       [](FailingDatabase& d) {
+         d.failSelect = [](const QString& sql) { return sql.contains(QStringLiteral("WHERE")); };
+       },
        {QStringLiteral("Error: read failed")}},
   };
   for (const Case& c : cases) {
@@ -185,7 +187,9 @@ TEST_F(EditingFaultTest, FailureAfterAnUpdateKeepsTheStoredChangeAndEndsTheEdit)
   };
   const Case cases[] = {
       {"row cannot be read back",
-       [](Form& f) { f.database->failSelect = [](const QString& sql) { return sql.contains(QStringLiteral("WHERE")); }; },
+       [](Form& f) {
+         f.database->failSelect = [](const QString& sql) { return sql.contains(QStringLiteral("WHERE")); };
+       },
        false},
       {"list row cannot be rebuilt", [](Form& f) { f.list->SetColumnTagAt(2, QStringLiteral("nosuch")); }, true},
   };
@@ -346,7 +350,9 @@ TEST_F(EditingFaultTest, DeleteWithoutAListStillRunsWithoutAConnectionItIsReport
   };
   const Case cases[] = {
       {"no result list", [](Form& f) { f.Inspect().BoundListBoxControl() = nullptr; }, true, {}},
-      {"no connection", [](Form& f) { f.connection->Connection = nullptr; }, false,
+      {"no connection",
+       [](Form& f) { f.connection->Connection = nullptr; },
+       false,
        {QStringLiteral("Error: The selected row could not be removed. Table: Tracking")}},
   };
   for (const Case& c : cases) {

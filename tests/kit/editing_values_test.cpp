@@ -96,9 +96,9 @@ class EditingValuesTest : public kittest::KitTest {
             c.popup = AddDataControl<VURov::PopupMenu>(w, "popup", kinds, "Popup");
             c.popup->AddRows({QStringLiteral("Alpha"), QStringLiteral("Beta")});
           }
-          for (auto [name, column, group] : {std::tuple{"radioI", "RadioI", &c.radioI},
-                                             std::tuple{"radioT", "RadioT", &c.radioT},
-                                             std::tuple{"radioF", "RadioF", &c.radioF}}) {
+          for (auto [name, column, group] :
+               {std::tuple{"radioI", "RadioI", &c.radioI}, std::tuple{"radioT", "RadioT", &c.radioT},
+                std::tuple{"radioF", "RadioF", &c.radioF}}) {
             if (!wanted(name)) continue;
             *group = AddDataControl<VURov::RadioGroup>(w, name, kinds, column);
             (*group)->SetInitialValue(QStringLiteral("A\nB\nC"));
@@ -205,7 +205,8 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
   Exec(QStringLiteral("CREATE TABLE Numbers (ID INTEGER PRIMARY KEY, Txt TEXT, Whole INTEGER, Real REAL, Pct REAL)"));
   const char* const stored[] = {"5", "5.5", "0.125", "123456789012", "-7", "NULL", "'5.0'", "1.0 / 3"};
   for (const char* value : stored)
-    Exec(QStringLiteral("INSERT INTO Numbers (Txt, Whole, Real, Pct) VALUES (%1, %1, %1, %1)").arg(QString::fromUtf8(value)));
+    Exec(QStringLiteral("INSERT INTO Numbers (Txt, Whole, Real, Pct) VALUES (%1, %1, %1, %1)")
+             .arg(QString::fromUtf8(value)));
   VURov::TableConnection* connection = nullptr;
   VURov::NumberField* real = nullptr;
   BuildWindow(
@@ -213,7 +214,7 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
         connection = AddConnection(w, QStringLiteral("NumbersConnection"), QStringLiteral("Numbers"));
         for (const char* column : {"Txt", "Whole", "Real", "Pct"}) {
           auto* field = AddDataControl<VURov::NumberField>(w, QStringLiteral("num") + QString::fromUtf8(column),
-                                                            QStringLiteral("Numbers"), QString::fromUtf8(column));
+                                                           QStringLiteral("Numbers"), QString::fromUtf8(column));
           if (QByteArray(column) == "Pct") field->Type = VURov::NumberField::NumberTypes::Percent;
           if (QByteArray(column) == "Real") real = field;
         }
@@ -222,9 +223,9 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
         connection->Connection = OpenDatabase();
         connection->BindAllControls(&w);
       });
-  const QString everything =
-      QStringLiteral("SELECT group_concat(quote(Txt) || ' ' || quote(Whole) || ' ' || quote(Real) || ' ' || quote(Pct), '; ') "
-                     "FROM Numbers");
+  const QString everything = QStringLiteral(
+      "SELECT group_concat(quote(Txt) || ' ' || quote(Whole) || ' ' || quote(Real) || ' ' || quote(Pct), '; ') "
+      "FROM Numbers");
   const QString before = Query(everything);
   VURov::TableConnectionProbe inspect(*connection);
   for (qint64 id = 1; id <= qint64(std::size(stored)); ++id) {
@@ -290,7 +291,8 @@ TEST_F(EditingValuesTest, AColumnThatCannotBeWrittenIsReportedAndTheSaveGoesOn) 
   c.txt->SetText(QStringLiteral("new"));
   const int beeps = services->BeepCount();
   c.connection->EditRow();
-  EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("Error: The column could not be set. Column: nosuchcolumn")});
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("Error: The column could not be set. Column: nosuchcolumn")});
   EXPECT_EQ(services->BeepCount(), beeps + 1);
   EXPECT_EQ(Stored(id, QStringLiteral("Txt")), QStringLiteral("'new'"));
   EXPECT_FALSE(c.Inspect().EditingRow());
@@ -327,12 +329,13 @@ TEST_F(EditingValuesTest, ChangeDetectionByControlClass) {
       {"number 7 over 5", "num", "Num", "5", [](Controls& c) { c.num->SetText(QStringLiteral("7")); }, true},
       {"number 5 over 5", "num", "Num", "5", [](Controls& c) { c.num->SetText(QStringLiteral("5")); }, false},
       {"percent 12.5 over 0.125", "pct", "Pct", "0.125", none, false},
-      {"percent 12.6 over 0.125", "pct", "Pct", "0.125", [](Controls& c) { c.pct->SetText(QStringLiteral("12.6")); }, true},
+      {"percent 12.6 over 0.125", "pct", "Pct", "0.125", [](Controls& c) { c.pct->SetText(QStringLiteral("12.6")); },
+       true},
       {"percent shown to 15 digits", "pct", "Pct", "1.0 / 3", none, false},
       {"check box unchecked over NULL", "chk", "Chk", "NULL", none, false},
       {"check box checked over NULL", "chk", "Chk", "NULL", [](Controls& c) { c.chk->SetValue(true); }, true},
-      {"no picture over a picture", "img", "Img", pngLiteral,
-       [](Controls& c) { c.img->CurrentImage = nullptr; }, false},
+      {"no picture over a picture", "img", "Img", pngLiteral, [](Controls& c) { c.img->CurrentImage = nullptr; },
+       false},
       {"picture over NULL", "img", "Img", "NULL",
        [](Controls& c) { c.img->CurrentImage = SolidPicture(3, 2, fw::Color(1, 2, 3)); }, true},
       {"picture as stored", "img", "Img", pngLiteral, none, false},
@@ -348,7 +351,8 @@ TEST_F(EditingValuesTest, ChangeDetectionByControlClass) {
       {"radio text cleared", "radioT", "RadioT", "'B'", [](Controls& c) { c.radioT->SetSelectedIndex(-1); }, true},
       {"radio index as stored", "radioI", "RadioI", "1", none, false},
       {"radio index changed", "radioI", "RadioI", "1", [](Controls& c) { c.radioI->SetSelectedIndex(2); }, true},
-      {"radio over a floating column", "radioF", "RadioF", "1.5", [](Controls& c) { c.radioF->SetSelectedIndex(2); }, false},
+      {"radio over a floating column", "radioF", "RadioF", "1.5", [](Controls& c) { c.radioF->SetSelectedIndex(2); },
+       false},
       {"pop-up as stored", "popup", "Popup", "'Beta'", none, false},
       {"pop-up changed", "popup", "Popup", "'Beta'", [](Controls& c) { c.popup->SetSelectedRowIndex(0); }, true},
       {"slider changed", "slide", "Slide", "10", [](Controls& c) { c.slide->SetValue(11); }, true},
@@ -386,9 +390,12 @@ TEST(EditingPictures, PicturesAreIdenticalWithinFiftyPerComponent) {
     bool identical;
   };
   const Case cases[] = {
-      {"equal", 3, 3, 0, 0, true},         {"red 50 apart", 3, 3, 0, 50, true},
-      {"red 51 apart", 3, 3, 0, 51, false}, {"blue 51 apart", 3, 3, 2, -51, false},
-      {"alpha 51 apart", 3, 3, 3, 51, false}, {"one pixel wider", 4, 3, 0, 0, false},
+      {"equal", 3, 3, 0, 0, true},
+      {"red 50 apart", 3, 3, 0, 50, true},
+      {"red 51 apart", 3, 3, 0, 51, false},
+      {"blue 51 apart", 3, 3, 2, -51, false},
+      {"alpha 51 apart", 3, 3, 3, 51, false},
+      {"one pixel wider", 4, 3, 0, 0, false},
       {"one pixel lower", 3, 4, 0, 0, false},
   };
   VURov::TableConnection connection;

@@ -86,7 +86,8 @@ TEST_P(EditCaptionTest, GoesToTheEditControlBeforeTheEditingButton) {
   }
   VURov::EditingButton editing;
   editing.DeleteRow = editing.NewRow = editing.UndoRowChanges = editing.EditRow = true;
-  for (const char* caption : {"Delete", "New", "Undo", "Edit"}) editing.AddSegment(new fw::Segment(QString::fromUtf8(caption)));
+  for (const char* caption : {"Delete", "New", "Undo", "Edit"})
+    editing.AddSegment(new fw::Segment(QString::fromUtf8(caption)));
   if (c.editingButton) inspect.EditingButton() = &editing;
 
   inspect.SetEditButtonCaption(QStringLiteral("Done"));
@@ -103,12 +104,13 @@ TEST_P(EditCaptionTest, GoesToTheEditControlBeforeTheEditingButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EditCaptionTest,
-    ::testing::Values(CaptionCase{"PlainButtonBeforeEditingButton", CaptionCase::PlainButton, true, "Done", "Edit"},
-                      CaptionCase{"EditToolbarButtonBeforeEditingButton", CaptionCase::EditToolbar, true, "Done", "Edit"},
-                      CaptionCase{"OtherControlFallsToEditingButton", CaptionCase::OtherControl, true, "-", "Done"},
-                      CaptionCase{"OtherToolbarButtonKeepsItsCaption", CaptionCase::OtherToolbar, true, "Delete", "Done"},
-                      CaptionCase{"EditingButtonAlone", CaptionCase::None, true, "-", "Done"},
-                      CaptionCase{"NothingBound", CaptionCase::None, false, "-", "Edit"}),
+    ::testing::Values(
+        CaptionCase{"PlainButtonBeforeEditingButton", CaptionCase::PlainButton, true, "Done", "Edit"},
+        CaptionCase{"EditToolbarButtonBeforeEditingButton", CaptionCase::EditToolbar, true, "Done", "Edit"},
+        CaptionCase{"OtherControlFallsToEditingButton", CaptionCase::OtherControl, true, "-", "Done"},
+        CaptionCase{"OtherToolbarButtonKeepsItsCaption", CaptionCase::OtherToolbar, true, "Delete", "Done"},
+        CaptionCase{"EditingButtonAlone", CaptionCase::None, true, "-", "Done"},
+        CaptionCase{"NothingBound", CaptionCase::None, false, "-", "Edit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, EditIconGoesOnlyToAToolbarEditControl) {
@@ -130,8 +132,9 @@ TEST_F(ActionsTest, TextControlsSwitchReadOnlyAndOthersSwitchEnabled) {
   VURov::NumberField number;
   VURov::TextArea area;
   VURov::ComboBox combo;
-  for (fw::DesktopUIControl* c : {static_cast<fw::DesktopUIControl*>(&number), static_cast<fw::DesktopUIControl*>(&area),
-                                  static_cast<fw::DesktopUIControl*>(&combo)})
+  for (fw::DesktopUIControl* c :
+       {static_cast<fw::DesktopUIControl*>(&number), static_cast<fw::DesktopUIControl*>(&area),
+        static_cast<fw::DesktopUIControl*>(&combo)})
     c->SetEnabled(false);
 
   inspect.SetEntryControlState(&number, false);

@@ -45,8 +45,10 @@ TEST_P(BindingRuleTest, ControlBindsAndRegistersByItsTable) {
       connections.push_back(AddConnection(w, QStringLiteral("c%1").arg(i), c.connectionTables[i]));
     control = AddDataControl<VURov::TextField>(w, QStringLiteral("txtComment"), c.controlTable, c.controlColumn);
   });
-  if (!connections.empty()) connections.front()->BindAllControls(w);
-  else VURov::BindControl(control, {});
+  if (!connections.empty())
+    connections.front()->BindAllControls(w);
+  else
+    VURov::BindControl(control, {});
 
   for (int i = 0; i < static_cast<int>(connections.size()); ++i) {
     const QStringList expected = i == c.boundTo ? QStringList{c.columnAfter.toLower()} : QStringList{};
@@ -62,11 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BindingCase{"EmptyColumnTakesTheName", {"Tracking"}, "Tracking", "", 0, "Tracking", "txtComment"},
         BindingCase{"EmptyTableTakesTheFirstConnection", {"Notes", "Tracking"}, "", "Comment", 0, "Notes", "Comment"},
-        BindingCase{"SchemaPrefixIsDropped", {"Notes", "Tracking"}, "main.Tracking", "Comment", 1, "Tracking", "Comment"},
+        BindingCase{
+            "SchemaPrefixIsDropped", {"Notes", "Tracking"}, "main.Tracking", "Comment", 1, "Tracking", "Comment"},
         BindingCase{"PrefixAloneNamesNoTable", {"Tracking"}, "main.", "Comment", -1, "", "Comment"},
-        BindingCase{"PrefixedConnectionTableMatchesNoBareName", {"main.Tracking"}, "main.Tracking", "Comment", -1, "Tracking", "Comment"},
+        BindingCase{"PrefixedConnectionTableMatchesNoBareName",
+                    {"main.Tracking"},
+                    "main.Tracking",
+                    "Comment",
+                    -1,
+                    "Tracking",
+                    "Comment"},
         BindingCase{"CaseIsIgnored", {"Tracking"}, "TRACKING", "Comment", 0, "TRACKING", "Comment"},
-        BindingCase{"FirstOfTwoMatchingConnectionsWins", {"Tracking", "tracking"}, "Tracking", "Comment", 0, "Tracking", "Comment"},
+        BindingCase{"FirstOfTwoMatchingConnectionsWins",
+                    {"Tracking", "tracking"},
+                    "Tracking",
+                    "Comment",
+                    0,
+                    "Tracking",
+                    "Comment"},
         BindingCase{"NoMatchingConnection", {"Notes"}, "Tracking", "Comment", -1, "Tracking", "Comment"},
         BindingCase{"NoConnectionAtAll", {}, "", "Comment", -1, "", "Comment"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -78,7 +93,8 @@ TEST_F(BindingTest, UnboundControlIsReportedOnStandardErrorOnceAndStaysUnregiste
   VURov::ComboBox* combo = nullptr;
   TestWindow* w = BuildWindow([&](TestWindow& w) {
     connection = AddConnection(w, QStringLiteral("c"), QStringLiteral("Notes"));
-    combo = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
+    combo = AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbActivity"), QStringLiteral("Tracking"),
+                                            QStringLiteral("Activity"));
   });
   ::testing::internal::CaptureStderr();
   connection->BindAllControls(w);
@@ -139,11 +155,16 @@ TEST_F(BindingTest, FocusTargetIsTheFirstTextControlWithTheLowestTabIndex) {
   TableConnection* connection = nullptr;
   TestWindow* w = BuildWindow([&](TestWindow& w) {
     connection = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking"));
-    AddDataControl<VURov::DateTimePicker>(w, QStringLiteral("dtpDate"), QStringLiteral("Tracking"), QStringLiteral("DateTime"), 2);
-    AddDataControl<VURov::TextField>(w, QStringLiteral("txtA"), QStringLiteral("Tracking"), QStringLiteral("Activity"), 12);
-    AddDataControl<VURov::NumberField>(w, QStringLiteral("numAmount"), QStringLiteral("Tracking"), QStringLiteral("Amount"), 7);
-    AddDataControl<VURov::TextArea>(w, QStringLiteral("txtComments"), QStringLiteral("Tracking"), QStringLiteral("Comment"), 7);
-    AddDataControl<VURov::TextField>(w, QStringLiteral("txtFar"), QStringLiteral("Tracking"), QStringLiteral("Intensity"), 100000);
+    AddDataControl<VURov::DateTimePicker>(w, QStringLiteral("dtpDate"), QStringLiteral("Tracking"),
+                                          QStringLiteral("DateTime"), 2);
+    AddDataControl<VURov::TextField>(w, QStringLiteral("txtA"), QStringLiteral("Tracking"), QStringLiteral("Activity"),
+                                     12);
+    AddDataControl<VURov::NumberField>(w, QStringLiteral("numAmount"), QStringLiteral("Tracking"),
+                                       QStringLiteral("Amount"), 7);
+    AddDataControl<VURov::TextArea>(w, QStringLiteral("txtComments"), QStringLiteral("Tracking"),
+                                    QStringLiteral("Comment"), 7);
+    AddDataControl<VURov::TextField>(w, QStringLiteral("txtFar"), QStringLiteral("Tracking"),
+                                     QStringLiteral("Intensity"), 100000);
   });
   connection->BindAllControls(w);
   auto inspect = Inspect(*connection);
@@ -190,8 +211,9 @@ TEST_F(BindingTest, BindToolbarTakesTheButtonsItHoldsByClass) {
   auto* secondDelete = new VURov::DeleteToolbarButton();
   auto* edit = new VURov::EditToolbarButton();
   auto* plain = new fw::DesktopToolbarButton(QStringLiteral("Other"));
-  for (fw::DesktopToolbarItem* item : {static_cast<fw::DesktopToolbarItem*>(firstDelete), static_cast<fw::DesktopToolbarItem*>(secondDelete),
-                                       static_cast<fw::DesktopToolbarItem*>(edit), static_cast<fw::DesktopToolbarItem*>(plain)})
+  for (fw::DesktopToolbarItem* item :
+       {static_cast<fw::DesktopToolbarItem*>(firstDelete), static_cast<fw::DesktopToolbarItem*>(secondDelete),
+        static_cast<fw::DesktopToolbarItem*>(edit), static_cast<fw::DesktopToolbarItem*>(plain)})
     toolbar.AddButton(item);
   connection.BindToolbar(&toolbar);
   auto inspect = Inspect(connection);

@@ -56,24 +56,35 @@ TEST_F(ConnectionLifecycleTest, OpeningPassBindsEveryControlOnceAfterTheWindowsO
           w.log << (connection->Connection ? QStringLiteral("connection Opening with database")
                                            : QStringLiteral("connection Opening without database"));
         };
-        AddDataControl<VURov::CheckBox>(w, QStringLiteral("chkDone"), QStringLiteral("Tracking"), QStringLiteral("Intensity"));
-        AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbMeasureType"), QStringLiteral("Tracking"), QStringLiteral("MeasureType"));
+        AddDataControl<VURov::CheckBox>(w, QStringLiteral("chkDone"), QStringLiteral("Tracking"),
+                                        QStringLiteral("Intensity"));
+        AddDataControl<VURov::ComboBox>(w, QStringLiteral("cmbMeasureType"), QStringLiteral("Tracking"),
+                                        QStringLiteral("MeasureType"));
         AddDataControl<VURov::DateTimePicker>(w, QStringLiteral("DateTime"), QStringLiteral("Tracking"));
-        AddDataControl<VURov::ImageViewer>(w, QStringLiteral("imgPicture"), QStringLiteral("Tracking"), QStringLiteral("Comment"));
-        AddDataControl<VURov::Label>(w, QStringLiteral("lblActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
-        AddDataControl<VURov::NumberField>(w, QStringLiteral("numAmount"), QStringLiteral("Tracking"), QStringLiteral("Amount"), 10);
-        AddDataControl<VURov::PopupMenu>(w, QStringLiteral("popActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"));
-        AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgIntensity"), QStringLiteral("Tracking"), QStringLiteral("Intensity"));
-        AddDataControl<VURov::Slider>(w, QStringLiteral("sldAmount"), QStringLiteral("Tracking"), QStringLiteral("Amount"));
-        AddDataControl<VURov::TextArea>(w, QStringLiteral("txtComments"), QStringLiteral("Tracking"), QStringLiteral("Comment"), 16);
-        AddDataControl<VURov::TextField>(w, QStringLiteral("txtActivity"), QStringLiteral("Tracking"), QStringLiteral("Activity"), 12);
+        AddDataControl<VURov::ImageViewer>(w, QStringLiteral("imgPicture"), QStringLiteral("Tracking"),
+                                           QStringLiteral("Comment"));
+        AddDataControl<VURov::Label>(w, QStringLiteral("lblActivity"), QStringLiteral("Tracking"),
+                                     QStringLiteral("Activity"));
+        AddDataControl<VURov::NumberField>(w, QStringLiteral("numAmount"), QStringLiteral("Tracking"),
+                                           QStringLiteral("Amount"), 10);
+        AddDataControl<VURov::PopupMenu>(w, QStringLiteral("popActivity"), QStringLiteral("Tracking"),
+                                         QStringLiteral("Activity"));
+        AddDataControl<VURov::RadioGroup>(w, QStringLiteral("rgIntensity"), QStringLiteral("Tracking"),
+                                          QStringLiteral("Intensity"));
+        AddDataControl<VURov::Slider>(w, QStringLiteral("sldAmount"), QStringLiteral("Tracking"),
+                                      QStringLiteral("Amount"));
+        AddDataControl<VURov::TextArea>(w, QStringLiteral("txtComments"), QStringLiteral("Tracking"),
+                                        QStringLiteral("Comment"), 16);
+        AddDataControl<VURov::TextField>(w, QStringLiteral("txtActivity"), QStringLiteral("Tracking"),
+                                         QStringLiteral("Activity"), 12);
         search = w.AddControl<RecordingSearchField>(QStringLiteral("SearchTracking"));
         search->log = &w.log;
         search->ShowAllRowsByDefault = true;
         list = w.AddControl<VURov::QueryRowsListBox>(QStringLiteral("SearchResults"));
         editing = w.AddControl<VURov::EditingButton>(QStringLiteral("EditingButton1"));
         editing->DeleteRow = editing->NewRow = editing->UndoRowChanges = editing->EditRow = true;
-        for (const char* caption : {"Delete", "New", "Undo", "Edit"}) editing->AddSegment(new fw::Segment(QString::fromUtf8(caption)));
+        for (const char* caption : {"Delete", "New", "Undo", "Edit"})
+          editing->AddSegment(new fw::Segment(QString::fromUtf8(caption)));
         toolbar = w.AddControl<VURov::Toolbar>(QStringLiteral("Toolbar1"));
         toolbar->AddButton(back = new VURov::BackToolbarButton());
       },
@@ -91,9 +102,8 @@ TEST_F(ConnectionLifecycleTest, OpeningPassBindsEveryControlOnceAfterTheWindowsO
                                  QStringLiteral("connection Opening with database")}));
   // The second pass registers nothing twice.
   EXPECT_EQ(RegisteredColumns(*connection), registeredAtOpening);
-  EXPECT_EQ(registeredAtOpening,
-            (QStringList{"intensity", "measuretype", "datetime", "comment", "activity", "amount", "activity", "intensity",
-                         "amount", "comment", "activity"}));
+  EXPECT_EQ(registeredAtOpening, (QStringList{"intensity", "measuretype", "datetime", "comment", "activity", "amount",
+                                              "activity", "intensity", "amount", "comment", "activity"}));
   auto inspect = Inspect(*connection);
   EXPECT_EQ(inspect.SearchField().data(), search);
   EXPECT_EQ(connection->BoundQueryRowsListBox(), list);
@@ -161,8 +171,9 @@ TEST_P(OpeningPassWaitTest, OpeningPassWaitsForAWindowStillOpening) {
                                  QStringLiteral("connection Opening")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, OpeningPassWaitTest, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "DesignedVisible" : "DesignedHidden"); });
+INSTANTIATE_TEST_SUITE_P(Windows, OpeningPassWaitTest, ::testing::Values(true, false), [](const auto& info) {
+  return std::string(info.param ? "DesignedVisible" : "DesignedHidden");
+});
 
 // A control that holds placed objects of its own.
 class TestContainer : public fw::DesktopUIControl, public fw::DesktopContainer {
@@ -191,7 +202,8 @@ TEST_F(ConnectionLifecycleTest, OwnerWindowIsFoundOnTheWindowAndInsideItsContain
     inner->held << nested;
     direct = AddConnection(w, QStringLiteral("c"), QStringLiteral("Tracking"));
   });
-  TestWindow* other = BuildWindow([](TestWindow& w) { AddConnection(w, QStringLiteral("c2"), QStringLiteral("Tracking")); });
+  TestWindow* other =
+      BuildWindow([](TestWindow& w) { AddConnection(w, QStringLiteral("c2"), QStringLiteral("Tracking")); });
   EXPECT_EQ(Inspect(*direct).ParentWindow(), holder);
   EXPECT_EQ(Inspect(*nested).ParentWindow(), holder);  // the empty container before it does not stop the search
   EXPECT_EQ(Inspect(*nested).ParentWindow(outer), holder);
@@ -286,13 +298,13 @@ TEST_P(ErrorReportTest, BeepsAndShowsAsTheHandlerSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ErrorReportTest,
-    ::testing::Values(
-        ErrorReportCase{"NoHandler", 5, ErrorReportCase::None, 1, {"Built-in text"}, 0},
-        ErrorReportCase{"HandlerReturnsEmpty", 5, ErrorReportCase::ReturnsEmpty, 0, {}, 1},
-        ErrorReportCase{"HandlerReturnsText", 0, ErrorReportCase::ReturnsText, 1, {"Window text"}, 1},
-        ErrorReportCase{"MandatoryNoHandler", 2, ErrorReportCase::None, 1, {"Built-in text"}, 0},
-        ErrorReportCase{"MandatoryHandlerReturnsEmpty", 2, ErrorReportCase::ReturnsEmpty, 1, {}, 1},
-        ErrorReportCase{"MandatoryHandlerReturnsText", 2, ErrorReportCase::ReturnsText, 1, {"Window text"}, 1}),
+    ::testing::Values(ErrorReportCase{"NoHandler", 5, ErrorReportCase::None, 1, {"Built-in text"}, 0},
+                      ErrorReportCase{"HandlerReturnsEmpty", 5, ErrorReportCase::ReturnsEmpty, 0, {}, 1},
+                      ErrorReportCase{"HandlerReturnsText", 0, ErrorReportCase::ReturnsText, 1, {"Window text"}, 1},
+                      ErrorReportCase{"MandatoryNoHandler", 2, ErrorReportCase::None, 1, {"Built-in text"}, 0},
+                      ErrorReportCase{"MandatoryHandlerReturnsEmpty", 2, ErrorReportCase::ReturnsEmpty, 1, {}, 1},
+                      ErrorReportCase{
+                          "MandatoryHandlerReturnsText", 2, ErrorReportCase::ReturnsText, 1, {"Window text"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- transactions and Close ---

@@ -47,12 +47,17 @@ TEST_F(ControlsTest, EveryDataControlButTheTextFieldStartsDisabled) {
   QList<fw::DesktopUIControl*> controls;
   VURov::ImageViewer* viewer = nullptr;
   BuildWindow([&](kittest::TestWindow& w) {
-    controls << w.AddControl<VURov::CheckBox>(QStringLiteral("chk")) << w.AddControl<VURov::ComboBox>(QStringLiteral("cmb"))
-             << w.AddControl<VURov::DateTimePicker>(QStringLiteral("dtp")) << w.AddControl<VURov::Label>(QStringLiteral("lbl"))
-             << w.AddControl<VURov::PopupMenu>(QStringLiteral("pop")) << w.AddControl<VURov::RadioGroup>(QStringLiteral("rg"))
-             << w.AddControl<VURov::Slider>(QStringLiteral("sld")) << w.AddControl<VURov::TextArea>(QStringLiteral("txa"))
+    controls << w.AddControl<VURov::CheckBox>(QStringLiteral("chk"))
+             << w.AddControl<VURov::ComboBox>(QStringLiteral("cmb"))
+             << w.AddControl<VURov::DateTimePicker>(QStringLiteral("dtp"))
+             << w.AddControl<VURov::Label>(QStringLiteral("lbl"))
+             << w.AddControl<VURov::PopupMenu>(QStringLiteral("pop"))
+             << w.AddControl<VURov::RadioGroup>(QStringLiteral("rg"))
+             << w.AddControl<VURov::Slider>(QStringLiteral("sld"))
+             << w.AddControl<VURov::TextArea>(QStringLiteral("txa"))
              << (viewer = w.AddControl<VURov::ImageViewer>(QStringLiteral("img")))
-             << w.AddControl<VURov::TextField>(QStringLiteral("txt")) << w.AddControl<VURov::NumberField>(QStringLiteral("num"));
+             << w.AddControl<VURov::TextField>(QStringLiteral("txt"))
+             << w.AddControl<VURov::NumberField>(QStringLiteral("num"));
     for (fw::DesktopUIControl* c : controls) c->SetEnabled(true);
   });
   for (fw::DesktopUIControl* c : controls) {
@@ -66,7 +71,7 @@ TEST_F(ControlsTest, EveryDataControlButTheTextFieldStartsDisabled) {
 // Each class changed by code: its own event first, then the connection's check.
 struct ChangeCase {
   const char* name;
-  std::function<fw::DesktopUIControl*(QStringList& log)> make;    // makes the control, attaching its event
+  std::function<fw::DesktopUIControl*(QStringList& log)> make;  // makes the control, attaching its event
   std::function<void(fw::DesktopUIControl*)> change;
   QStringList expected;
 };
@@ -100,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto* c) { static_cast<VURov::CheckBox*>(c)->SetValue(true); }, kEventThenCheck},
         ChangeCase{"ComboBoxTyped",
                    With<VURov::ComboBox>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
-                   [](auto* c) { static_cast<VURov::ComboBox*>(c)->SetText(QStringLiteral("Rowing")); }, kEventThenCheck},
+                   [](auto* c) { static_cast<VURov::ComboBox*>(c)->SetText(QStringLiteral("Rowing")); },
+                   kEventThenCheck},
         ChangeCase{"ComboBoxChosenReportsSelectionAndText",
                    With<VURov::ComboBox>([](auto& c, auto& log) {
                      c.AddRow(QStringLiteral("Rowing"));
@@ -109,32 +115,40 @@ INSTANTIATE_TEST_SUITE_P(
                    }),
                    [](auto* c) { static_cast<VURov::ComboBox*>(c)->SetSelectedRowIndex(0); },
                    {"selection", "check", "text", "check"}},
-        ChangeCase{"DateTimePicker",
-                   With<VURov::DateTimePicker>([](auto& c, auto& log) { c.DateChanged = [&log](const fw::DateTime&) { log << "event"; }; }),
-                   [](auto* c) { static_cast<VURov::DateTimePicker*>(c)->SetSelectedDate(fw::DateTime(2025, 3, 5, 14, 7, 9)); },
+        ChangeCase{"DateTimePicker", With<VURov::DateTimePicker>([](auto& c, auto& log) {
+                     c.DateChanged = [&log](const fw::DateTime&) { log << "event"; };
+                   }),
+                   [](auto* c) {
+                     static_cast<VURov::DateTimePicker*>(c)->SetSelectedDate(fw::DateTime(2025, 3, 5, 14, 7, 9));
+                   },
                    kEventThenCheck},
-        ChangeCase{"LabelUpdateText", With<VURov::Label>([](auto&, auto&) {}),
-                   [](auto* c) { static_cast<VURov::Label*>(c)->UpdateText(QStringLiteral("x")); }, {"check"}},
-        ChangeCase{"PopupMenu",
-                   With<VURov::PopupMenu>([](auto& c, auto& log) {
+        ChangeCase{"LabelUpdateText",
+                   With<VURov::Label>([](auto&, auto&) {}),
+                   [](auto* c) { static_cast<VURov::Label*>(c)->UpdateText(QStringLiteral("x")); },
+                   {"check"}},
+        ChangeCase{"PopupMenu", With<VURov::PopupMenu>([](auto& c, auto& log) {
                      c.AddRow(QStringLiteral("Rowing"));
                      c.SelectionChanged = [&log](fw::DesktopMenuItem*) { log << "event"; };
                    }),
                    [](auto* c) { static_cast<VURov::PopupMenu*>(c)->SetSelectedRowIndex(0); }, kEventThenCheck},
-        ChangeCase{"RadioGroup",
-                   With<VURov::RadioGroup>([](auto& c, auto& log) {
+        ChangeCase{"RadioGroup", With<VURov::RadioGroup>([](auto& c, auto& log) {
                      c.AddRow(QStringLiteral("Low"));
                      c.SelectionChanged = [&log](fw::DesktopRadioButton*) { log << "event"; };
                    }),
                    [](auto* c) { static_cast<VURov::RadioGroup*>(c)->SetSelectedIndex(0); }, kEventThenCheck},
-        ChangeCase{"Slider", With<VURov::Slider>([](auto& c, auto& log) { c.ValueChanged = [&log] { log << "event"; }; }),
+        ChangeCase{"Slider",
+                   With<VURov::Slider>([](auto& c, auto& log) { c.ValueChanged = [&log] { log << "event"; }; }),
                    [](auto* c) { static_cast<VURov::Slider*>(c)->SetValue(40); }, kEventThenCheck},
-        ChangeCase{"TextArea", With<VURov::TextArea>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
+        ChangeCase{"TextArea",
+                   With<VURov::TextArea>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
                    [](auto* c) { static_cast<VURov::TextArea*>(c)->SetText(QStringLiteral("x")); }, kEventThenCheck},
-        ChangeCase{"TextField", With<VURov::TextField>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
+        ChangeCase{"TextField",
+                   With<VURov::TextField>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
                    [](auto* c) { static_cast<VURov::TextField*>(c)->SetText(QStringLiteral("x")); }, kEventThenCheck},
-        ChangeCase{"NumberField", With<VURov::NumberField>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
-                   [](auto* c) { static_cast<VURov::NumberField*>(c)->SetText(QStringLiteral("5")); }, kEventThenCheck}),
+        ChangeCase{"NumberField",
+                   With<VURov::NumberField>([](auto& c, auto& log) { c.TextChanged = [&log] { log << "event"; }; }),
+                   [](auto* c) { static_cast<VURov::NumberField*>(c)->SetText(QStringLiteral("5")); },
+                   kEventThenCheck}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlsTest, FailingWindowHandlerStopsTheControlsOwnWork) {
@@ -184,34 +198,41 @@ std::function<fw::DesktopUIControl*()> Made(std::function<void(T&)> design = {})
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, HasValueTest,
-    ::testing::Values(
-        HasValueCase{"CheckBoxChecked", Made<VURov::CheckBox>(), Made<VURov::CheckBox>([](auto& c) { c.SetValue(true); })},
-        HasValueCase{"ComboBoxTypedTextThatIsNoItem", Made<VURov::ComboBox>([](auto& c) { c.AddRow(QStringLiteral("Rowing")); }),
-                     Made<VURov::ComboBox>([](auto& c) { c.SetText(QStringLiteral("Skating")); })},
-        HasValueCase{"PopupMenuSelected", Made<VURov::PopupMenu>([](auto& c) { c.AddRow(QStringLiteral("Rowing")); }),
-                     Made<VURov::PopupMenu>([](auto& c) {
-                       c.AddRow(QStringLiteral("Rowing"));
-                       c.SetSelectedRowIndex(0);
-                     })},
-        HasValueCase{"RadioGroupSelected", Made<VURov::RadioGroup>([](auto& c) { c.AddRow(QStringLiteral("Low")); }),
-                     Made<VURov::RadioGroup>([](auto& c) {
-                       c.AddRow(QStringLiteral("Low"));
-                       c.SetSelectedIndex(0);
-                     })},
-        HasValueCase{"ImageViewerShowing", Made<VURov::ImageViewer>(),
-                     Made<VURov::ImageViewer>([](auto& c) { c.SetImage(fw::Picture::Create(2, 2)); })},
-        HasValueCase{"LabelText", Made<VURov::Label>(), Made<VURov::Label>([](auto& c) { c.SetText(QStringLiteral("x")); })},
-        HasValueCase{"TextAreaText", Made<VURov::TextArea>(), Made<VURov::TextArea>([](auto& c) { c.SetText(QStringLiteral("x")); })},
-        HasValueCase{"TextFieldText", Made<VURov::TextField>(), Made<VURov::TextField>([](auto& c) { c.SetText(QStringLiteral(" ")); })},
-        HasValueCase{"NumberFieldText", Made<VURov::NumberField>(), Made<VURov::NumberField>([](auto& c) { c.SetText(QStringLiteral("0")); })},
-        HasValueCase{"SliderAboveItsMinimum", Made<VURov::Slider>([](auto& c) {
-                       c.SetMinimumValue(3);
-                       c.SetValue(3);
-                     }),
-                     Made<VURov::Slider>([](auto& c) {
-                       c.SetMinimumValue(3);
-                       c.SetValue(4);
-                     })}),
+    ::testing::Values(HasValueCase{"CheckBoxChecked", Made<VURov::CheckBox>(),
+                                   Made<VURov::CheckBox>([](auto& c) { c.SetValue(true); })},
+                      HasValueCase{"ComboBoxTypedTextThatIsNoItem",
+                                   Made<VURov::ComboBox>([](auto& c) { c.AddRow(QStringLiteral("Rowing")); }),
+                                   Made<VURov::ComboBox>([](auto& c) { c.SetText(QStringLiteral("Skating")); })},
+                      HasValueCase{"PopupMenuSelected",
+                                   Made<VURov::PopupMenu>([](auto& c) { c.AddRow(QStringLiteral("Rowing")); }),
+                                   Made<VURov::PopupMenu>([](auto& c) {
+                                     c.AddRow(QStringLiteral("Rowing"));
+                                     c.SetSelectedRowIndex(0);
+                                   })},
+                      HasValueCase{"RadioGroupSelected",
+                                   Made<VURov::RadioGroup>([](auto& c) { c.AddRow(QStringLiteral("Low")); }),
+                                   Made<VURov::RadioGroup>([](auto& c) {
+                                     c.AddRow(QStringLiteral("Low"));
+                                     c.SetSelectedIndex(0);
+                                   })},
+                      HasValueCase{"ImageViewerShowing", Made<VURov::ImageViewer>(),
+                                   Made<VURov::ImageViewer>([](auto& c) { c.SetImage(fw::Picture::Create(2, 2)); })},
+                      HasValueCase{"LabelText", Made<VURov::Label>(),
+                                   Made<VURov::Label>([](auto& c) { c.SetText(QStringLiteral("x")); })},
+                      HasValueCase{"TextAreaText", Made<VURov::TextArea>(),
+                                   Made<VURov::TextArea>([](auto& c) { c.SetText(QStringLiteral("x")); })},
+                      HasValueCase{"TextFieldText", Made<VURov::TextField>(),
+                                   Made<VURov::TextField>([](auto& c) { c.SetText(QStringLiteral(" ")); })},
+                      HasValueCase{"NumberFieldText", Made<VURov::NumberField>(),
+                                   Made<VURov::NumberField>([](auto& c) { c.SetText(QStringLiteral("0")); })},
+                      HasValueCase{"SliderAboveItsMinimum", Made<VURov::Slider>([](auto& c) {
+                                     c.SetMinimumValue(3);
+                                     c.SetValue(3);
+                                   }),
+                                   Made<VURov::Slider>([](auto& c) {
+                                     c.SetMinimumValue(3);
+                                     c.SetValue(4);
+                                   })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlsTest, DatePickerAlwaysHoldsAValue) {

@@ -46,14 +46,13 @@ TEST_P(NumberFormatTest, OpeningSetsTheFormatFromTheLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, NumberFormatTest,
-    ::testing::Values(
-        FormatCase{"en_US", Types::Plain, false, 0, "", "##############0;\\-##############0"},
-        FormatCase{"en_US", Types::Currency, true, 2, "",
-                   "\\$###,###,###,###,##0.00;\\-\\$###,###,###,###,##0.00"},
-        FormatCase{"de_DE", Types::Currency, true, 2, "",
-                   "\\\u20AC###.###.###.###.##0,00;\\-\\\u20AC###.###.###.###.##0,00"},
-        FormatCase{"de_DE", Types::Percent, false, 1, "", "##############0,0\\%;\\-##############0,0\\%"},
-        FormatCase{"en_US", Types::Custom, true, 2, "0.0 kg", "0.0 kg;\\-0.0 kg"}));
+    ::testing::Values(FormatCase{"en_US", Types::Plain, false, 0, "", "##############0;\\-##############0"},
+                      FormatCase{"en_US", Types::Currency, true, 2, "",
+                                 "\\$###,###,###,###,##0.00;\\-\\$###,###,###,###,##0.00"},
+                      FormatCase{"de_DE", Types::Currency, true, 2, "",
+                                 "\\\u20AC###.###.###.###.##0,00;\\-\\\u20AC###.###.###.###.##0,00"},
+                      FormatCase{"de_DE", Types::Percent, false, 1, "", "##############0,0\\%;\\-##############0,0\\%"},
+                      FormatCase{"en_US", Types::Custom, true, 2, "0.0 kg", "0.0 kg;\\-0.0 kg"}));
 
 // --- key filter, with real key presses ---
 
@@ -80,24 +79,24 @@ TEST_P(KeyFilterTest, KeyIsInsertedOrSwallowed) {
   EXPECT_EQ(field.Text(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyFilterTest,
-    ::testing::Values(KeyCase{"Digit", "en_US", 0, "12", 2, '5', "125"},
-                      KeyCase{"SeparatorWithoutDecimals", "en_US", 0, "12", 2, '.', "12"},
-                      KeyCase{"Letter", "en_US", 0, "12", 2, 'a', "12"},
-                      KeyCase{"MinusInside", "en_US", 0, "12", 1, '-', "12"},
-                      KeyCase{"MinusAtStart", "en_US", 0, "12", 0, '-', "-12"},
-                      KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "--12"},
-                      KeyCase{"Blank", "en_US", 0, "12", 2, ' ', "12"},
-                      KeyCase{"FirstSeparator", "en_US", 2, "12", 2, '.', "12."},
-                      KeyCase{"SecondSeparator", "en_US", 2, "12.3", 4, '.', "12.3"},
-                      KeyCase{"DigitBeyondTheDecimals", "en_US", 2, "12.34", 5, '5', "12.34"},
-                      KeyCase{"DigitRightAfterTheSeparator", "en_US", 2, "12.34", 3, '5', "12.534"},
-                      KeyCase{"DigitBeforeTheSeparator", "en_US", 2, "12.34", 0, '9', "912.34"},
-                      KeyCase{"LetterWithDecimals", "en_US", 2, "12", 2, 'x', "12"},
-                      KeyCase{"GermanSeparator", "de_DE", 2, "12", 2, ',', "12,"},
-                      KeyCase{"PointIsNoGermanSeparator", "de_DE", 2, "12", 2, '.', "12"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyFilterTest,
+                         ::testing::Values(KeyCase{"Digit", "en_US", 0, "12", 2, '5', "125"},
+                                           KeyCase{"SeparatorWithoutDecimals", "en_US", 0, "12", 2, '.', "12"},
+                                           KeyCase{"Letter", "en_US", 0, "12", 2, 'a', "12"},
+                                           KeyCase{"MinusInside", "en_US", 0, "12", 1, '-', "12"},
+                                           KeyCase{"MinusAtStart", "en_US", 0, "12", 0, '-', "-12"},
+                                           KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "--12"},
+                                           KeyCase{"Blank", "en_US", 0, "12", 2, ' ', "12"},
+                                           KeyCase{"FirstSeparator", "en_US", 2, "12", 2, '.', "12."},
+                                           KeyCase{"SecondSeparator", "en_US", 2, "12.3", 4, '.', "12.3"},
+                                           KeyCase{"DigitBeyondTheDecimals", "en_US", 2, "12.34", 5, '5', "12.34"},
+                                           KeyCase{"DigitRightAfterTheSeparator", "en_US", 2, "12.34", 3, '5',
+                                                   "12.534"},
+                                           KeyCase{"DigitBeforeTheSeparator", "en_US", 2, "12.34", 0, '9', "912.34"},
+                                           KeyCase{"LetterWithDecimals", "en_US", 2, "12", 2, 'x', "12"},
+                                           KeyCase{"GermanSeparator", "de_DE", 2, "12", 2, ',', "12,"},
+                                           KeyCase{"PointIsNoGermanSeparator", "de_DE", 2, "12", 2, '.', "12"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class NumberFieldTest : public kittest::KitTest {};
 
@@ -132,10 +131,10 @@ TEST_F(NumberFieldTest, NumberReadsTheLocalesDecimalSeparator) {
     double number;
   };
   NumberField field;
-  for (const Case& c : {Case{"en_US", "1,234.5", 1234.5}, Case{"de_DE", "1.234,5", 1234.5}, Case{"en_US", "$12.50", 12.5},
-                        Case{"de_DE", "12,50 \u20AC", 12.5}, Case{"en_US", "12,5", 125}, Case{"de_DE", "12.5", 125},
-                        Case{"en_US", "-3", -3}, Case{"en_US", "15%", 15}, Case{"en_US", "", 0}, Case{"de_DE", "abc", 0},
-                        Case{"de_DE", "0,125", 0.125}}) {
+  for (const Case& c : {Case{"en_US", "1,234.5", 1234.5}, Case{"de_DE", "1.234,5", 1234.5},
+                        Case{"en_US", "$12.50", 12.5}, Case{"de_DE", "12,50 \u20AC", 12.5}, Case{"en_US", "12,5", 125},
+                        Case{"de_DE", "12.5", 125}, Case{"en_US", "-3", -3}, Case{"en_US", "15%", 15},
+                        Case{"en_US", "", 0}, Case{"de_DE", "abc", 0}, Case{"de_DE", "0,125", 0.125}}) {
     fw::ScopedLocale locale{QString::fromUtf8(c.locale)};
     field.SetText(c.text);
     EXPECT_DOUBLE_EQ(field.Number(), c.number) << c.locale << " " << c.text.toStdString();
@@ -156,12 +155,13 @@ TEST_P(NumberLoadingTest, StoredNumbersLoadAsPositionalTextAndReadBackUnchanged)
   struct Case {
     const char* stored;  // the SQL literal stored in every column
     double number;
-    QString shown;       // with "." for the locale's separator
+    QString shown;  // with "." for the locale's separator
   };
   for (const Case& c : {Case{"5", 5, "5"}, Case{"5.5", 5.5, "5.5"}, Case{"0.125", 0.125, "0.125"},
                         Case{"123456789012", 123456789012.0, "123456789012"}, Case{"-7.25", -7.25, "-7.25"},
                         Case{"0.0000001", 1e-7, "0.0000001"}}) {
-    Exec(QStringLiteral("DELETE FROM Numbers; INSERT INTO Numbers VALUES (1, %1, %1, '%1')").arg(QString::fromUtf8(c.stored)));
+    Exec(QStringLiteral("DELETE FROM Numbers; INSERT INTO Numbers VALUES (1, %1, %1, '%1')")
+             .arg(QString::fromUtf8(c.stored)));
     fw::RowSetPtr row = connection.Connection->SelectSQL(QStringLiteral("SELECT * FROM Numbers"));
     for (const char* column : {"Whole", "Real", "Txt"}) {
       NumberField field;
@@ -182,10 +182,12 @@ TEST_P(NumberLoadingTest, PercentFieldShowsRoundedPercentPoints) {
   connection.Connection = OpenDatabase();
   NumberField field;
   field.Type = Types::Percent;
-  for (const auto& [stored, shown] : std::vector<std::pair<QString, QString>>{{"0.125", "12.5"}, {"0.07", "7"}, {"1.1", "110"}}) {
+  for (const auto& [stored, shown] :
+       std::vector<std::pair<QString, QString>>{{"0.125", "12.5"}, {"0.07", "7"}, {"1.1", "110"}}) {
     Exec(QStringLiteral("DELETE FROM Numbers; INSERT INTO Numbers VALUES (1, %1)").arg(stored));
-    Inspect(connection).SetControlValue(&field, QStringLiteral("Real"),
-                                        connection.Connection->SelectSQL(QStringLiteral("SELECT * FROM Numbers")));
+    Inspect(connection)
+        .SetControlValue(&field, QStringLiteral("Real"),
+                         connection.Connection->SelectSQL(QStringLiteral("SELECT * FROM Numbers")));
     EXPECT_EQ(field.Text(), QString(shown).replace(QLatin1Char('.'), separator)) << stored.toStdString();
   }
 }
@@ -193,10 +195,11 @@ TEST_P(NumberLoadingTest, PercentFieldShowsRoundedPercentPoints) {
 // Load, Edit, Done through the connection: the stored numbers come back exactly as they were.
 TEST_P(NumberLoadingTest, LoadEditDoneLeavesStoredNumbersUnchanged) {
   fw::ScopedLocale locale{QString::fromUtf8(GetParam())};
-  Exec(QStringLiteral("CREATE TABLE Numbers (ID INTEGER PRIMARY KEY, Whole INTEGER, Real REAL, Txt TEXT);"
-                      "INSERT INTO Numbers VALUES (1, 5, 5.5, '5.5');"
-                      "INSERT INTO Numbers VALUES (2, 123456789012, 0.125, '0.125');"
-                      "INSERT INTO Numbers VALUES (3, -7, 123456789012, '-7.25');"));
+  Exec(
+      QStringLiteral("CREATE TABLE Numbers (ID INTEGER PRIMARY KEY, Whole INTEGER, Real REAL, Txt TEXT);"
+                     "INSERT INTO Numbers VALUES (1, 5, 5.5, '5.5');"
+                     "INSERT INTO Numbers VALUES (2, 123456789012, 0.125, '0.125');"
+                     "INSERT INTO Numbers VALUES (3, -7, 123456789012, '-7.25');"));
   VURov::TableConnection* connection = nullptr;
   kittest::TestWindow* w = BuildWindow(
       [&](kittest::TestWindow& w) {
@@ -209,7 +212,8 @@ TEST_P(NumberLoadingTest, LoadEditDoneLeavesStoredNumbersUnchanged) {
         connection->Connection = OpenDatabase();
         connection->BindAllControls(&w);
       });
-  const QString stored = QStringLiteral("SELECT group_concat(quote(Whole) || ' ' || quote(Real) || ' ' || quote(Txt), '; ') FROM Numbers");
+  const QString stored =
+      QStringLiteral("SELECT group_concat(quote(Whole) || ' ' || quote(Real) || ' ' || quote(Txt), '; ') FROM Numbers");
   const QString before = Query(stored);
   auto inspect = Inspect(*connection);
   for (qint64 id : {1, 2, 3}) {
@@ -358,7 +362,8 @@ TEST_F(RangeCheckTest, NoCheckForADisabledFieldAClosingWindowOrFocusLostToAnothe
 
   // Another window takes the focus.
   Focus(first);
-  kittest::TestWindow* other = BuildWindow([](kittest::TestWindow& w) { w.AddControl<fw::DesktopButton>(QStringLiteral("b")); });
+  kittest::TestWindow* other =
+      BuildWindow([](kittest::TestWindow& w) { w.AddControl<fw::DesktopButton>(QStringLiteral("b")); });
   other->Show();
   other->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(other));

@@ -79,7 +79,8 @@ TEST_F(SchemaTest, CompositeKeyIsRefusedOnceForGoodAndNoRowQueryIsMade) {
   EXPECT_EQ(inspect.RowQuerySQL(), QString());
   EXPECT_EQ(inspect.SelectRowByKey(QStringLiteral("2025-01-01")), nullptr);
   EXPECT_EQ(database->queries, 1);
-  EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("Error: The primary key for Sets could not be determined.")});
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("Error: The primary key for Sets could not be determined.")});
 }
 
 TEST_F(SchemaTest, PrimaryKeyWithoutTableRaises) {
@@ -102,7 +103,8 @@ TEST_F(SchemaTest, ColumnTypesAreCachedOnceByNameWithoutRegardToCase) {
     const char* column;
     int type;
   };
-  for (const Case& c : {Case{"DATETIME", 18}, Case{"amount", 3}, Case{"ID", 3}, Case{"Comment", 18}, Case{"Reading", 0}, Case{"", 0}})
+  for (const Case& c :
+       {Case{"DATETIME", 18}, Case{"amount", 3}, Case{"ID", 3}, Case{"Comment", 18}, Case{"Reading", 0}, Case{"", 0}})
     EXPECT_EQ(connection.TableColumnType(QString::fromUtf8(c.column)), c.type) << c.column;
   EXPECT_EQ(database->queries, 1);
 
@@ -144,9 +146,10 @@ TEST_F(SchemaTest, RowQueryReadsTheRowByABoundKey) {
 }
 
 TEST_F(SchemaTest, StatementsByKeyQuoteTheNamesAsTheSearchDoes) {
-  Exec(QStringLiteral("CREATE TABLE \"Group\" (\"Order\" INTEGER PRIMARY KEY, Name TEXT);"
-                      "CREATE TABLE \"Daily Log\" (\"Entry Key\" INTEGER PRIMARY KEY, Name TEXT);"
-                      "INSERT INTO \"Group\" VALUES (4, 'g'); INSERT INTO \"Daily Log\" VALUES (4, 'd');"));
+  Exec(
+      QStringLiteral("CREATE TABLE \"Group\" (\"Order\" INTEGER PRIMARY KEY, Name TEXT);"
+                     "CREATE TABLE \"Daily Log\" (\"Entry Key\" INTEGER PRIMARY KEY, Name TEXT);"
+                     "INSERT INTO \"Group\" VALUES (4, 'g'); INSERT INTO \"Daily Log\" VALUES (4, 'd');"));
   const qint64 id = AddEntry(QStringLiteral("2025-03-05 14:07:09"), QStringLiteral("42"));
   ASSERT_EQ(id, 1);
   Exec(QStringLiteral("UPDATE Tracking SET ID = 4"));
@@ -154,10 +157,9 @@ TEST_F(SchemaTest, StatementsByKeyQuoteTheNamesAsTheSearchDoes) {
     const char* table;
     const char* names;  // the table and key as written into the statements
   };
-  for (const Case& c : {Case{"Tracking", "\"Tracking\" WHERE \"ID\""},
-                        Case{"main.Tracking", "\"main\".\"Tracking\" WHERE \"ID\""},
-                        Case{"Group", "\"Group\" WHERE \"Order\""},
-                        Case{"Daily Log", "\"Daily Log\" WHERE \"Entry Key\""}}) {
+  for (const Case& c :
+       {Case{"Tracking", "\"Tracking\" WHERE \"ID\""}, Case{"main.Tracking", "\"main\".\"Tracking\" WHERE \"ID\""},
+        Case{"Group", "\"Group\" WHERE \"Order\""}, Case{"Daily Log", "\"Daily Log\" WHERE \"Entry Key\""}}) {
     TableConnection connection;
     connection.Connection = OpenDatabase();
     connection.Table = QString::fromUtf8(c.table);
@@ -190,7 +192,8 @@ TEST_F(SchemaTest, IndexOfARowSetColumnIsMinusOneWhenAbsent) {
   EXPECT_EQ(VURov::IndexOf(*rows, QStringLiteral("Reading")), -1);
   rows->Close();
   EXPECT_EQ(VURov::IndexOf(*rows, QStringLiteral("Amount")), -1);
-  EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("Error: This column not be found in the database: Amount")});
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("Error: This column not be found in the database: Amount")});
 }
 
 }  // namespace

@@ -29,11 +29,13 @@ QString PictureText(const fw::PicturePtr& p) {
 
 // What a control shows, as text.
 QString Shown(fw::DesktopUIControl* control) {
-  if (auto* c = dynamic_cast<VURov::CheckBox*>(control)) return c->Value() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+  if (auto* c = dynamic_cast<VURov::CheckBox*>(control))
+    return c->Value() ? QStringLiteral("checked") : QStringLiteral("unchecked");
   if (auto* c = dynamic_cast<VURov::ComboBox*>(control)) return c->Text();
   if (auto* c = dynamic_cast<VURov::DateTimePicker*>(control))
     return c->SelectedDate().SQLDateTime() + (c->NotLoaded() ? QStringLiteral(" (not loaded)") : QString());
-  if (auto* c = dynamic_cast<VURov::ImageViewer*>(control)) return PictureText(c->Image()) + QStringLiteral(" of ") + PictureText(c->CurrentImage);
+  if (auto* c = dynamic_cast<VURov::ImageViewer*>(control))
+    return PictureText(c->Image()) + QStringLiteral(" of ") + PictureText(c->CurrentImage);
   if (auto* c = dynamic_cast<VURov::Label*>(control)) return c->Text();
   if (auto* c = dynamic_cast<VURov::PopupMenu*>(control)) return QString::number(c->SelectedRowIndex());
   if (auto* c = dynamic_cast<VURov::RadioGroup*>(control)) return QString::number(c->SelectedIndex());
@@ -106,55 +108,57 @@ const QString kNowText = QStringLiteral("2026-01-15 09:30:00");
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, ValuesTableTest,
-    ::testing::Values(
-        ValueCase{"CheckBox", Make<VURov::CheckBox>(), "Flag", "checked", "unchecked", "unchecked"},
-        ValueCase{"ComboBoxKeepsATextThatIsNoItem",
-                  Make<VURov::ComboBox>([](VURov::ComboBox& c) { c.AddRow(QStringLiteral("Running")); }), "Txt", "Walking", "", ""},
-        ValueCase{"DateTimePicker", Make<VURov::DateTimePicker>(), "Moment", "2025-03-05 14:07:09",
-                  kNowText + QStringLiteral(" (not loaded)"), kNowText},
-        ValueCase{"ImageViewerScalesIntoNineTenthsOfItsBox", Make<VURov::ImageViewer>(), "Pic", "180x90 of 40x20",
-                  "nil of nil", "nil of nil"},
-        ValueCase{"Label", Make<VURov::Label>(), "Txt", "Walking", "", ""},
-        ValueCase{"NumberField", Make<VURov::NumberField>(), "Whole", "7", "", "0"},
-        ValueCase{"PercentNumberField",
-                  Make<VURov::NumberField>([](VURov::NumberField& n) { n.Type = VURov::NumberField::NumberTypes::Percent; }),
-                  "Part", "12.5", "0", "0"},
-        ValueCase{"PopupMenu",
-                  Make<VURov::PopupMenu>([](VURov::PopupMenu& p) {
-                    p.AddRow(QStringLiteral("Running"));
-                    p.AddRow(QStringLiteral("Walking"));
-                  }),
-                  "Txt", "1", "-1", "-1"},
-        ValueCase{"RadioGroupOnTextColumnMatchesCaptionsIgnoringCase",
-                  Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
-                    for (const char* caption : {"Low", "Walking", "High"}) g.AddRow(QString::fromUtf8(caption));
-                  }),
-                  "Choice", "1", "-1", "-1"},
-        ValueCase{"RadioGroupOnIntegerColumn",
-                  Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
-                    for (const char* caption : {"Low", "Medium", "High"}) g.AddRow(QString::fromUtf8(caption));
-                    g.SetSelectedIndex(2);
-                  }),
-                  "Idx", "1", "0", "-1"},
-        ValueCase{"RadioGroupOnOtherColumnTypeKeepsItsSelection",
-                  Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
-                    for (const char* caption : {"Run", "Walk", "Swim"}) g.AddRow(QString::fromUtf8(caption));
-                    g.SetSelectedIndex(2);
-                  }),
-                  "Code", "2", "2", "-1"},
-        ValueCase{"Slider",
-                  Make<VURov::Slider>([](VURov::Slider& s) {
-                    s.SetMinimumValue(5);
-                    s.SetMaximumValue(100);
-                  }),
-                  "Whole", "7", "5", "5"},
-        ValueCase{"TextArea", Make<VURov::TextArea>(), "Txt", "Walking", "", ""},
-        ValueCase{"TextField", Make<VURov::TextField>(), "Txt", "Walking", "", ""}),
+    ::testing::Values(ValueCase{"CheckBox", Make<VURov::CheckBox>(), "Flag", "checked", "unchecked", "unchecked"},
+                      ValueCase{"ComboBoxKeepsATextThatIsNoItem",
+                                Make<VURov::ComboBox>([](VURov::ComboBox& c) { c.AddRow(QStringLiteral("Running")); }),
+                                "Txt", "Walking", "", ""},
+                      ValueCase{"DateTimePicker", Make<VURov::DateTimePicker>(), "Moment", "2025-03-05 14:07:09",
+                                kNowText + QStringLiteral(" (not loaded)"), kNowText},
+                      ValueCase{"ImageViewerScalesIntoNineTenthsOfItsBox", Make<VURov::ImageViewer>(), "Pic",
+                                "180x90 of 40x20", "nil of nil", "nil of nil"},
+                      ValueCase{"Label", Make<VURov::Label>(), "Txt", "Walking", "", ""},
+                      ValueCase{"NumberField", Make<VURov::NumberField>(), "Whole", "7", "", "0"},
+                      ValueCase{"PercentNumberField", Make<VURov::NumberField>([](VURov::NumberField& n) {
+                                  n.Type = VURov::NumberField::NumberTypes::Percent;
+                                }),
+                                "Part", "12.5", "0", "0"},
+                      ValueCase{"PopupMenu", Make<VURov::PopupMenu>([](VURov::PopupMenu& p) {
+                                  p.AddRow(QStringLiteral("Running"));
+                                  p.AddRow(QStringLiteral("Walking"));
+                                }),
+                                "Txt", "1", "-1", "-1"},
+                      ValueCase{"RadioGroupOnTextColumnMatchesCaptionsIgnoringCase",
+                                Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
+                                  for (const char* caption : {"Low", "Walking", "High"})
+                                    g.AddRow(QString::fromUtf8(caption));
+                                }),
+                                "Choice", "1", "-1", "-1"},
+                      ValueCase{"RadioGroupOnIntegerColumn", Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
+                                  for (const char* caption : {"Low", "Medium", "High"})
+                                    g.AddRow(QString::fromUtf8(caption));
+                                  g.SetSelectedIndex(2);
+                                }),
+                                "Idx", "1", "0", "-1"},
+                      ValueCase{"RadioGroupOnOtherColumnTypeKeepsItsSelection",
+                                Make<VURov::RadioGroup>([](VURov::RadioGroup& g) {
+                                  for (const char* caption : {"Run", "Walk", "Swim"})
+                                    g.AddRow(QString::fromUtf8(caption));
+                                  g.SetSelectedIndex(2);
+                                }),
+                                "Code", "2", "2", "-1"},
+                      ValueCase{"Slider", Make<VURov::Slider>([](VURov::Slider& s) {
+                                  s.SetMinimumValue(5);
+                                  s.SetMaximumValue(100);
+                                }),
+                                "Whole", "7", "5", "5"},
+                      ValueCase{"TextArea", Make<VURov::TextArea>(), "Txt", "Walking", "", ""},
+                      ValueCase{"TextField", Make<VURov::TextField>(), "Txt", "Walking", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ValuesTest, CheckBoxIsCheckedOnlyByOne) {
   VURov::CheckBox box;
-  for (const auto& [stored, checked] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {0, false}, {-1, false}}) {
+  for (const auto& [stored, checked] :
+       std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {0, false}, {-1, false}}) {
     connection.Connection->ExecuteSQL(QStringLiteral("UPDATE Samples SET Flag = ? WHERE ID = 1"), stored);
     inspect.SetControlValue(&box, QStringLiteral("Flag"), Row(1));
     EXPECT_EQ(box.Value(), checked) << stored;
@@ -168,13 +172,13 @@ TEST_F(ValuesTest, DatesInEverySqlFormAreShownAndOthersMarkThePickerNotLoaded) {
     bool notLoaded;
   };
   VURov::DateTimePicker picker;
-  for (const Case& c : {Case{"2025-03-05 14:07:09", "2025-03-05 14:07:09", false},
-                        Case{"2025-03-05T14:07:09", "2025-03-05 14:07:09", false},
-                        Case{"2025-03-05 14:07:09.250", "2025-03-05 14:07:09", false},
-                        Case{"2025-03-05", "2025-03-05 00:00:00", false},
-                        Case{"yesterday", kNowText, true},
-                        Case{"", kNowText, true}}) {
-    connection.Connection->ExecuteSQL(QStringLiteral("UPDATE Samples SET Moment = ? WHERE ID = 1"), QString::fromUtf8(c.stored));
+  for (const Case& c :
+       {Case{"2025-03-05 14:07:09", "2025-03-05 14:07:09", false},
+        Case{"2025-03-05T14:07:09", "2025-03-05 14:07:09", false},
+        Case{"2025-03-05 14:07:09.250", "2025-03-05 14:07:09", false}, Case{"2025-03-05", "2025-03-05 00:00:00", false},
+        Case{"yesterday", kNowText, true}, Case{"", kNowText, true}}) {
+    connection.Connection->ExecuteSQL(QStringLiteral("UPDATE Samples SET Moment = ? WHERE ID = 1"),
+                                      QString::fromUtf8(c.stored));
     inspect.SetControlValue(&picker, QStringLiteral("Moment"), Row(1));
     EXPECT_EQ(picker.SelectedDate().SQLDateTime(), c.shown) << c.stored;
     EXPECT_EQ(picker.NotLoaded(), c.notLoaded) << c.stored;
@@ -211,8 +215,9 @@ TEST_F(ValuesTest, ScaleImageToFitsByOneFactor) {
     int width, height, boxWidth, boxHeight;
     QString result;
   };
-  for (const Case& c : {Case{400, 300, 90, 45, "60x45"}, Case{40, 20, 180, 180, "180x90"}, Case{101, 55, 101, 55, "101x55"},
-                        Case{40, 20, 0, 90, "nil"}, Case{40, 20, 90, 0, "nil"}, Case{1000, 1, 10, 10, "nil"}}) {
+  for (const Case& c :
+       {Case{400, 300, 90, 45, "60x45"}, Case{40, 20, 180, 180, "180x90"}, Case{101, 55, 101, 55, "101x55"},
+        Case{40, 20, 0, 90, "nil"}, Case{40, 20, 90, 0, "nil"}, Case{1000, 1, 10, 10, "nil"}}) {
     auto picture = fw::Picture::Create(c.width, c.height);
     EXPECT_EQ(PictureText(inspect.ScaleImageTo(picture, c.boxWidth, c.boxHeight)), c.result)
         << c.width << "x" << c.height << " into " << c.boxWidth << "x" << c.boxHeight;
@@ -238,7 +243,8 @@ TEST_F(ValuesTest, UnreadableColumnIsReportedForThatControlAndOthersAreStillFill
   inspect.SetControlValue(&missing, QStringLiteral("Reading"), Row(1));
   inspect.SetControlValue(&present, QStringLiteral("Txt"), Row(1));
   ASSERT_EQ(services->Messages().size(), 1);
-  EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Error: The value of the control txtReading could not be set. Message: ")))
+  EXPECT_TRUE(services->Messages()[0].startsWith(
+      QStringLiteral("Error: The value of the control txtReading could not be set. Message: ")))
       << services->Messages()[0].toStdString();
   EXPECT_EQ(services->BeepCount(), 0);
   EXPECT_EQ(present.Text(), QStringLiteral("Walking"));

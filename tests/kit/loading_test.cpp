@@ -75,8 +75,8 @@ TEST_F(LoadingTest, LoadingEndsAnEditWithoutChangesAndRollsItBack) {
 TEST_F(LoadingTest, ClearingTheSelectionClearsAndDisablesEveryControl) {
   Opened w(file.Path());
   w->list->SetSelectedRowIndex(-1);
-  for (fw::DesktopUIControl* c : std::initializer_list<fw::DesktopUIControl*>{w->dateTime, w->amount, w->measureType,
-                                                                             w->activity, w->comment})
+  for (fw::DesktopUIControl* c :
+       std::initializer_list<fw::DesktopUIControl*>{w->dateTime, w->amount, w->measureType, w->activity, w->comment})
     EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
   EXPECT_EQ(w->comment->Text(), QString());
   EXPECT_EQ(w->measureType->Text(), QString());

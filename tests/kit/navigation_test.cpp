@@ -152,7 +152,8 @@ TEST_F(NavigationTest, TheNavigationButtonMovesByItsShownSegments) {
     auto* w = static_cast<fw::DesktopWindow*>(form.search->Window());
     auto* nav = w->AddControl<VURov::NavigationButton>(QStringLiteral("navRows"));
     nav->PreviousRow = nav->NextRow = nav->LastRow = true;  // no First
-    for (const char* caption : {"<", ">", ">|", "extra"}) nav->AddSegment(new fw::Segment(QString::fromLatin1(caption)));
+    for (const char* caption : {"<", ">", ">|", "extra"})
+      nav->AddSegment(new fw::Segment(QString::fromLatin1(caption)));
   });
   auto* nav = dynamic_cast<VURov::NavigationButton*>(f.window->ControlNamed(QStringLiteral("navRows")));
   ASSERT_NE(nav, nullptr);
@@ -168,7 +169,7 @@ TEST_F(NavigationTest, TheNavigationButtonMovesByItsShownSegments) {
   EXPECT_TRUE(nav->SegmentAt(0)->Enabled());
   EXPECT_FALSE(nav->SegmentAt(1)->Enabled());
   EXPECT_TRUE(nav->SegmentAt(3)->Enabled());  // not a shown action: left alone
-  nav->PressSegment(0);  // Previous
+  nav->PressSegment(0);                       // Previous
   EXPECT_EQ(f.amount->Text(), QStringLiteral("20"));
   nav->PressSegment(3);  // beyond the shown actions: only Pressed
   EXPECT_EQ(f.amount->Text(), QStringLiteral("20"));

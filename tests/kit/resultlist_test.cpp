@@ -25,10 +25,17 @@ TEST(ResultListColumns, BindDatabaseColumns) {
     QStringList names;
     QStringList tags;
   } cases[] = {
-      {"three names, three columns", 3, {}, {"DateTime", "Amount", "MeasureType"}, {"datetime", "amount", "measuretype"}},
+      {"three names, three columns",
+       3,
+       {},
+       {"DateTime", "Amount", "MeasureType"},
+       {"datetime", "amount", "measuretype"}},
       {"more names than columns grows the list", 2, {}, {"A", "B", "C", "D"}, {"a", "b", "c", "d"}},
       {"fewer names keep the other tags", 3, {"x", "y", "z"}, {"DateTime"}, {"datetime", "y", "z"}},
-      {"an empty name keeps the tag; blanks are trimmed", 3, {"x", "y", "z"}, {"", " Amount ", "Comment,Activity"},
+      {"an empty name keeps the tag; blanks are trimmed",
+       3,
+       {"x", "y", "z"},
+       {"", " Amount ", "Comment,Activity"},
        {"x", "amount", "comment,activity"}},
   };
   for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST_F(SearchFieldTest, TypingNarrowsToTheMonthAndClearingListsAllAgain) {
   const int march = file.Count(QStringLiteral("WHERE DateTime LIKE '2025-03%'"));
   ASSERT_GT(march, 5);
   EXPECT_EQ(w->list->RowCount(), march);
-  for (const QString& when : w.ColumnTexts(0)) EXPECT_TRUE(when.startsWith(QStringLiteral("2025-03"))) << when.toStdString();
+  for (const QString& when : w.ColumnTexts(0))
+    EXPECT_TRUE(when.startsWith(QStringLiteral("2025-03"))) << when.toStdString();
   // The list was filled before TextChanged reached the window, and the first row is shown.
   EXPECT_EQ(listedWhenTextChanged, march);
   EXPECT_EQ(w->dateTime->Text(), w->list->CellTextAt(0, 0));
@@ -73,7 +74,8 @@ TEST_F(SearchFieldTest, AFailingDatabaseIsReportedOncePerSearch) {
 
   w->field->SetText(QStringLiteral("2025-0"));
   ASSERT_EQ(services->Messages().size(), 1);
-  EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Database Error: "))) << services->LastMessage().toStdString();
+  EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Database Error: ")))
+      << services->LastMessage().toStdString();
   EXPECT_TRUE(services->Messages()[0].contains(QStringLiteral("Tracking")));
   EXPECT_EQ(services->BeepCount(), 1);
   EXPECT_EQ(w->list->RowCount(), 0);
@@ -90,9 +92,9 @@ TEST_F(SearchFieldTest, KeyFilter) {
     char key;
     bool refused;
   } cases[] = {
-      {"10..", '>', true},   {"10..5", '<', true},  {"1..", '<', true},   {"10.", '>', false},
-      {"abc", '<', false},   {">5.", '.', true},    {"<5.5", '.', true},  {">5", '.', false},
-      {"5.5", '.', false},   {"", '.', false},      {"..", 'x', false},
+      {"10..", '>', true}, {"10..5", '<', true}, {"1..", '<', true},  {"10.", '>', false},
+      {"abc", '<', false}, {">5.", '.', true},   {"<5.5", '.', true}, {">5", '.', false},
+      {"5.5", '.', false}, {"", '.', false},     {"..", 'x', false},
   };
   Opened w(file.Path());
   int keyDownRaised = 0;
@@ -221,12 +223,9 @@ TEST_F(SearchFieldTest, NumbersAreComparedOnNumericColumnsOnly) {
     const char* text;
     QStringList amounts;
   } cases[] = {
-      {"105", {"105"}},
-      {">133", {"134", "135"}},
-      {"<101", {"100"}},
-      {"110...112", {"110", "111", "112"}},
-      {"110...", {"110"}},
-      {"Entry 3", {"103", "130", "131", "132", "133", "134", "135"}},
+      {"105", {"105"}},    {">133", {"134", "135"}},
+      {"<101", {"100"}},   {"110...112", {"110", "111", "112"}},
+      {"110...", {"110"}}, {"Entry 3", {"103", "130", "131", "132", "133", "134", "135"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -53,8 +53,9 @@ class TrackingFile {
     QString sql = QStringLiteral("BEGIN;");
     for (int i = 0; i < count; ++i) {
       const QDate day = QDate(2025, 1, 20).addDays(i * 2);
-      sql += QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) "
-                            "VALUES ('%1 07:30:00', %2, '%3', '%4', 'High', 'Entry %5');")
+      sql += QStringLiteral(
+                 "INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) "
+                 "VALUES ('%1 07:30:00', %2, '%3', '%4', 'High', 'Entry %5');")
                  .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
                  .arg(100 + i)
                  .arg(i % 2 ? QStringLiteral("Steps") : QStringLiteral("Laps"))

@@ -11,7 +11,8 @@ using fw::DialogButton;
 
 class ServerWindowTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {};
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerWindowTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+INSTANTIATE_TEST_SUITE_P(Servers, ServerWindowTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL),
+                         DbKindPrinter());
 
 TEST_P(ServerWindowTest, TheFormEditsInsertsAndDeletesRows) {
   ScratchDatabase scratch(GetParam());
@@ -19,9 +20,10 @@ TEST_P(ServerWindowTest, TheFormEditsInsertsAndDeletesRows) {
   scratch.db->ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
                                         " Activity TEXT, Intensity TEXT, Comment TEXT)")
                              .arg(scratch.AutoKey()));
-  scratch.db->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment)"
-                                        " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
-                                        " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
+  scratch.db->ExecuteSQL(
+      QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment)"
+                     " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
+                     " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
   fw::DatabasePtr observer = scratch.OtherSession();
   auto stored = [&](const QString& sql) { return observer->SelectSQL(sql)->ColumnAt(0).StringValue(); };
 

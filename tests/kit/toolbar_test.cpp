@@ -137,8 +137,9 @@ TEST_F(ToolbarTest, FailuresShowTheButtonsTextOnceWithoutABeepAndBackClosesTheWi
   toolbar->PressButton(IndexOf(*toolbar, QStringLiteral("Undo")));
   toolbar->ButtonAt(IndexOf(*toolbar, QStringLiteral("Edit")))->SetEnabled(true);
   toolbar->PressButton(IndexOf(*toolbar, QStringLiteral("Edit")));
-  EXPECT_EQ(services->Messages(), (QStringList{QStringLiteral("An error occurred while attempting undo the changes you made."),
-                                               QStringLiteral("An error occurred while attempting to edit or save.")}));
+  EXPECT_EQ(services->Messages(),
+            (QStringList{QStringLiteral("An error occurred while attempting undo the changes you made."),
+                         QStringLiteral("An error occurred while attempting to edit or save.")}));
   EXPECT_EQ(services->BeepCount(), 0);
   EXPECT_EQ(pressed, 0);
 

@@ -1,12 +1,12 @@
 // The "Export To Excel" commands as a user meets them: the save dialog, then the workbook read back
 // by unzipping it and parsing its XML, and opened by an independent reader of the format.
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <csignal>
 
 #include "ReportsFixture.h"
 #include "bound_controls/ComboBox.h"
@@ -30,8 +30,10 @@ class ExcelExport : public ReportsTest {
   // Presses the button with the target chosen in the save dialog.
   void Export(const QString& target, bool filtered = false) {
     services().QueueSaveFileAnswer(target);
-    if (filtered) ClickControl(w().btnExportToExcelFilter());
-    else ClickControl(w().btnExportToExcel());
+    if (filtered)
+      ClickControl(w().btnExportToExcelFilter());
+    else
+      ClickControl(w().btnExportToExcel());
   }
   // The comments of the data rows, in sheet order.
   static QStringList Comments(const testsupport::Workbook& book) {
@@ -63,7 +65,8 @@ TEST_F(ExcelExport, TheWorkbookHoldsTheHeaderAndOneTextRowPerEntry) {
     EXPECT_DOUBLE_EQ(book.columnWidths.value(column), widths[column] + 0.7109375) << column;
 
   const QStringList thick{"thick", "thick", "thick", "thick"}, thin{"thin", "thin", "thin", "thin"};
-  const QStringList header{"Date/Time", "Amount", "Measurement Type", "Activity", "Intensity", "Comment", "", "Name: Ada Lovelace"};
+  const QStringList header{"Date/Time", "Amount", "Measurement Type",  "Activity", "Intensity",
+                           "Comment",   "",       "Name: Ada Lovelace"};
   for (int column = 0; column < 8; ++column) {
     if (column == 6) continue;
     const auto& cell = book.At(QString(QChar(u'A' + column)) + u'1');
@@ -217,8 +220,10 @@ TEST_F(ExcelExport, WaysOutWithoutAWorkbook) {
   ASSERT_TRUE(ClickSegment(w().EditingButton1(), 3));
   services().Clear();
   for (bool filtered : {false, true}) {
-    if (filtered) w().btnExportToExcelFilter_Pressed();
-    else w().btnExportToExcel_Pressed();
+    if (filtered)
+      w().btnExportToExcelFilter_Pressed();
+    else
+      w().btnExportToExcel_Pressed();
   }
   EXPECT_EQ(services().Messages(), QStringList({kExportEditingMessage, kExportEditingMessage}));
   EXPECT_TRUE(services().SaveFileDialogs().empty());

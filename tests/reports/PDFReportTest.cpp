@@ -1,10 +1,10 @@
 // The "Report To PDF" commands as a user meets them: the save dialog, the file written, what the PDF
 // holds page by page, and the preview window.
+#include <gtest/gtest.h>
 #include <QPdfView>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ReportsFixture.h"
 #include "app/App.h"
@@ -12,8 +12,8 @@
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopRadioGroup.h"
 #include "framework/desktop/DesktopTextField.h"
-#include "framework/plugins/DesktopWinPreviewControl.h"
 #include "framework/plugins/DesktopCustomButton.h"
+#include "framework/plugins/DesktopWinPreviewControl.h"
 
 namespace vantrel::test {
 namespace {
@@ -174,9 +174,12 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
     const char* text;
     int column;
   } cells[] = {
-      {"Date and Time", 0}, {"Amount", 1}, {"Measurement Type", 2}, {"Activity", 3}, {"Intensity", 4},
-      {"Comment", 5}, {"2025-04-07 08:00:00", 0}, {"123456789", 1}, {"Kilometres and more", 2},
-      {"Cross-country skiing", 3}, {"Very high", 4}, {"A long comment", 5},
+      {"Date and Time", 0},       {"Amount", 1},
+      {"Measurement Type", 2},    {"Activity", 3},
+      {"Intensity", 4},           {"Comment", 5},
+      {"2025-04-07 08:00:00", 0}, {"123456789", 1},
+      {"Kilometres and more", 2}, {"Cross-country skiing", 3},
+      {"Very high", 4},           {"A long comment", 5},
   };
   for (const auto& c : cells) {
     const QRectF box = TextBox(pdf, 0, QString::fromLatin1(c.text));
@@ -206,7 +209,8 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
   EXPECT_LE(nameCaption.right(), name.left());
   EXPECT_LE(TextBox(pdf, 0, QStringLiteral("Worthington")).right(), lines[6]);
   // "Page #" and the number do not run into each other either.
-  EXPECT_LE(TextBox(pdf, 0, QStringLiteral("Page #")).right(), TextBox(pdf, 0, QStringLiteral("1"), all.indexOf("Page #")).left());
+  EXPECT_LE(TextBox(pdf, 0, QStringLiteral("Page #")).right(),
+            TextBox(pdf, 0, QStringLiteral("1"), all.indexOf("Page #")).left());
 }
 
 }  // namespace

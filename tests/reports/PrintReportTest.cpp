@@ -1,12 +1,12 @@
 // The "Print Report" commands as a user meets them, printed for real through a PDF-format printer:
 // the pages and their texts, the paper, the page range, the optional settings file, cancel, an
 // empty selection, failures, and the program's real printer dialog.
-#include <QPdfDocument>
-#include <QPageRanges>
-#include <QPrinter>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QPageRanges>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QRegularExpression>
 
 #include "ReportsFixture.h"
 #include "framework/db/SQLiteDatabase.h"
@@ -201,7 +201,8 @@ TEST_F(PrintReport, AFailureIsToldAndPrintsNothing) {
     QString output;
     QString messageStart;
   } cases[] = {
-      {"no room for its file", Out() + QStringLiteral("/missing/printed.pdf"), QStringLiteral("Error: Could not create")},
+      {"no room for its file", Out() + QStringLiteral("/missing/printed.pdf"),
+       QStringLiteral("Error: Could not create")},
       {"printer cannot start", QString(), QStringLiteral("Error: The printer could not start printing.")},
       {"output is the log", folders_.DataFile(), QStringLiteral("Error: ")},
       {"output is a link to the log", link, QStringLiteral("Error: ")},

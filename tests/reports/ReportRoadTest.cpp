@@ -1,9 +1,9 @@
 // The road every report command runs: date bounds, the selection, the editing guard, the data file,
 // and that every way out hides the working overlay and tells the user what failed.
-#include <QFile>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <unistd.h>
+#include <QFile>
+#include <stdexcept>
 
 #include "ReportsFixture.h"
 #include "app/window_PDFView.h"
@@ -31,9 +31,9 @@ TEST(PeriodBounds, CountsCalendarDaysBackFromToday) {
       {fw::DateTime(2025, 4, 7, 23, 59, 59), 2, "2025-01-07 00:00", "2025-04-08"},
       {fw::DateTime(2024, 3, 1, 12, 0, 0), 3, "2023-03-02 00:00", "2024-03-02"},  // across 29 February
       {fw::DateTime(2025, 4, 7, 12, 0, 0), 4, "2023-04-08 00:00", "2025-04-08"},
-      {fw::DateTime(2025, 3, 31, 12, 0, 0), 0, "2025-03-01 00:00", "2025-04-01"},  // month end
+      {fw::DateTime(2025, 3, 31, 12, 0, 0), 0, "2025-03-01 00:00", "2025-04-01"},   // month end
       {fw::DateTime(2024, 12, 31, 12, 0, 0), 0, "2024-12-01 00:00", "2025-01-01"},  // year end
-      {fw::DateTime(2024, 2, 28, 12, 0, 0), 0, "2024-01-29 00:00", "2024-02-29"},  // leap day next
+      {fw::DateTime(2024, 2, 28, 12, 0, 0), 0, "2024-01-29 00:00", "2024-02-29"},   // leap day next
       {fw::DateTime(2024, 2, 29, 12, 0, 0), 3, "2023-03-01 00:00", "2024-03-01"},
   };
   for (const auto& c : cases) {
@@ -52,14 +52,14 @@ class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(MakeLog(folders_, {
-                          {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
-                          {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
-                          {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
-                          {"2025-04-07 23:59:30", 1, "Miles", "Running", "", "last minute of today"},
-                          {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
-                          {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
-                          {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
-                      }));
+                                      {"2025-04-08 00:00:00", 1, "Miles", "Running", "", "tomorrow"},
+                                      {"2025-03-07 23:59:59", 1, "Miles", "Running", "", "day before the span"},
+                                      {"2025-03-08 00:00:00", 1, "Miles", "Running", "", "first day"},
+                                      {"2025-04-07 23:59:30", 1, "Miles", "Running", "", "last minute of today"},
+                                      {"2025-04-01 09:00:00", 1, "Miles", "Runner's loop", "", "apostrophe"},
+                                      {"2025-04-02 09:00:00", 1, "", "", "", "empty texts"},
+                                      {"2025-04-03 09:00:00", 1, "Laps", "Running", "", "other type"},
+                                  }));
   }
   // The comments of the selected entries, in order.
   QStringList Select(int index, std::optional<ReportFilter> filter) {
@@ -76,11 +76,10 @@ class Selection : public ::testing::Test {
 };
 
 TEST_F(Selection, PeriodAndFilterPickTheRightEntriesInDateOrder) {
-  EXPECT_EQ(Select(0, std::nullopt), QStringList({"first day", "apostrophe", "empty texts", "other type",
-                                                   "last minute of today"}));
-  EXPECT_EQ(Select(5, std::nullopt),
-            QStringList({"day before the span", "first day", "apostrophe", "empty texts", "other type",
-                         "last minute of today", "tomorrow"}));
+  EXPECT_EQ(Select(0, std::nullopt),
+            QStringList({"first day", "apostrophe", "empty texts", "other type", "last minute of today"}));
+  EXPECT_EQ(Select(5, std::nullopt), QStringList({"day before the span", "first day", "apostrophe", "empty texts",
+                                                  "other type", "last minute of today", "tomorrow"}));
   EXPECT_EQ(Select(0, ReportFilter{"Running", "Miles"}), QStringList({"first day", "last minute of today"}));
   EXPECT_EQ(Select(5, ReportFilter{"Running", "Miles"}),
             QStringList({"day before the span", "first day", "last minute of today", "tomorrow"}));
@@ -110,8 +109,10 @@ TEST_F(Road, RefusedWhileAnEntryIsEditedOrCreated) {
     ASSERT_TRUE(w().cmbMeasureType().Enabled());
     services().Clear();
     for (bool filtered : {false, true}) {
-      if (filtered) w().btnReportToPDFFilter_Pressed();
-      else w().btnReportToPDF_Pressed();
+      if (filtered)
+        w().btnReportToPDFFilter_Pressed();
+      else
+        w().btnReportToPDF_Pressed();
       EXPECT_EQ(services().LastMessage(), kReportEditingMessage);
       EXPECT_FALSE(OverlayShown());
     }

@@ -2,11 +2,11 @@
 // The program with a log of our own entries, a fixed clock and a pinned locale, for the report
 // commands' tests. Files the tests choose go into a folder of their own.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QString>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

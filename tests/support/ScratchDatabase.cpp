@@ -83,7 +83,8 @@ ScratchDatabase::~ScratchDatabase() {
   if (scope_.isEmpty()) return;
   try {
     fw::DatabasePtr cleaner = OtherSession();
-    if (kind == DbKind::PostgreSQL) cleaner->ExecuteSQL(QStringLiteral("DROP SCHEMA ") + scope_ + QStringLiteral(" CASCADE"));
+    if (kind == DbKind::PostgreSQL)
+      cleaner->ExecuteSQL(QStringLiteral("DROP SCHEMA ") + scope_ + QStringLiteral(" CASCADE"));
     if (kind == DbKind::MySQL) cleaner->ExecuteSQL(QStringLiteral("DROP DATABASE ") + scope_);
   } catch (const std::exception&) {
     // The server drops it with its data folder at the latest.
@@ -93,15 +94,13 @@ ScratchDatabase::~ScratchDatabase() {
 fw::DatabasePtr ScratchDatabase::OtherSession() const {
   QString ignored;
   switch (kind) {
-    case DbKind::SQLite:
-      return std::make_shared<fw::SQLiteDatabase>(dir_.filePath(QStringLiteral("test.sqlite")));
+    case DbKind::SQLite: return std::make_shared<fw::SQLiteDatabase>(dir_.filePath(QStringLiteral("test.sqlite")));
     case DbKind::PostgreSQL: {
       auto pg = Connected<fw::PostgreSQLDatabase>("VANTREL_PG_", QString(), ignored);
       pg->ExecuteSQL(QStringLiteral("SELECT set_config('search_path', $1, false)"), scope_);
       return pg;
     }
-    case DbKind::MySQL:
-      return Connected<fw::MySQLCommunityServer>("VANTREL_MYSQL_", scope_, ignored);
+    case DbKind::MySQL: return Connected<fw::MySQLCommunityServer>("VANTREL_MYSQL_", scope_, ignored);
   }
   return nullptr;
 }

@@ -5,9 +5,9 @@
 // (VANTREL_PG_* and VANTREL_MYSQL_*). A server that is not up makes the test skip, and fail when
 // the environment says CI.
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -48,10 +48,10 @@ class ScratchDatabase {
 };
 
 // Skips the test when the database is not available (fails in CI).
-#define SKIP_UNLESS_AVAILABLE(scratch)                                                                 \
-  do {                                                                                                \
-    if (!(scratch).unavailable.isEmpty()) {                                                           \
-      if (qEnvironmentVariableIsSet("CI")) FAIL() << (scratch).unavailable.toStdString();              \
-      GTEST_SKIP() << (scratch).unavailable.toStdString();                                            \
-    }                                                                                                 \
+#define SKIP_UNLESS_AVAILABLE(scratch)                                                    \
+  do {                                                                                    \
+    if (!(scratch).unavailable.isEmpty()) {                                               \
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << (scratch).unavailable.toStdString(); \
+      GTEST_SKIP() << (scratch).unavailable.toStdString();                                \
+    }                                                                                     \
   } while (false)

@@ -1,9 +1,9 @@
 // Shared main for every test binary: a headless QApplication, a private HOME per process, so each
 // test's data folder is its own, and the build's resources folder as the program's resources.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "framework/core/FolderItem.h"
 

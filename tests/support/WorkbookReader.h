@@ -34,8 +34,8 @@ inline QString ComplaintOfIndependentReader(const QString& zipPath) {
       "    if n.endswith('.xml') or n.endswith('.rels'): ET.fromstring(z.read(n))\n";
   QProcess python;
   // The system's interpreter when there is one: version-manager shims take a second to start.
-  const QString interpreter =
-      QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+  const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                    : QStringLiteral("python3");
   python.start(interpreter, {QStringLiteral("-c"), QString::fromLatin1(script), zipPath});
   if (!python.waitForFinished(30000)) return QStringLiteral("python3 did not finish");
   if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0) return {};
@@ -43,8 +43,8 @@ inline QString ComplaintOfIndependentReader(const QString& zipPath) {
 }
 
 struct WorkbookCell {
-  QString type;   // the cell's t attribute ("inlineStr" for text); empty for a blank cell
-  QString text;   // the text of an inline string, or the value
+  QString type;  // the cell's t attribute ("inlineStr" for text); empty for a blank cell
+  QString text;  // the text of an inline string, or the value
   bool bold = false;
   QStringList borders;  // left, right, top, bottom styles ("thick", "thin", "" for none)
 };
@@ -52,9 +52,9 @@ struct WorkbookCell {
 struct Workbook {
   bool valid = false;
   QStringList sheetNames;
-  QMap<int, double> columnWidths;       // 0-based column -> width
-  QMap<QString, WorkbookCell> cells;    // "A1" -> cell
-  std::vector<int> rows;                // row numbers present, in file order (1-based)
+  QMap<int, double> columnWidths;     // 0-based column -> width
+  QMap<QString, WorkbookCell> cells;  // "A1" -> cell
+  std::vector<int> rows;              // row numbers present, in file order (1-based)
 
   bool Has(const QString& ref) const { return cells.contains(ref); }
   const WorkbookCell& At(const QString& ref) const {
@@ -85,7 +85,9 @@ inline Workbook ReadWorkbook(const QString& path) {
   // Styles: cellXfs index -> (font bold, border sides).
   std::vector<bool> fontBold;
   std::vector<QStringList> borders;
-  struct Xf { int font = 0, border = 0; };
+  struct Xf {
+    int font = 0, border = 0;
+  };
   std::vector<Xf> xfs;
   {
     QXmlStreamReader r(stylesXml);
@@ -94,15 +96,20 @@ inline Workbook ReadWorkbook(const QString& path) {
       r.readNext();
       if (r.isStartElement()) {
         const auto n = r.name();
-        if (n == u"fonts" || n == u"borders" || n == u"cellXfs" || n == u"cellStyleXfs") section = n.toString();
-        else if (n == u"font" && section == u"fonts") fontBold.push_back(false);
-        else if (n == u"b" && section == u"fonts") fontBold.back() = true;
-        else if (n == u"border" && section == u"borders") borders.push_back(QStringList{"", "", "", ""});
+        if (n == u"fonts" || n == u"borders" || n == u"cellXfs" || n == u"cellStyleXfs")
+          section = n.toString();
+        else if (n == u"font" && section == u"fonts")
+          fontBold.push_back(false);
+        else if (n == u"b" && section == u"fonts")
+          fontBold.back() = true;
+        else if (n == u"border" && section == u"borders")
+          borders.push_back(QStringList{"", "", "", ""});
         else if (section == u"borders" && (n == u"left" || n == u"right" || n == u"top" || n == u"bottom")) {
           const int side = n == u"left" ? 0 : n == u"right" ? 1 : n == u"top" ? 2 : 3;
           borders.back()[side] = r.attributes().value(QLatin1String("style")).toString();
         } else if (n == u"xf" && section == u"cellXfs") {
-          xfs.push_back({r.attributes().value(QLatin1String("fontId")).toInt(), r.attributes().value(QLatin1String("borderId")).toInt()});
+          xfs.push_back({r.attributes().value(QLatin1String("fontId")).toInt(),
+                         r.attributes().value(QLatin1String("borderId")).toInt()});
         }
       } else if (r.isEndElement() && r.name() == section) {
         section.clear();
@@ -122,7 +129,8 @@ inline Workbook ReadWorkbook(const QString& path) {
       if (n == u"col") {
         const int min = r.attributes().value(QLatin1String("min")).toInt();
         const int max = r.attributes().value(QLatin1String("max")).toInt();
-        for (int c = min; c <= max; ++c) book.columnWidths[c - 1] = r.attributes().value(QLatin1String("width")).toDouble();
+        for (int c = min; c <= max; ++c)
+          book.columnWidths[c - 1] = r.attributes().value(QLatin1String("width")).toDouble();
       } else if (n == u"row") {
         book.rows.push_back(r.attributes().value(QLatin1String("r")).toInt());
       } else if (n == u"c") {

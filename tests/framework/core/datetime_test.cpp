@@ -59,13 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeParsing,
                                            ParseCase{"2024-02-29 10:11", "2024-02-29 10:11:00"},
                                            ParseCase{"2024-02-29 10:11:12.345", "2024-02-29 10:11:12"},
                                            ParseCase{" 2024-2-9 1:02:03 ", "2024-02-09 01:02:03"},
-                                           ParseCase{"2023-02-29", nullptr},
-                                           ParseCase{"2024-13-01", nullptr},
+                                           ParseCase{"2023-02-29", nullptr}, ParseCase{"2024-13-01", nullptr},
                                            ParseCase{"2024-01-01 24:00:00", nullptr},
-                                           ParseCase{"2024-01-01 10:60:00", nullptr},
-                                           ParseCase{"01/02/2024", nullptr},
-                                           ParseCase{"2024-01-01 garbage", nullptr},
-                                           ParseCase{"", nullptr}));
+                                           ParseCase{"2024-01-01 10:60:00", nullptr}, ParseCase{"01/02/2024", nullptr},
+                                           ParseCase{"2024-01-01 garbage", nullptr}, ParseCase{"", nullptr}));
 
 struct IntervalCase {
   const char* from;
@@ -142,8 +139,10 @@ TEST(DateTime, QDateTimeKeepsATimeTheLocalClockSkips) {
   const QDateTime q = gap.ToQDateTime();
   const DateTime back = DateTime::FromQDateTime(q);
   const DateTime summer = DateTime::FromQDateTime(DateTime(2024, 7, 1, 12, 0, 0).ToQDateTime());
-  if (oldTz.isNull()) qunsetenv("TZ");
-  else qputenv("TZ", oldTz);
+  if (oldTz.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", oldTz);
   tzset();
   EXPECT_TRUE(q.isValid());
   EXPECT_EQ(back, gap);

@@ -132,11 +132,11 @@ TEST(SpecialFolder, DocumentsComeFromTheXdgSettingsElseTheHomeFolder) {
   const QString config = tmp.Path("config");
   const struct {
     const char* name;
-    QString home;        // HOME ("" unset)
-    QString config;      // XDG_CONFIG_HOME ("" unset)
-    QString accountHome; // the password database's answer
-    QByteArray userDirs; // user-dirs.dirs in XDG_CONFIG_HOME ("" none)
-    QString expected;    // "" not valid
+    QString home;         // HOME ("" unset)
+    QString config;       // XDG_CONFIG_HOME ("" unset)
+    QString accountHome;  // the password database's answer
+    QByteArray userDirs;  // user-dirs.dirs in XDG_CONFIG_HOME ("" none)
+    QString expected;     // "" not valid
   } cases[] = {
       {"HomeSet", home, "", account, "", home + "/Documents"},
       {"HomeUnset", "", "", account, "", account + "/Documents"},
@@ -153,10 +153,14 @@ TEST(SpecialFolder, DocumentsComeFromTheXdgSettingsElseTheHomeFolder) {
     SCOPED_TRACE(c.name);
     QFile::remove(config + "/user-dirs.dirs");
     if (!c.userDirs.isEmpty()) tmp.WriteFile("config/user-dirs.dirs", c.userDirs);
-    if (c.home.isEmpty()) qunsetenv("HOME");
-    else qputenv("HOME", c.home.toUtf8());
-    if (c.config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", c.config.toUtf8());
+    if (c.home.isEmpty())
+      qunsetenv("HOME");
+    else
+      qputenv("HOME", c.home.toUtf8());
+    if (c.config.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", c.config.toUtf8());
     const QString accountHome = c.accountHome;
     fw::SpecialFolder::SetAccountHomeLookup([accountHome] { return accountHome; });
     const FolderItem documents = fw::SpecialFolder::Documents();

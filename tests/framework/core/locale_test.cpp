@@ -32,36 +32,29 @@ TEST_P(NumberFormat, FormatsWithTheLocaleSeparators) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberFormat,
     ::testing::Values(
-        FormatCase{"en_US", 42, PLAIN ";\\-" PLAIN, "42"},
-        FormatCase{"en_US", -42, PLAIN ";\\-" PLAIN, "-42"},
-        FormatCase{"en_US", 0, PLAIN ";\\-" PLAIN, "0"},
-        FormatCase{"en_US", 2.5, PLAIN, "3"},  // no decimals: rounded
+        FormatCase{"en_US", 42, PLAIN ";\\-" PLAIN, "42"}, FormatCase{"en_US", -42, PLAIN ";\\-" PLAIN, "-42"},
+        FormatCase{"en_US", 0, PLAIN ";\\-" PLAIN, "0"}, FormatCase{"en_US", 2.5, PLAIN, "3"},  // no decimals: rounded
         FormatCase{"en_US", 1234567.891, GROUPED_US ".00;\\-" GROUPED_US ".00", "1,234,567.89"},
         FormatCase{"en_US", -1234567.891, GROUPED_US ".00;\\-" GROUPED_US ".00", "-1,234,567.89"},
         FormatCase{"en_US", 999.999, GROUPED_US ".00", "1,000.00"},
         FormatCase{"en_US", 1234.5, "\\$" GROUPED_US ".00;\\-\\$" GROUPED_US ".00", "$1,234.50"},
         FormatCase{"en_US", -1234.5, "\\$" GROUPED_US ".00;\\-\\$" GROUPED_US ".00", "-$1,234.50"},
-        FormatCase{"en_US", 12.5, PLAIN ".0\\%;\\-" PLAIN ".0\\%", "12.5%"},  // escaped: no scaling
-        FormatCase{"en_US", 0.125, "0.0%", "12.5%"},                          // plain: times 100
+        FormatCase{"en_US", 12.5, PLAIN ".0\\%;\\-" PLAIN ".0\\%", "12.5%"},       // escaped: no scaling
+        FormatCase{"en_US", 0.125, "0.0%", "12.5%"},                               // plain: times 100
         FormatCase{"en_US", 1234567890123456789.0, PLAIN, "1234567890123456768"},  // no digit lost
-        FormatCase{"en_US", 0.5, "#.##", ".5"},
-        FormatCase{"en_US", 0, "###", ""},
-        FormatCase{"en_US", 7, "000", "007"},
-        FormatCase{"en_US", 3.14159, "0.0##", "3.142"},
-        FormatCase{"en_US", 3.1, "0.0##", "3.1"},
+        FormatCase{"en_US", 0.5, "#.##", ".5"}, FormatCase{"en_US", 0, "###", ""}, FormatCase{"en_US", 7, "000", "007"},
+        FormatCase{"en_US", 3.14159, "0.0##", "3.142"}, FormatCase{"en_US", 3.1, "0.0##", "3.1"},
         FormatCase{"en_US", -0.001, "0.00;\\-0.00", "0.00"},  // rounds to zero: no minus sign
-        FormatCase{"en_US", -5, "0", "-5"},                    // one section: automatic minus
-        FormatCase{"en_US", 0, "0;\\-0;\\z\\e\\r\\o", "zero"},
-        FormatCase{"en_US", 5, "+0", "+5"},
+        FormatCase{"en_US", -5, "0", "-5"},                   // one section: automatic minus
+        FormatCase{"en_US", 0, "0;\\-0;\\z\\e\\r\\o", "zero"}, FormatCase{"en_US", 5, "+0", "+5"},
         FormatCase{"en_US", 5551234, "###\\-####", "555-1234"},
-        FormatCase{"en_US", 1234, "###\\-####", "1234"},   // no digit left of the literal
+        FormatCase{"en_US", 1234, "###\\-####", "1234"},  // no digit left of the literal
         FormatCase{"en_US", -5, "-0", "-5"},
         FormatCase{"de_DE", 1234567.891, GROUPED_DE ",00;\\-" GROUPED_DE ",00", "1.234.567,89"},
         FormatCase{"de_DE", -0.5, GROUPED_DE ",00;\\-" GROUPED_DE ",00", "-0,50"},
         FormatCase{"de_DE", 42, PLAIN ";\\-" PLAIN, "42"},
         FormatCase{"de_DE", 1234.5, "\\€" GROUPED_DE ",00", "€1.234,50"},
-        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"},
-        FormatCase{"de_DE", -2.25, "", "-2,25"}));
+        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"}, FormatCase{"de_DE", -2.25, "", "-2,25"}));
 
 TEST(Locale, SeparatorsAndCurrencyComeFromTheCurrentLocale) {
   {

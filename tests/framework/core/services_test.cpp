@@ -41,8 +41,8 @@ TEST(ScriptedServices, AnUnexpectedDialogIsAFailureAnsweredCancel) {
   save.title = "Save Backup Data";
   EXPECT_EQ(s.ShowSaveFileDialog(save), "");
   EXPECT_FALSE(s.ShowPrinterDialog(nullptr));
-  EXPECT_EQ(s.Failures(), QStringList({"Unexpected message dialog: Surprise", "Unexpected save dialog: Save Backup Data",
-                                       "Unexpected printer dialog"}));
+  EXPECT_EQ(s.Failures(), QStringList({"Unexpected message dialog: Surprise",
+                                       "Unexpected save dialog: Save Backup Data", "Unexpected printer dialog"}));
   EXPECT_EQ(s.SaveFileDialogs().size(), 1u);
   EXPECT_EQ(s.PrinterDialogCount(), 1);
 }

@@ -31,31 +31,19 @@ TEST_P(NumberText, IsNumericToDoubleToInt64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberText,
-    ::testing::Values(NumberTextCase{"42", true, 42, 42},
-                      NumberTextCase{" -7 ", true, -7, -7},
-                      NumberTextCase{"+3", true, 3, 3},
-                      NumberTextCase{"3.75", true, 3.75, 3},
-                      NumberTextCase{"-2.5", true, -2.5, -2},
-                      NumberTextCase{".5", true, 0.5, 0},
-                      NumberTextCase{"1.", true, 1, 1},
-                      NumberTextCase{"2e3", true, 2000, 2000},
-                      NumberTextCase{"1.5E-2", true, 0.015, 0},
-                      NumberTextCase{"12abc", false, 12, 12},
-                      NumberTextCase{"1e", false, 1, 1},  // an exponent needs digits
-                      NumberTextCase{"1,5", false, 1, 1},  // C locale: the comma ends the number
-                      NumberTextCase{"1 000", false, 1, 1},
-                      NumberTextCase{"", false, 0, 0},
-                      NumberTextCase{"   ", false, 0, 0},
-                      NumberTextCase{"-", false, 0, 0},
-                      NumberTextCase{".", false, 0, 0},
-                      NumberTextCase{"abc", false, 0, 0},
-                      NumberTextCase{"0x10", false, 0, 0},
-                      NumberTextCase{"inf", false, 0, 0},
-                      NumberTextCase{"nan", false, 0, 0},
-                      NumberTextCase{"9223372036854775807", true, 9223372036854775807.0,
-                                     std::numeric_limits<qint64>::max()},
-                      NumberTextCase{"99999999999999999999", true, 1e20, std::numeric_limits<qint64>::max()},
-                      NumberTextCase{"-99999999999999999999", true, -1e20, std::numeric_limits<qint64>::min()}));
+    ::testing::Values(
+        NumberTextCase{"42", true, 42, 42}, NumberTextCase{" -7 ", true, -7, -7}, NumberTextCase{"+3", true, 3, 3},
+        NumberTextCase{"3.75", true, 3.75, 3}, NumberTextCase{"-2.5", true, -2.5, -2},
+        NumberTextCase{".5", true, 0.5, 0}, NumberTextCase{"1.", true, 1, 1}, NumberTextCase{"2e3", true, 2000, 2000},
+        NumberTextCase{"1.5E-2", true, 0.015, 0}, NumberTextCase{"12abc", false, 12, 12},
+        NumberTextCase{"1e", false, 1, 1},   // an exponent needs digits
+        NumberTextCase{"1,5", false, 1, 1},  // C locale: the comma ends the number
+        NumberTextCase{"1 000", false, 1, 1}, NumberTextCase{"", false, 0, 0}, NumberTextCase{"   ", false, 0, 0},
+        NumberTextCase{"-", false, 0, 0}, NumberTextCase{".", false, 0, 0}, NumberTextCase{"abc", false, 0, 0},
+        NumberTextCase{"0x10", false, 0, 0}, NumberTextCase{"inf", false, 0, 0}, NumberTextCase{"nan", false, 0, 0},
+        NumberTextCase{"9223372036854775807", true, 9223372036854775807.0, std::numeric_limits<qint64>::max()},
+        NumberTextCase{"99999999999999999999", true, 1e20, std::numeric_limits<qint64>::max()},
+        NumberTextCase{"-99999999999999999999", true, -1e20, std::numeric_limits<qint64>::min()}));
 
 TEST(Text, ToDoubleReadsAnotherDecimalSeparatorWhenGiven) {
   EXPECT_DOUBLE_EQ(T::ToDouble("12,34", ","), 12.34);
@@ -74,9 +62,17 @@ TEST(Text, DoubleToStringIsShortestRoundTripWithoutLocale) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{1, "1"},           {0.5, "0.5"},          {-0.5, "-0.5"},      {0, "0"},
-               {-0.0, "0"},        {10, "10"},            {0.1, "0.1"},        {1.0 / 3, "0.3333333333333333"},
-               {123456789, "123456789"}, {1e21, "1e+21"}, {2.5e-7, "2.5e-07"}};
+  } cases[] = {{1, "1"},
+               {0.5, "0.5"},
+               {-0.5, "-0.5"},
+               {0, "0"},
+               {-0.0, "0"},
+               {10, "10"},
+               {0.1, "0.1"},
+               {1.0 / 3, "0.3333333333333333"},
+               {123456789, "123456789"},
+               {1e21, "1e+21"},
+               {2.5e-7, "2.5e-07"}};
   for (const auto& c : cases) {
     const QString text = T::DoubleToString(c.value);
     EXPECT_EQ(text, c.text);

@@ -57,8 +57,7 @@ TEST(Timer, CancelledCallsNeverRun) {
 TEST(Timer, AFailingCallGoesToTheUnhandledExceptionHandler) {
   QObject owner;
   QString reported;
-  auto previous = fw::SetUnhandledExceptionHandler(
-      [&](std::exception_ptr e) { reported = fw::DescribeException(e); });
+  auto previous = fw::SetUnhandledExceptionHandler([&](std::exception_ptr e) { reported = fw::DescribeException(e); });
   bool after = false;
   fw::Timer::CallLater(0, &owner, [] { throw fw::IOException("disk gone"); });
   fw::Timer::CallLater(0, &owner, [&] { after = true; });

@@ -82,30 +82,32 @@ TEST_P(VariantEquality, FollowsTheOneRuleBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VariantEquality,
-    ::testing::Values(
-        EqualityCase{"NilNil", Variant(), Variant(), true},
-        EqualityCase{"NilZero", Variant(), Variant(0), false},
-        EqualityCase{"NilEmptyText", Variant(), Variant(""), false},
-        EqualityCase{"NilFalse", Variant(), Variant(false), false},
-        EqualityCase{"Int64Double", Variant(5), Variant(5.0), true},
-        EqualityCase{"Int64DoubleFraction", Variant(5), Variant(5.5), false},
-        EqualityCase{"LargeInt64DoubleNotRounded", Variant(qint64(9007199254740993LL)), Variant(9007199254740992.0), false},
-        EqualityCase{"BooleanOne", Variant(true), Variant(1), true},
-        EqualityCase{"TextWholeNumber", Variant("5"), Variant(5), true},
-        EqualityCase{"TextDecimalNumber", Variant("5.0"), Variant(5), true},
-        EqualityCase{"TextWithBlanks", Variant(" 5 "), Variant(5.0), true},
-        EqualityCase{"TextLeadingNumberOnly", Variant("5abc"), Variant(5), false},
-        EqualityCase{"TextOtherNumber", Variant("6"), Variant(5), false},
-        EqualityCase{"EmptyTextZero", Variant(""), Variant(0), false},
-        EqualityCase{"TextTextExact", Variant("Run"), Variant("Run"), true},
-        EqualityCase{"TextTextCase", Variant("Run"), Variant("run"), false},
-        EqualityCase{"TextTextNumbersNotNumeric", Variant("5"), Variant("5.0"), false},
-        EqualityCase{"DateTimes", Variant(DateTime(2024, 1, 2, 3, 4, 5)), Variant(DateTime(2024, 1, 2, 3, 4, 5)), true},
-        EqualityCase{"DateTimeOtherSecond", Variant(DateTime(2024, 1, 2, 3, 4, 5)), Variant(DateTime(2024, 1, 2, 3, 4, 6)),
-                     false},
-        EqualityCase{"DateTimeAndItsText", Variant(DateTime(2024, 1, 2, 3, 4, 5)), Variant("2024-01-02 03:04:05"), true},
-        EqualityCase{"BytesExact", Variant(QByteArray("ab")), Variant(QByteArray("ab")), true},
-        EqualityCase{"BytesDiffer", Variant(QByteArray("ab")), Variant(QByteArray("aB")), false}),
+    ::testing::Values(EqualityCase{"NilNil", Variant(), Variant(), true},
+                      EqualityCase{"NilZero", Variant(), Variant(0), false},
+                      EqualityCase{"NilEmptyText", Variant(), Variant(""), false},
+                      EqualityCase{"NilFalse", Variant(), Variant(false), false},
+                      EqualityCase{"Int64Double", Variant(5), Variant(5.0), true},
+                      EqualityCase{"Int64DoubleFraction", Variant(5), Variant(5.5), false},
+                      EqualityCase{"LargeInt64DoubleNotRounded", Variant(qint64(9007199254740993LL)),
+                                   Variant(9007199254740992.0), false},
+                      EqualityCase{"BooleanOne", Variant(true), Variant(1), true},
+                      EqualityCase{"TextWholeNumber", Variant("5"), Variant(5), true},
+                      EqualityCase{"TextDecimalNumber", Variant("5.0"), Variant(5), true},
+                      EqualityCase{"TextWithBlanks", Variant(" 5 "), Variant(5.0), true},
+                      EqualityCase{"TextLeadingNumberOnly", Variant("5abc"), Variant(5), false},
+                      EqualityCase{"TextOtherNumber", Variant("6"), Variant(5), false},
+                      EqualityCase{"EmptyTextZero", Variant(""), Variant(0), false},
+                      EqualityCase{"TextTextExact", Variant("Run"), Variant("Run"), true},
+                      EqualityCase{"TextTextCase", Variant("Run"), Variant("run"), false},
+                      EqualityCase{"TextTextNumbersNotNumeric", Variant("5"), Variant("5.0"), false},
+                      EqualityCase{"DateTimes", Variant(DateTime(2024, 1, 2, 3, 4, 5)),
+                                   Variant(DateTime(2024, 1, 2, 3, 4, 5)), true},
+                      EqualityCase{"DateTimeOtherSecond", Variant(DateTime(2024, 1, 2, 3, 4, 5)),
+                                   Variant(DateTime(2024, 1, 2, 3, 4, 6)), false},
+                      EqualityCase{"DateTimeAndItsText", Variant(DateTime(2024, 1, 2, 3, 4, 5)),
+                                   Variant("2024-01-02 03:04:05"), true},
+                      EqualityCase{"BytesExact", Variant(QByteArray("ab")), Variant(QByteArray("ab")), true},
+                      EqualityCase{"BytesDiffer", Variant(QByteArray("ab")), Variant(QByteArray("aB")), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Object references and texts are held as such; any other pointer does not silently become a Boolean.
@@ -207,8 +209,13 @@ TEST(Exceptions, CheckedAccessRaisesNilObjectInsteadOfDereferencing) {
 namespace {
 
 TEST(Variant, QVariantBridgeKeepsKindAndValue) {
-  const Variant values[] = {Variant(), Variant(true), Variant(qint64(-9000000000LL)), Variant(0.25), Variant("Zoë"),
-                            Variant(QByteArray("\0\1", 2)), Variant(DateTime(2024, 5, 6, 7, 8, 9))};
+  const Variant values[] = {Variant(),
+                            Variant(true),
+                            Variant(qint64(-9000000000LL)),
+                            Variant(0.25),
+                            Variant("Zoë"),
+                            Variant(QByteArray("\0\1", 2)),
+                            Variant(DateTime(2024, 5, 6, 7, 8, 9))};
   for (const Variant& v : values) {
     const Variant back = Variant::FromQVariant(v.ToQVariant());
     EXPECT_EQ(back.type(), v.type()) << v.TypeName().toStdString();

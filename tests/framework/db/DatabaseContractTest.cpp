@@ -38,9 +38,7 @@ class DatabaseContractTest : public ::testing::TestWithParam<DbKind> {
     db_->AddRow(QStringLiteral("Tracking"), row);
     return db_->LastInsertedKey();
   }
-  RowSetPtr Row(qint64 id) {
-    return db_->SelectSQL(QStringLiteral("SELECT * FROM Tracking WHERE ID = ") + P(0), id);
-  }
+  RowSetPtr Row(qint64 id) { return db_->SelectSQL(QStringLiteral("SELECT * FROM Tracking WHERE ID = ") + P(0), id); }
 
   std::unique_ptr<ScratchDatabase> scratch_;
   fw::DatabasePtr db_;
@@ -68,10 +66,10 @@ TEST_P(DatabaseContractTest, ValuesOfEveryKindRoundTrip) {
   Exec(QStringLiteral("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, i BIGINT, d %1, t TEXT, b %2)")
            .arg(scratch_->DoubleType(), scratch_->BlobType()));
   const QByteArray bytes("\x00\x01\xff", 3);
-  db_->ExecuteSQL(QStringLiteral("INSERT INTO Kinds VALUES (%1, %2, %3, %4, %5)").arg(P(0), P(1), P(2), P(3), P(4)),
-                  1, qint64(5000000000LL), 2.5, fw::DateTime(2025, 3, 5, 14, 7, 9), bytes);
-  db_->ExecuteSQL(QStringLiteral("INSERT INTO Kinds VALUES (%1, %2, %3, %4, %5)").arg(P(0), P(1), P(2), P(3), P(4)),
-                  2, true, Variant(), Variant(), Variant());
+  db_->ExecuteSQL(QStringLiteral("INSERT INTO Kinds VALUES (%1, %2, %3, %4, %5)").arg(P(0), P(1), P(2), P(3), P(4)), 1,
+                  qint64(5000000000LL), 2.5, fw::DateTime(2025, 3, 5, 14, 7, 9), bytes);
+  db_->ExecuteSQL(QStringLiteral("INSERT INTO Kinds VALUES (%1, %2, %3, %4, %5)").arg(P(0), P(1), P(2), P(3), P(4)), 2,
+                  true, Variant(), Variant(), Variant());
   RowSetPtr r = db_->SelectSQL(QStringLiteral("SELECT * FROM Kinds ORDER BY ID"));
   EXPECT_EQ(r->Column(QStringLiteral("i")).Value(), Variant(qint64(5000000000LL)));
   EXPECT_EQ(r->Column(QStringLiteral("i")).Value().type(), Variant::Type::Int64);
@@ -81,14 +79,17 @@ TEST_P(DatabaseContractTest, ValuesOfEveryKindRoundTrip) {
   r->MoveToNextRow();
   EXPECT_EQ(r->Column(QStringLiteral("i")).Value(), Variant(1));  // a Boolean is stored as 1
   for (const char* name : {"d", "t", "b"}) EXPECT_TRUE(r->Column(QLatin1String(name)).Value().IsNil()) << name;
-  EXPECT_THROW(db_->SelectSQL(QStringLiteral("SELECT t FROM Kinds WHERE t = %1").arg(P(0)), Variant(fw::Dictionary::Create())),
-               DatabaseException);
+  EXPECT_THROW(
+      db_->SelectSQL(QStringLiteral("SELECT t FROM Kinds WHERE t = %1").arg(P(0)), Variant(fw::Dictionary::Create())),
+      DatabaseException);
 }
 
 TEST_P(DatabaseContractTest, PlaceholderAndValueCountsMustAgree) {
-  EXPECT_THROW(db_->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (%1, %2)").arg(P(0), P(1)), 1),
+  EXPECT_THROW(
+      db_->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (%1, %2)").arg(P(0), P(1)), 1),
+      DatabaseException);
+  EXPECT_THROW(db_->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount) VALUES (%1)").arg(P(0)), 1, 2),
                DatabaseException);
-  EXPECT_THROW(db_->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount) VALUES (%1)").arg(P(0)), 1, 2), DatabaseException);
   EXPECT_EQ(Count(), 0);
 }
 
@@ -111,7 +112,8 @@ TEST_P(DatabaseContractTest, StatementsWithoutValuesRunInOrderAndNonQueriesGiveE
 }
 
 TEST_P(DatabaseContractTest, PreparedStatementsRunWithBoundAndGivenValues) {
-  for (const char* comment : {"Morning run", "morning swim", "Evening 100% effort", "Evening 100 laps"}) Insert(5, QLatin1String(comment));
+  for (const char* comment : {"Morning run", "morning swim", "Evening 100% effort", "Evening 100 laps"})
+    Insert(5, QLatin1String(comment));
   fw::PreparedStatementPtr ps = db_->Prepare(
       QStringLiteral("SELECT * FROM Tracking WHERE LOWER(Comment) LIKE LOWER(%1) OR Amount = %2").arg(P(0), P(1)));
   EXPECT_EQ(ps->ParameterCount(), 2);
@@ -200,9 +202,11 @@ TEST_P(DatabaseContractTest, TableColumnsDescribesColumnsKeysLengthsAndMissingTa
     names << c.Column(QStringLiteral("ColumnName")).StringValue();
     EXPECT_EQ(c.Column(QStringLiteral("IsPrimary")).BooleanValue(), names.size() == 1);
   }
-  EXPECT_EQ(names.join(QLatin1Char(',')).toLower(), QStringLiteral("id,datetime,amount,measuretype,activity,intensity,comment"));
+  EXPECT_EQ(names.join(QLatin1Char(',')).toLower(),
+            QStringLiteral("id,datetime,amount,measuretype,activity,intensity,comment"));
 
-  Exec(QStringLiteral("CREATE TABLE Pairs (a VARCHAR(20) NOT NULL, b VARCHAR(12), c INTEGER NOT NULL, PRIMARY KEY (c, a))"));
+  Exec(QStringLiteral(
+      "CREATE TABLE Pairs (a VARCHAR(20) NOT NULL, b VARCHAR(12), c INTEGER NOT NULL, PRIMARY KEY (c, a))"));
   RowSetPtr pairs = db_->TableColumns(QStringLiteral("Pairs"));
   const bool primary[] = {true, false, true};
   const bool notNull[] = {true, false, true};
@@ -263,22 +267,23 @@ TEST_P(DatabaseContractTest, TypeCodesFollowTheColumnsTypeInTableColumnsAndRowSe
   std::vector<TypeCase> cases;
   switch (GetParam()) {
     case DbKind::SQLite:
-      cases = {{"SMALLINT", 2}, {"INTEGER", 3}, {"BIGINT", 19}, {"CHAR(3)", 4}, {"VARCHAR(9)", 5}, {"TEXT", 18},
-               {"FLOAT", 6},    {"DOUBLE", 7},  {"NUMERIC", 13}, {"BOOLEAN", 12}, {"DATE", 8},     {"BLOB", 15}};
+      cases = {{"SMALLINT", 2}, {"INTEGER", 3}, {"BIGINT", 19},  {"CHAR(3)", 4},  {"VARCHAR(9)", 5}, {"TEXT", 18},
+               {"FLOAT", 6},    {"DOUBLE", 7},  {"NUMERIC", 13}, {"BOOLEAN", 12}, {"DATE", 8},       {"BLOB", 15}};
       break;
     case DbKind::PostgreSQL:
-      cases = {{"int2", 2},  {"int4", 3},    {"int8", 19},   {"char(3)", 4}, {"varchar(9)", 5}, {"text", 18},
-               {"float4", 6}, {"float8", 7}, {"numeric", 13}, {"money", 11}, {"bool", 12},      {"date", 8},
-               {"time", 9},  {"timestamp", 10}, {"bytea", 15}};
+      cases = {{"int2", 2},  {"int4", 3},   {"int8", 19},  {"char(3)", 4},    {"varchar(9)", 5},
+               {"text", 18}, {"float4", 6}, {"float8", 7}, {"numeric", 13},   {"money", 11},
+               {"bool", 12}, {"date", 8},   {"time", 9},   {"timestamp", 10}, {"bytea", 15}};
       break;
     case DbKind::MySQL:
-      cases = {{"TINYINT", 2}, {"SMALLINT", 2}, {"INT", 3},       {"BIGINT", 19}, {"CHAR(3)", 4}, {"VARCHAR(9)", 5},
-               {"TEXT", 18},   {"LONGTEXT", 18}, {"FLOAT", 6},    {"DOUBLE", 7},  {"DECIMAL(8,2)", 13}, {"DATE", 8},
-               {"TIME", 9},    {"DATETIME", 10}, {"BLOB", 15}};
+      cases = {{"TINYINT", 2},       {"SMALLINT", 2}, {"INT", 3},       {"BIGINT", 19},   {"CHAR(3)", 4},
+               {"VARCHAR(9)", 5},    {"TEXT", 18},    {"LONGTEXT", 18}, {"FLOAT", 6},     {"DOUBLE", 7},
+               {"DECIMAL(8,2)", 13}, {"DATE", 8},     {"TIME", 9},      {"DATETIME", 10}, {"BLOB", 15}};
       break;
   }
   QStringList columns{QStringLiteral("k INTEGER PRIMARY KEY")};
-  for (size_t i = 0; i < cases.size(); ++i) columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(cases[i].declaration));
+  for (size_t i = 0; i < cases.size(); ++i)
+    columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(cases[i].declaration));
   Exec(QStringLiteral("CREATE TABLE Typed (%1)").arg(columns.join(QStringLiteral(", "))));
   RowSetPtr info = db_->TableColumns(QStringLiteral("Typed"));
   info->MoveToNextRow();  // past the key
@@ -292,7 +297,8 @@ TEST_P(DatabaseContractTest, TypeCodesFollowTheColumnsTypeInTableColumnsAndRowSe
 
 class ServerLoginTest : public ::testing::TestWithParam<DbKind> {};
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerLoginTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+INSTANTIATE_TEST_SUITE_P(Servers, ServerLoginTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL),
+                         DbKindPrinter());
 
 TEST_P(ServerLoginTest, AServerRefusesAWrongPasswordWithoutTellingIt) {
   ScratchDatabase scratch(GetParam());

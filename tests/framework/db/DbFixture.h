@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "framework/db/SQLiteDatabase.h"

@@ -68,7 +68,8 @@ TEST_F(RowSetTest, NullReadsAsNilEmptyZeroAndFalse) {
 
 TEST_F(RowSetTest, ColumnsAreFoundIgnoringCase) {
   RowSetPtr r = Row(2);
-  for (const char* name : {"activity", "ACTIVITY", "AcTiViTy"}) EXPECT_EQ(r->Column(QLatin1String(name)).StringValue(), QStringLiteral("Swim"));
+  for (const char* name : {"activity", "ACTIVITY", "AcTiViTy"})
+    EXPECT_EQ(r->Column(QLatin1String(name)).StringValue(), QStringLiteral("Swim"));
   EXPECT_EQ(r->Column(QStringLiteral("activity")).Name(), QStringLiteral("Activity"));
   EXPECT_THROW(r->Column(QStringLiteral("Activities")), DatabaseException);
   EXPECT_EQ(r->ColumnAt(4).Name(), QStringLiteral("Activity"));
@@ -157,7 +158,8 @@ TEST_F(RowSetTest, SavingAVanishedRowRaisesAndStaysInEditMode) {
   db_->ExecuteSQL(QStringLiteral("DELETE FROM Tracking WHERE ID = 3"));
   EXPECT_THROW(r->SaveRow(), DatabaseException);
   EXPECT_TRUE(r->IsEditing());
-  EXPECT_EQ(db_->SelectSQL(QStringLiteral("SELECT count(*) FROM Tracking WHERE Amount = 31"))->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(
+      db_->SelectSQL(QStringLiteral("SELECT count(*) FROM Tracking WHERE Amount = 31"))->ColumnAt(0).IntegerValue(), 0);
 
   RowSetPtr unchanged = Row(1);
   unchanged->EditRow();
@@ -176,10 +178,12 @@ TEST_F(RowSetTest, EditingNeedsEditModeAndAKeyedSingleTable) {
 
   db_->ExecuteSQL(QStringLiteral("CREATE TABLE Other (ID INTEGER PRIMARY KEY, v)"));
   db_->ExecuteSQL(QStringLiteral("INSERT INTO Other VALUES (1, 'o')"));
-  EXPECT_THROW(db_->SelectSQL(QStringLiteral("SELECT t.ID, o.v FROM Tracking t JOIN Other o ON o.ID = t.ID"))->EditRow(),
-               DatabaseException);
+  EXPECT_THROW(
+      db_->SelectSQL(QStringLiteral("SELECT t.ID, o.v FROM Tracking t JOIN Other o ON o.ID = t.ID"))->EditRow(),
+      DatabaseException);
 
-  RowSetPtr withExpression = db_->SelectSQL(QStringLiteral("SELECT ID, Amount, Amount * 2 AS Twice FROM Tracking WHERE ID = 1"));
+  RowSetPtr withExpression =
+      db_->SelectSQL(QStringLiteral("SELECT ID, Amount, Amount * 2 AS Twice FROM Tracking WHERE ID = 1"));
   withExpression->EditRow();
   EXPECT_THROW(withExpression->Column(QStringLiteral("Twice")).SetValue(1), DatabaseException);
   withExpression->Column(QStringLiteral("Amount")).SetValue(11);
@@ -196,7 +200,8 @@ TEST_F(RowSetTest, TablesWithoutDeclaredKeyEditByRowid) {
   r->Column(QStringLiteral("v")).SetValue(QStringLiteral("z"));
   r->SaveRow();
   EXPECT_EQ(db_->SelectSQL(QStringLiteral("SELECT group_concat(v) FROM (SELECT v FROM Loose ORDER BY rowid)"))
-                ->ColumnAt(0).StringValue(),
+                ->ColumnAt(0)
+                .StringValue(),
             QStringLiteral("a,z"));
 }
 

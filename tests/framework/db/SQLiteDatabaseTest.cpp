@@ -132,7 +132,8 @@ TEST_F(SQLiteDatabaseTest, BoundValuesAreStoredAndFoundExactly) {
   for (const QString& text : tricky) {
     SCOPED_TRACE(text.toStdString());
     db->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Comment) VALUES (?)"), text);
-    RowSetPtr found = db->SelectSQL(QStringLiteral("SELECT Comment, typeof(Comment) FROM Tracking WHERE Comment = ?"), text);
+    RowSetPtr found =
+        db->SelectSQL(QStringLiteral("SELECT Comment, typeof(Comment) FROM Tracking WHERE Comment = ?"), text);
     ASSERT_EQ(found->RowCount(), 1);
     EXPECT_EQ(found->ColumnAt(0).StringValue(), text);
     EXPECT_EQ(found->ColumnAt(1).StringValue(), QStringLiteral("text"));  // the empty text is not NULL
@@ -170,7 +171,8 @@ TEST_F(SQLiteDatabaseTest, ValuesBindByTheirKind) {
 
 TEST_F(SQLiteDatabaseTest, PlaceholderAndValueCountsMustAgree) {
   auto db = MakeDatabase();
-  EXPECT_THROW(db->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (?, ?)"), 1), DatabaseException);
+  EXPECT_THROW(db->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (?, ?)"), 1),
+               DatabaseException);
   EXPECT_THROW(db->ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount) VALUES (?)"), 1, 2), DatabaseException);
   EXPECT_THROW(db->SelectSQL(QStringLiteral("SELECT * FROM Tracking WHERE ID = ?")), DatabaseException);
   EXPECT_EQ(db->SelectSQL(QStringLiteral("SELECT count(*) FROM Tracking"))->ColumnAt(0).IntegerValue(), 0);
@@ -179,7 +181,8 @@ TEST_F(SQLiteDatabaseTest, PlaceholderAndValueCountsMustAgree) {
 
 TEST_F(SQLiteDatabaseTest, StatementsRunInOrderAndNonQueriesGiveEmptyRowSets) {
   auto db = MakeDatabase();
-  db->ExecuteSQL(QStringLiteral("CREATE TABLE Extra (a); INSERT INTO Extra VALUES (?); INSERT INTO Extra VALUES (?);"), 1, 2);
+  db->ExecuteSQL(QStringLiteral("CREATE TABLE Extra (a); INSERT INTO Extra VALUES (?); INSERT INTO Extra VALUES (?);"),
+                 1, 2);
   EXPECT_EQ(db->SelectSQL(QStringLiteral("SELECT sum(a) FROM Extra"))->ColumnAt(0).IntegerValue(), 3);
   RowSetPtr none = db->SelectSQL(QStringLiteral("DELETE FROM Extra"));
   EXPECT_EQ(none->RowCount(), 0);
@@ -366,7 +369,8 @@ TEST_F(SQLiteDatabaseTest, NamesWithQuotesAreQuotedAsIdentifiers) {
 
 TEST_F(SQLiteDatabaseTest, TableColumnsDescribesEachColumnInTableOrder) {
   auto db = MakeDatabase();
-  for (const QString& name : {QStringLiteral("Tracking"), QStringLiteral("main.Tracking"), QStringLiteral("tracking")}) {
+  for (const QString& name :
+       {QStringLiteral("Tracking"), QStringLiteral("main.Tracking"), QStringLiteral("tracking")}) {
     SCOPED_TRACE(name.toStdString());
     RowSetPtr info = db->TableColumns(name);
     QStringList names;
@@ -377,7 +381,8 @@ TEST_F(SQLiteDatabaseTest, TableColumnsDescribesEachColumnInTableOrder) {
       EXPECT_FALSE(c.Column(QStringLiteral("NotNull")).BooleanValue());
       EXPECT_EQ(c.Column(QStringLiteral("Length")).IntegerValue(), 0);
     }
-    EXPECT_EQ(names.join(QLatin1Char(',')), QStringLiteral("ID,DateTime,Amount,MeasureType,Activity,Intensity,Comment"));
+    EXPECT_EQ(names.join(QLatin1Char(',')),
+              QStringLiteral("ID,DateTime,Amount,MeasureType,Activity,Intensity,Comment"));
   }
 }
 

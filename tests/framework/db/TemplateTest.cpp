@@ -35,8 +35,8 @@ TEST_F(TemplateTest, BuildTreeTemplateHoldsTheTrackingTableAndItsIndex) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_RESOURCES_DIR "/Vantrel.sqlite"), Path()));
   fw::SQLiteDatabase db(Path());
 
-  fw::RowSetPtr objects = db.SelectSQL(
-      QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type DESC, name"));
+  fw::RowSetPtr objects = db.SelectSQL(QStringLiteral(
+      "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type DESC, name"));
   ASSERT_EQ(objects->RowCount(), 3);
   EXPECT_EQ(objects->Column(QStringLiteral("name")).StringValue(), QStringLiteral("Tracking"));
   EXPECT_EQ(Simplified(objects->Column(QStringLiteral("sql")).StringValue()),
@@ -54,8 +54,8 @@ TEST_F(TemplateTest, BuildTreeTemplateHoldsTheTrackingTableAndItsIndex) {
     const char* name;
     int code;
     bool primary;
-  } expected[] = {{"ID", 3, true},          {"DateTime", 18, false}, {"Amount", 3, false},  {"MeasureType", 18, false},
-                  {"Activity", 18, false},  {"Intensity", 18, false}, {"Comment", 18, false}};
+  } expected[] = {{"ID", 3, true},         {"DateTime", 18, false},  {"Amount", 3, false},  {"MeasureType", 18, false},
+                  {"Activity", 18, false}, {"Intensity", 18, false}, {"Comment", 18, false}};
   fw::RowSetPtr columns = db.TableColumns(QStringLiteral("Tracking"));
   ASSERT_EQ(columns->RowCount(), static_cast<int>(std::size(expected)));
   int i = 0;

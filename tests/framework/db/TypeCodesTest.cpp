@@ -12,24 +12,41 @@ struct TypeCase {
 };
 
 const TypeCase kTypeCases[] = {
-    {"SMALLINT", 2, 0},           {"tinyint", 2, 0},
-    {"INT", 3, 0},                {"Integer", 3, 0},
-    {"MEDIUMINT", 3, 0},          {"BIGINT", 19, 0},
-    {"UNSIGNED BIG INT", 19, 0},  {"INT8", 19, 0},
-    {"CHAR(10)", 4, 10},          {"CHARACTER(20)", 4, 20},
-    {"NCHAR(55)", 4, 55},         {"VARCHAR(255)", 5, 255},
-    {"NVARCHAR(100)", 5, 100},    {"CHARACTER VARYING(40)", 5, 40},
+    {"SMALLINT", 2, 0},
+    {"tinyint", 2, 0},
+    {"INT", 3, 0},
+    {"Integer", 3, 0},
+    {"MEDIUMINT", 3, 0},
+    {"BIGINT", 19, 0},
+    {"UNSIGNED BIG INT", 19, 0},
+    {"INT8", 19, 0},
+    {"CHAR(10)", 4, 10},
+    {"CHARACTER(20)", 4, 20},
+    {"NCHAR(55)", 4, 55},
+    {"VARCHAR(255)", 5, 255},
+    {"NVARCHAR(100)", 5, 100},
+    {"CHARACTER VARYING(40)", 5, 40},
     {"VARYING CHARACTER(40)", 5, 40},
-    {"TEXT", 18, 0},              {"clob", 18, 0},
-    {"STRING", 18, 0},            {"FLOAT", 6, 0},
-    {"REAL", 7, 0},               {"DOUBLE", 7, 0},
-    {"DOUBLE PRECISION", 7, 0},   {"NUMERIC(10, 2)", 13, 10},
-    {"DECIMAL(8,3)", 13, 8},      {"MONEY", 11, 0},
-    {"CURRENCY", 11, 0},          {"BOOLEAN", 12, 0},
-    {"DATE", 8, 0},               {"TIME", 9, 0},
-    {"DATETIME", 10, 0},          {"TIMESTAMP", 10, 0},
-    {"BLOB", 15, 0},              {"", 255, 0},
-    {"INT UNSIGNED", 255, 0},     {"VARCHAR2", 255, 0},
+    {"TEXT", 18, 0},
+    {"clob", 18, 0},
+    {"STRING", 18, 0},
+    {"FLOAT", 6, 0},
+    {"REAL", 7, 0},
+    {"DOUBLE", 7, 0},
+    {"DOUBLE PRECISION", 7, 0},
+    {"NUMERIC(10, 2)", 13, 10},
+    {"DECIMAL(8,3)", 13, 8},
+    {"MONEY", 11, 0},
+    {"CURRENCY", 11, 0},
+    {"BOOLEAN", 12, 0},
+    {"DATE", 8, 0},
+    {"TIME", 9, 0},
+    {"DATETIME", 10, 0},
+    {"TIMESTAMP", 10, 0},
+    {"BLOB", 15, 0},
+    {"", 255, 0},
+    {"INT UNSIGNED", 255, 0},
+    {"VARCHAR2", 255, 0},
     {"DATETIME TEXT", 255, 0},
 };
 
@@ -39,7 +56,10 @@ TEST_F(TypeCodes, DeclaredTypesGiveTheSameCodeInTableColumnsRowSetsAndColumns) {
   QString schema = QStringLiteral("CREATE TABLE Kinds (");
   const int n = static_cast<int>(std::size(kTypeCases));
   for (int i = 0; i < n; ++i)
-    schema += QStringLiteral("%1c%2 %3").arg(i ? QStringLiteral(", ") : QString()).arg(i).arg(QLatin1String(kTypeCases[i].declared));
+    schema += QStringLiteral("%1c%2 %3")
+                  .arg(i ? QStringLiteral(", ") : QString())
+                  .arg(i)
+                  .arg(QLatin1String(kTypeCases[i].declared));
   schema += QStringLiteral(");");
   auto db = MakeDatabase(schema.toUtf8().constData());
   db->ExecuteSQL(QStringLiteral("INSERT INTO Kinds (c0) VALUES (1)"));

@@ -1,6 +1,7 @@
 // The application object (start-up order, exit codes, unhandled exceptions) and menus (the main window's
 // menu bar, the Quit item running the main window's closing, Edit items acting on the focused field).
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -8,7 +9,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -65,10 +65,10 @@ fw::DesktopMenuBar* MakeMenuBar() {
   auto* edit = new fw::DesktopMenuItem(QStringLiteral("&Edit"));
   edit->SetName(QStringLiteral("EditMenu"));
   bar->AddMenu(edit);
-  const char* items[][3] = {{"EditUndo", "&Undo", "Ctrl+Z"}, {"EditSeparator1", "-", ""},
-                            {"EditCut", "Cu&t", "Ctrl+X"},   {"EditCopy", "&Copy", "Ctrl+C"},
-                            {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
-                            {"EditSelectAll", "Select &All", "Ctrl+A"}};
+  const char* items[][3] = {
+      {"EditUndo", "&Undo", "Ctrl+Z"},           {"EditSeparator1", "-", ""},       {"EditCut", "Cu&t", "Ctrl+X"},
+      {"EditCopy", "&Copy", "Ctrl+C"},           {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
+      {"EditSelectAll", "Select &All", "Ctrl+A"}};
   for (const auto& i : items) {
     auto* item = new fw::DesktopMenuItem(QString::fromUtf8(i[1]));
     item->SetName(QString::fromUtf8(i[0]));

@@ -77,7 +77,8 @@ TEST(separator_paint, a_line_centred_in_its_box_and_nothing_else) {
     auto* sep = new fw::DesktopSeparator(&window);
     sep->SetBounds(0, 0, c.box.width(), c.box.height());
     const QImage img = window.grab().toImage();
-    EXPECT_EQ(img.pixelColor(c.line).rgb(), sep->palette().color(QPalette::Mid).rgb()) << c.box.width() << "x" << c.box.height();
+    EXPECT_EQ(img.pixelColor(c.line).rgb(), sep->palette().color(QPalette::Mid).rgb())
+        << c.box.width() << "x" << c.box.height();
     EXPECT_EQ(img.pixelColor(c.beside).rgb(), QColor(233, 233, 233).rgb()) << c.box.width() << "x" << c.box.height();
   }
 }

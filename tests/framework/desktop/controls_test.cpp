@@ -2,26 +2,26 @@
 // KeyDown codes and swallowing, an exception from a handler reaching the raising code, the text
 // field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -145,7 +145,9 @@ TEST_F(ChangeEventsTest, FireForCodeAndUserChangesOnlyOnRealChange) {
          return c;
        },
        [](fw::DesktopUIControl* c) { static_cast<fw::DesktopPopupMenu*>(c)->SetSelectedRowIndex(1); },
-       [](fw::DesktopUIControl* c) { QTest::keyClick(static_cast<fw::DesktopPopupMenu*>(c)->QtComboBox(), Qt::Key_Down); }},
+       [](fw::DesktopUIControl* c) {
+         QTest::keyClick(static_cast<fw::DesktopPopupMenu*>(c)->QtComboBox(), Qt::Key_Down);
+       }},
       {"RadioGroup",
        [](ControlsTest* t, int* n) {
          auto* c = static_cast<ChangeEventsTest*>(t)->PlacePublic<fw::DesktopRadioGroup>("rg", 90);
@@ -164,7 +166,9 @@ TEST_F(ChangeEventsTest, FireForCodeAndUserChangesOnlyOnRealChange) {
        [](fw::DesktopUIControl* c) {
          static_cast<fw::DesktopDateTimePicker*>(c)->SetSelectedDate(fw::DateTime(2025, 3, 5, 14, 7, 9));
        },
-       [](fw::DesktopUIControl* c) { QTest::keyClick(static_cast<fw::DesktopDateTimePicker*>(c)->QtEdit(), Qt::Key_Up); }},
+       [](fw::DesktopUIControl* c) {
+         QTest::keyClick(static_cast<fw::DesktopDateTimePicker*>(c)->QtEdit(), Qt::Key_Up);
+       }},
   };
   for (const ChangeCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -204,8 +208,8 @@ TEST_F(ControlsTest, ComboBoxChoosingRaisesSelectionThenTextTypingOnlyText) {
   c->SetInitialValue(QStringLiteral("Running\r\nCycling\r\nSwimming"));
   std::vector<std::string> events;
   c->SelectionChanged = [&](fw::DesktopMenuItem* item) {
-    events.push_back("selection " + (item ? item->Text().toStdString() : std::string("none")) + " text=" +
-                     c->Text().toStdString());
+    events.push_back("selection " + (item ? item->Text().toStdString() : std::string("none")) +
+                     " text=" + c->Text().toStdString());
   };
   c->TextChanged = [&] { events.push_back("text " + c->Text().toStdString()); };
 
@@ -216,16 +220,18 @@ TEST_F(ControlsTest, ComboBoxChoosingRaisesSelectionThenTextTypingOnlyText) {
   };
   QLineEdit* edit = c->QtComboBox()->lineEdit();
   const std::vector<Step> steps = {
-      {"code chooses a row", [&] { c->SetSelectedRowIndex(1); },
-       {"selection Cycling text=Cycling", "text Cycling"}},
+      {"code chooses a row", [&] { c->SetSelectedRowIndex(1); }, {"selection Cycling text=Cycling", "text Cycling"}},
       {"the same row again", [&] { c->SetSelectedRowIndex(1); }, {}},
       {"code sets any text", [&] { c->SetText(QStringLiteral("Rowing")); }, {"text Rowing"}},
       {"the user types", [&] { QTest::keyClicks(edit, "x"); }, {"text Rowingx"}},
-      {"the user chooses with the keyboard", [&] { QTest::keyClick(c->QtComboBox(), Qt::Key_Down); },
+      {"the user chooses with the keyboard",
+       [&] { QTest::keyClick(c->QtComboBox(), Qt::Key_Down); },
        {"selection Running text=Running", "text Running"}},
-      {"code clears the selection, the text stays", [&] { c->SetSelectedRowIndex(-1); },
+      {"code clears the selection, the text stays",
+       [&] { c->SetSelectedRowIndex(-1); },
        {"selection none text=Running"}},
-      {"choosing a row with the text already shown", [&] { c->SetSelectedRowIndex(0); },
+      {"choosing a row with the text already shown",
+       [&] { c->SetSelectedRowIndex(0); },
        {"selection Running text=Running"}},
   };
   for (const Step& s : steps) {
@@ -270,7 +276,9 @@ TEST_F(ControlsTest, RadioGroupKeepsOneSelectionAndMinusOneClears) {
   EXPECT_EQ(g->ItemAt(3), nullptr);
   EXPECT_EQ(g->SelectedItem(), nullptr);
   std::vector<int> seen;
-  g->SelectionChanged = [&](fw::DesktopRadioButton* b) { seen.push_back(b ? static_cast<int>(g->SelectedIndex()) : -1); };
+  g->SelectionChanged = [&](fw::DesktopRadioButton* b) {
+    seen.push_back(b ? static_cast<int>(g->SelectedIndex()) : -1);
+  };
   g->SetSelectedIndex(1);
   g->ItemAt(2)->QtRadioButton()->click();
   g->ItemAt(2)->QtRadioButton()->click();  // the selected one again
@@ -300,17 +308,16 @@ TEST_F(ControlsTest, KeyDownReceivesTheFrameworksKeyCodes) {
     QString expected;  // empty: not reported
   };
   const std::vector<KeyCase> cases = {
-      {Qt::Key_Backspace, Qt::NoModifier, fw::Keys::Text(8)},  {Qt::Key_Tab, Qt::NoModifier, fw::Keys::Text(9)},
-      {Qt::Key_Return, Qt::NoModifier, fw::Keys::Text(13)},    {Qt::Key_Enter, Qt::KeypadModifier, fw::Keys::Text(3)},
-      {Qt::Key_Escape, Qt::NoModifier, fw::Keys::Text(27)},    {Qt::Key_Left, Qt::NoModifier, fw::Keys::Text(28)},
-      {Qt::Key_Right, Qt::NoModifier, fw::Keys::Text(29)},     {Qt::Key_Up, Qt::NoModifier, fw::Keys::Text(30)},
-      {Qt::Key_Down, Qt::NoModifier, fw::Keys::Text(31)},      {Qt::Key_Delete, Qt::NoModifier, fw::Keys::Text(127)},
-      {Qt::Key_Home, Qt::NoModifier, fw::Keys::Text(1)},       {Qt::Key_End, Qt::NoModifier, fw::Keys::Text(4)},
-      {Qt::Key_PageUp, Qt::NoModifier, fw::Keys::Text(11)},    {Qt::Key_PageDown, Qt::NoModifier, fw::Keys::Text(12)},
-      {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")},
-      {Qt::Key_5, Qt::NoModifier, QStringLiteral("5")},        {Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")},
-      {Qt::Key_V, Qt::ControlModifier, QString()},             {Qt::Key_Shift, Qt::ShiftModifier, QString()},
-      {Qt::Key_F5, Qt::NoModifier, QString()},
+      {Qt::Key_Backspace, Qt::NoModifier, fw::Keys::Text(8)}, {Qt::Key_Tab, Qt::NoModifier, fw::Keys::Text(9)},
+      {Qt::Key_Return, Qt::NoModifier, fw::Keys::Text(13)},   {Qt::Key_Enter, Qt::KeypadModifier, fw::Keys::Text(3)},
+      {Qt::Key_Escape, Qt::NoModifier, fw::Keys::Text(27)},   {Qt::Key_Left, Qt::NoModifier, fw::Keys::Text(28)},
+      {Qt::Key_Right, Qt::NoModifier, fw::Keys::Text(29)},    {Qt::Key_Up, Qt::NoModifier, fw::Keys::Text(30)},
+      {Qt::Key_Down, Qt::NoModifier, fw::Keys::Text(31)},     {Qt::Key_Delete, Qt::NoModifier, fw::Keys::Text(127)},
+      {Qt::Key_Home, Qt::NoModifier, fw::Keys::Text(1)},      {Qt::Key_End, Qt::NoModifier, fw::Keys::Text(4)},
+      {Qt::Key_PageUp, Qt::NoModifier, fw::Keys::Text(11)},   {Qt::Key_PageDown, Qt::NoModifier, fw::Keys::Text(12)},
+      {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")},       {Qt::Key_5, Qt::NoModifier, QStringLiteral("5")},
+      {Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")},   {Qt::Key_V, Qt::ControlModifier, QString()},
+      {Qt::Key_Shift, Qt::ShiftModifier, QString()},          {Qt::Key_F5, Qt::NoModifier, QString()},
   };
   for (const KeyCase& k : cases) {
     SCOPED_TRACE(QKeySequence(k.key | k.mods).toString().toStdString());
@@ -585,9 +592,9 @@ TEST_F(ControlsTest, FocusLostKeepsItsReasonAndIgnoresMovesInsideTheControl) {
   QTest::keyClick(a->QtLineEdit(), Qt::Key_Tab);
   ASSERT_TRUE(b->HasFocus());
   a->SetFocus();
-  EXPECT_EQ(events, (std::vector<std::string>{"a in", "a lost " + std::to_string(static_cast<int>(fw::FocusReason::Tab)),
-                                              "b lost " + std::to_string(static_cast<int>(fw::FocusReason::Other)),
-                                              "a in"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a in", "a lost " + std::to_string(static_cast<int>(fw::FocusReason::Tab)),
+                                      "b lost " + std::to_string(static_cast<int>(fw::FocusReason::Other)), "a in"}));
 }
 
 TEST_F(ControlsTest, LabelsNeverClipTheirTextVertically) {
@@ -598,7 +605,7 @@ TEST_F(ControlsTest, LabelsNeverClipTheirTextVertically) {
   l->SetText(QStringLiteral("Or By Date And Filter By:"));
   const int line = QFontMetrics(l->DesignedFont()).height();
   ASSERT_GT(line, 20);
-  EXPECT_EQ(l->Height(), 20);  // the designed box
+  EXPECT_EQ(l->Height(), 20);    // the designed box
   EXPECT_GE(l->height(), line);  // what is shown reaches below it
   EXPECT_GE(l->QtLabel()->height(), line);
   // Anchors work on the designed box.

@@ -1,12 +1,12 @@
 // Message dialogs and save dialogs through the services seam, file types as dialog filters, and one
 // real Qt dialog answered by a timer.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -93,7 +93,11 @@ TEST_F(DialogsTest, SaveDialogOffersRegisteredTypesAndAddsTheirExtension) {
       {pdfText, "Report", "/tmp/report.PDF", {"PDF (*.pdf)"}, "pdf", "/tmp/report.PDF"},
       {pdfText, "Report", "", {"PDF (*.pdf)"}, "pdf", ""},
       {"Unknown", "x", "/tmp/x", {"All Files (*)"}, "", "/tmp/x"},
-      {sqliteText + ";" + pdfText, "both", "/tmp/both", {"SQLite (*.sqlite)", "PDF (*.pdf)"}, "sqlite",
+      {sqliteText + ";" + pdfText,
+       "both",
+       "/tmp/both",
+       {"SQLite (*.sqlite)", "PDF (*.pdf)"},
+       "sqlite",
        "/tmp/both.sqlite"},
   };
   for (const SaveCase& c : cases) {

@@ -3,6 +3,7 @@
 // wrap at the end. A radio group is one stop at its selected button; the date picker's sections and a
 // text area that takes tabs keep their own keys.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "framework/desktop/DesktopButton.h"
@@ -186,8 +186,8 @@ struct OrderCase {
   QStringList stops;
 };
 
-const QStringList kDesigned = {"field", "search", "list",  "picker", "area",  "popup",  "combo", "button",
-                               "bevel", "custom", "check", "slider", "radios", "solo", "canvas"};
+const QStringList kDesigned = {"field", "search", "list",  "picker", "area",   "popup", "combo", "button",
+                               "bevel", "custom", "check", "slider", "radios", "solo",  "canvas"};
 
 TEST_F(FocusOrderTest, TabAndShiftTabVisitEveryStopOnceAndWrap) {
   const std::vector<OrderCase> cases = {

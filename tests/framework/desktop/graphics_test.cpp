@@ -26,15 +26,17 @@ bool IsInk(const QImage& img, int x, int y) { return img.pixelColor(x, y) == QCo
 template <typename Pred>
 void ExpectInk(const QImage& img, Pred inside, const char* what) {
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      ASSERT_EQ(IsInk(img, x, y), inside(x, y)) << what << " at " << x << "," << y;
+    for (int x = 0; x < img.width(); ++x) ASSERT_EQ(IsInk(img, x, y), inside(x, y)) << what << " at " << x << "," << y;
 }
 
 int InkRowsBelow(const QImage& img, int y0) {
   int n = 0;
   for (int y = y0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
-      if (img.pixelColor(x, y).lightness() < 128) { ++n; break; }
+      if (img.pixelColor(x, y).lightness() < 128) {
+        ++n;
+        break;
+      }
   return n;
 }
 
@@ -44,11 +46,11 @@ struct RectCase {
 
 TEST(graphics_rectangles, outline_covers_exactly_the_extent_and_pen_grows_inwards) {
   const RectCase cases[] = {
-      {2, 3, 5, 4, 1, 1},   // plain outline
-      {1, 1, 8, 6, 2, 2},   // wide pen stays inside
-      {0, 0, 10, 10, 3, 1}, // wider than tall pen
-      {4, 4, 1, 1, 1, 1},   // one pixel
-      {2, 2, 3, 3, 5, 5},   // pen larger than the box fills it
+      {2, 3, 5, 4, 1, 1},    // plain outline
+      {1, 1, 8, 6, 2, 2},    // wide pen stays inside
+      {0, 0, 10, 10, 3, 1},  // wider than tall pen
+      {4, 4, 1, 1, 1, 1},    // one pixel
+      {2, 2, 3, 3, 5, 5},    // pen larger than the box fills it
   };
   for (const RectCase& c : cases) {
     QImage img = Canvas(12, 12);
@@ -59,11 +61,14 @@ TEST(graphics_rectangles, outline_covers_exactly_the_extent_and_pen_grows_inward
       g.SetPenHeight(c.penH);
       g.DrawRectangle(c.x, c.y, c.w, c.h);
     }
-    ExpectInk(img, [&](int x, int y) {
-      const bool in = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-      const bool band = x < c.x + c.penW || x >= c.x + c.w - c.penW || y < c.y + c.penH || y >= c.y + c.h - c.penH;
-      return in && band;
-    }, "DrawRectangle");
+    ExpectInk(
+        img,
+        [&](int x, int y) {
+          const bool in = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+          const bool band = x < c.x + c.penW || x >= c.x + c.w - c.penW || y < c.y + c.penH || y >= c.y + c.h - c.penH;
+          return in && band;
+        },
+        "DrawRectangle");
   }
 }
 
@@ -72,7 +77,8 @@ TEST(graphics_rectangles, fill_covers_exactly_the_extent_and_clear_restores) {
   Graphics g(&img);
   g.SetDrawingColor(Color(0, 0, 0));
   g.FillRectangle(1, 2, 4, 3);
-  ExpectInk(img, [](int x, int y) { return x >= 1 && x < 5 && y >= 2 && y < 5; }, "FillRectangle");
+  ExpectInk(
+      img, [](int x, int y) { return x >= 1 && x < 5 && y >= 2 && y < 5; }, "FillRectangle");
 
   g.ClearRectangle(2, 2, 1, 1);
   EXPECT_EQ(img.pixelColor(2, 2).alpha(), 0) << "an image with transparency clears to transparent";
@@ -110,8 +116,8 @@ TEST(graphics_lines, wide_pen_extends_right_and_down_and_ends_are_included) {
       g.SetPenHeight(c.penH);
       g.DrawLine(c.x1, c.y1, c.x2, c.y2);
     }
-    ExpectInk(img, [&](int x, int y) { return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom; },
-              c.what);
+    ExpectInk(
+        img, [&](int x, int y) { return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom; }, c.what);
   }
 }
 
@@ -155,7 +161,10 @@ TEST(graphics_text, text_stands_on_its_baseline_and_measures_consistently) {
   int topInk = -1;
   for (int y = 0; y < 40 && topInk < 0; ++y)
     for (int x = 0; x < 200; ++x)
-      if (img.pixelColor(x, y).lightness() < 128) { topInk = y; break; }
+      if (img.pixelColor(x, y).lightness() < 128) {
+        topInk = y;
+        break;
+      }
   ASSERT_GE(topInk, 0);
   EXPECT_NEAR(40 - topInk, g.TextAscent() * 0.72, g.TextAscent() * 0.2) << "cap height sits above the baseline";
 
@@ -252,7 +261,8 @@ TEST(graphics_painter, drawing_follows_the_painters_translation_and_clip) {
   g.SetDrawingColor(Color(0, 0, 0));
   g.FillRectangle(0, 0, 100, 100);
   p.end();
-  ExpectInk(img, [](int x, int y) { return x >= 10 && x < 18 && y >= 5 && y < 11; }, "cell fill");
+  ExpectInk(
+      img, [](int x, int y) { return x >= 10 && x < 18 && y >= 5 && y < 11; }, "cell fill");
 }
 
 TEST(graphics_fonts, designed_names_map_to_installed_families) {
@@ -260,10 +270,14 @@ TEST(graphics_fonts, designed_names_map_to_installed_families) {
     const char* name;
     const char* family;
   } cases[] = {
-      {"System", "Noto Sans"},          {"", "Noto Sans"},
-      {"\"System\"", "Noto Sans"},      {" 'system' ", "Noto Sans"},
-      {"Helvetica", "Liberation Sans"}, {"Consolas", "DejaVu Sans Mono"},
-      {"Segoe UI Emoji", "Noto Color Emoji"}, {"DejaVu Serif", "DejaVu Serif"},
+      {"System", "Noto Sans"},
+      {"", "Noto Sans"},
+      {"\"System\"", "Noto Sans"},
+      {" 'system' ", "Noto Sans"},
+      {"Helvetica", "Liberation Sans"},
+      {"Consolas", "DejaVu Sans Mono"},
+      {"Segoe UI Emoji", "Noto Color Emoji"},
+      {"DejaVu Serif", "DejaVu Serif"},
   };
   for (const auto& c : cases) EXPECT_EQ(fw::MapFontFamily(c.name), c.family) << c.name;
 

@@ -2,11 +2,11 @@
 // while one of its inner widgets has the keyboard focus, without raising anything from a control that
 // is being destroyed. Run under valgrind or a sanitizer to see any call back into a destroyed control.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -137,14 +137,20 @@ TEST_F(LifetimeTest, every_control_class_ends_cleanly_and_raises_nothing_while_d
       bool destroying = false;
       std::vector<std::string> raisedWhileDestroyed;
       int closings = 0;
-      c->FocusLost = [&] { if (destroying) raisedWhileDestroyed.push_back("FocusLost"); };
-      c->FocusReceived = [&] { if (destroying) raisedWhileDestroyed.push_back("FocusReceived"); };
+      c->FocusLost = [&] {
+        if (destroying) raisedWhileDestroyed.push_back("FocusLost");
+      };
+      c->FocusReceived = [&] {
+        if (destroying) raisedWhileDestroyed.push_back("FocusReceived");
+      };
       c->Closing = [&] {
         ++closings;
         if (destroying) raisedWhileDestroyed.push_back("Closing");
       };
       if (auto* list = qobject_cast<fw::DesktopListBox*>(c.data()))
-        list->SelectionChanged = [&] { if (destroying) raisedWhileDestroyed.push_back("SelectionChanged"); };
+        list->SelectionChanged = [&] {
+          if (destroying) raisedWhileDestroyed.push_back("SelectionChanged");
+        };
       if (auto* combo = qobject_cast<fw::DesktopChoiceControl*>(c.data()))
         combo->SelectionChanged = [&](fw::DesktopMenuItem*) {
           if (destroying) raisedWhileDestroyed.push_back("SelectionChanged");

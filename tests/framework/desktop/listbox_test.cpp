@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
-#include <QFontMetrics>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <memory>
@@ -246,9 +246,9 @@ TEST(listbox_columns, widths_share_the_list_by_pixels_percent_and_stars) {
       {"*,20%,*", 3, 300, {120, 60, 120}},
       {"*,20%,*", 3, 301, {120, 60, 121}},  // rounding goes to the last shared column
       {"", 2, 101, {50, 51}},
-      {"50,*", 3, 250, {50, 100, 100}},     // missing entries are "*"
+      {"50,*", 3, 250, {50, 100, 100}},  // missing entries are "*"
       {"2*,*", 2, 90, {60, 30}},
-      {"200,200,*", 3, 300, {200, 200, 0}}, // nothing left to share
+      {"200,200,*", 3, 300, {200, 200, 0}},  // nothing left to share
       {"10%,90%", 2, 50, {5, 45}},
       {"*", 1, 0, {0}},
   };
@@ -355,12 +355,14 @@ TEST_F(ListBoxTest, header_captions_are_drawn_after_the_handler_in_the_font_it_l
 }
 
 TEST(listbox_rows, packed_cells_round_trip) {
-  const QStringList cases[] = {{}, {""}, {"a"}, {"", "b"}, {"a", "", ""}, {QString(65535, u'y'), "z"}, {"é", "\t", "\n"}};
+  const QStringList cases[] = {
+      {}, {""}, {"a"}, {"", "b"}, {"a", "", ""}, {QString(65535, u'y'), "z"}, {"é", "\t", "\n"}};
   for (const QStringList& cells : cases) {
     std::vector<QStringView> views(cells.begin(), cells.end());
     const QString packed = fw::listbox::Pack(views);
     for (int i = 0; i < cells.size() + 1; ++i)
-      EXPECT_EQ(fw::listbox::CellOf(packed, i).toString(), cells.value(i)) << cells.join("|").left(20).toStdString() << " cell " << i;
+      EXPECT_EQ(fw::listbox::CellOf(packed, i).toString(), cells.value(i))
+          << cells.join("|").left(20).toStdString() << " cell " << i;
     EXPECT_EQ(fw::listbox::CellOf(fw::listbox::WithCell(packed, 4, u"w"), 4).toString(), "w");
   }
   EXPECT_TRUE(fw::listbox::Pack(std::vector<QStringView>{u"", u""}).isNull()) << "empty rows take no memory";

@@ -1,13 +1,13 @@
 // Windows: build order, Opening and Closing order, the closing sequence, anchors, implicit instances,
 // Quit asked for during closing.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -83,8 +83,9 @@ TEST(DesktopWindowTest, BuildsInOrderAndOpensBeforeTheEventLoopTurns) {
   QPointer<LogWindow> w = new LogWindow(&log);
   EXPECT_FALSE(w->IsOpened());
   w->Build();
-  const Log expected = {"Layout",         "create txtName", "create Connection", "create lblName",
-                        "open txtName",   "open lblName, sees txtName=1",         "window Opening"};
+  const Log expected = {"Layout",         "create txtName", "create Connection",
+                        "create lblName", "open txtName",   "open lblName, sees txtName=1",
+                        "window Opening"};
   EXPECT_EQ(log, expected);
   EXPECT_TRUE(w->isVisible() && w->Visible());
   // Opened once the window's Opening has been raised: not yet while the Openings run.
@@ -291,7 +292,8 @@ TEST(DesktopWindowTest, ControlsUseTheMappedFontInPixels) {
     bool bold;
     int expectedPixels;
   };
-  const std::vector<FontCase> cases = {{"System", 0, false, 12}, {"\"System\"", 28, true, 28}, {"Consolas", 16, false, 16}};
+  const std::vector<FontCase> cases = {
+      {"System", 0, false, 12}, {"\"System\"", 28, true, 28}, {"Consolas", 16, false, 16}};
   QPointer<fw::DesktopWindow> w = fw::DesktopWindow::Create<fw::DesktopWindow>();
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,8 +370,7 @@ TEST_F(QuitTest, QuitAskedForDuringClosingWaitsForTheSequence) {
   log.clear();
   otherLog.clear();
   main->Close();
-  const Log expected = {"window Closing", "quit asked", "other open", "close txtName text=",
-                        "close lblName text="};
+  const Log expected = {"window Closing", "quit asked", "other open", "close txtName text=", "close lblName text="};
   EXPECT_EQ(log, expected);
   // After the sequence the quit closed the other window, with its own sequence.
   ASSERT_TRUE(other);

@@ -171,7 +171,9 @@ TEST_F(ExcelWriterTest, CloseThatCannotWriteRaisesAndTheWorkbookIsClosedAfterwar
 }
 
 TEST_F(ExcelWriterTest, AWorkbookDroppedWithoutCloseWritesNothingAndKeepsNoFileOpen) {
-  const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(); };
+  const auto openFiles = [] {
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+  };
   const auto before = openFiles();
   for (int i = 0; i < 3; ++i) {
     auto book = NewWorkbook();

@@ -2,10 +2,10 @@
 // printer dialog through the system services.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <unistd.h>
 
 #include "framework/desktop/DesktopServices.h"
 #include "framework/report/PrinterSetup.h"
@@ -89,7 +89,8 @@ TEST(PrinterSetupSettings, SettingsFileIsReadWhenPresentReadableAndSmallEnough) 
   testsupport::TempFolder temp;
   const auto file = [&](const QString& name) { return temp.Item(name); };
   temp.WriteFile(QStringLiteral("small.txt"), "paper=Letter\r\n");
-  temp.WriteFile(QStringLiteral("limit.txt"), "paper=Letter\n" + QByteArray(PrinterSetup::kSettingsFileLimit - 13, '#'));
+  temp.WriteFile(QStringLiteral("limit.txt"),
+                 "paper=Letter\n" + QByteArray(PrinterSetup::kSettingsFileLimit - 13, '#'));
   temp.WriteFile(QStringLiteral("over.txt"), "paper=Letter\n" + QByteArray(PrinterSetup::kSettingsFileLimit - 12, '#'));
   QDir().mkpath(temp.Path(QStringLiteral("folder.txt")));
 
@@ -140,7 +141,10 @@ TEST(DesktopServicesPrinterDialog, WithoutAProviderThePrinterDialogCountsAsCance
   EXPECT_FALSE(fw::DesktopServices().ShowPrinterDialog(&printer));
 
   QPrinter* seen = nullptr;
-  fw::DesktopServices::SetPrinterDialogProvider([&](QPrinter* p) { seen = p; return true; });
+  fw::DesktopServices::SetPrinterDialogProvider([&](QPrinter* p) {
+    seen = p;
+    return true;
+  });
   EXPECT_TRUE(fw::DesktopServices::HasPrinterDialogProvider());
   EXPECT_TRUE(fw::DesktopServices().ShowPrinterDialog(&printer));
   EXPECT_EQ(seen, &printer);

@@ -1,7 +1,7 @@
 // The report engine: pagination into page records, the events and texts of each page, failed runs,
 // and the room a text may take when it is wider than its box.
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "framework/core/Graphics.h"
 #include "framework/db/RowSet.h"
