@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
+# Every C++ file keeps the project's one style (scripts/format applies it).
+scripts/format --check
 cmake --preset default >/dev/null
 cmake --build --preset default
 if [ -x scripts/test-servers ]; then
