@@ -136,18 +136,8 @@ void Bare(benchmark::State& state, long long entries) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::vector<long long> sizes = {10000};
   std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--entries=", 0) == 0) {
-      sizes.clear();
-      for (const QString& s : QString::fromStdString(arg.substr(10)).split(QLatin1Char(',')))
-        sizes.push_back(s.toLongLong());
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
+  const std::vector<long long> sizes = bench::EntriesOption(argc, argv, {10000}, rest);
   int restCount = static_cast<int>(rest.size());
   for (long long n : sizes) {
     benchmark::RegisterBenchmark(("report/" + std::to_string(n)).c_str(), Report, n)->Unit(benchmark::kMillisecond);
