@@ -1,5 +1,6 @@
 // The table schema cache: the primary key column, the column information and its type codes, the
-// statements by key (names quoted as the search quotes them), and the column lookup over a row set.
+// names as the database's catalog holds them, the statements by key (names quoted as the search
+// quotes them), and the column lookup over a row set.
 
 #include "binding/Binding.h"
 #include "binding/TableConnection.h"
