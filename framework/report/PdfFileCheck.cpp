@@ -17,9 +17,8 @@ bool StartsCrossReference(QFile& file, qint64 offset) {
   if (!file.seek(offset)) return false;
   const QByteArray head = file.read(32);
   // A classic table ("xref") or a cross-reference stream, which is an object ("12 0 obj").
-  return head.startsWith("xref") || QRegularExpression(QStringLiteral("^\\d+\\s+\\d+\\s+obj"))
-                                        .match(QString::fromLatin1(head))
-                                        .hasMatch();
+  return head.startsWith("xref") ||
+         QRegularExpression(QStringLiteral("^\\d+\\s+\\d+\\s+obj")).match(QString::fromLatin1(head)).hasMatch();
 }
 
 }  // namespace

@@ -82,32 +82,29 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
   EXPECT_EQ(run.app().myName, c.expectedName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead,
-                         ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
-                                           ReadCase{"Empty", File::Bytes, "", "", false, false},
-                                           ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
-                                           ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true,
-                                                    false},
-                                           ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
-                                           ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
-                                           ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E",
-                                                    QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"), true, false},
-                                           // Only a regular file is read, and no more of it than
-                                           // a name could need; anything else counts as no name,
-                                           // and nothing waits (a FIFO) or grows (a device).
-                                           ReadCase{"Folder", File::Folder, {}, "", false, false},
-                                           ReadCase{"Fifo", File::Fifo, {}, "", false, false},
-                                           ReadCase{"LinkToDevZero", File::LinkToPath, "/dev/zero", "", false, false},
-                                           ReadCase{"LinkToFolder", File::LinkToPath, "/", "", false, false},
-                                           ReadCase{"LinkToFile", File::LinkToFile, "Linked\tmore", "Linked", true,
-                                                    false},
-                                           ReadCase{"LongerThanANameNeeds", File::Bytes,
-                                                    QByteArray(70000, 'a') + "\tBob", QString(65536, u'a'), true,
-                                                    false},
-                                           // A regular file that cannot be read (memory at address 0).
-                                           ReadCase{"Unreadable", File::LinkToPath, "/proc/self/mem", "", false,
-                                                    true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRead,
+    ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
+                      ReadCase{"Empty", File::Bytes, "", "", false, false},
+                      ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
+                      ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true, false},
+                      ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
+                      ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
+                      ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E",
+                               QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"), true, false},
+                      // Only a regular file is read, and no more of it than
+                      // a name could need; anything else counts as no name,
+                      // and nothing waits (a FIFO) or grows (a device).
+                      ReadCase{"Folder", File::Folder, {}, "", false, false},
+                      ReadCase{"Fifo", File::Fifo, {}, "", false, false},
+                      ReadCase{"LinkToDevZero", File::LinkToPath, "/dev/zero", "", false, false},
+                      ReadCase{"LinkToFolder", File::LinkToPath, "/", "", false, false},
+                      ReadCase{"LinkToFile", File::LinkToFile, "Linked\tmore", "Linked", true, false},
+                      ReadCase{"LongerThanANameNeeds", File::Bytes, QByteArray(70000, 'a') + "\tBob",
+                               QString(65536, u'a'), true, false},
+                      // A regular file that cannot be read (memory at address 0).
+                      ReadCase{"Unreadable", File::LinkToPath, "/proc/self/mem", "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
   const char* name;
@@ -204,7 +201,8 @@ TEST(SettingsWriteOverOddFiles, ClosingPutsARegularFileAtTheSettingsPlace) {
       ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", folders.SettingsFile()));
     }
     if (c.file == File::LinkToPath) {
-      ASSERT_TRUE(MakeLink(c.bytes.isEmpty() ? folders.DataFile() : QString::fromUtf8(c.bytes), folders.SettingsFile()));
+      ASSERT_TRUE(
+          MakeLink(c.bytes.isEmpty() ? folders.DataFile() : QString::fromUtf8(c.bytes), folders.SettingsFile()));
     }
     Window1::Instance().txtName().SetText("Dana");
     Window1::Instance().Close();
@@ -217,8 +215,8 @@ TEST(SettingsWriteOverOddFiles, ClosingPutsARegularFileAtTheSettingsPlace) {
       EXPECT_EQ(ReadBytes(folders.Root() + "/elsewhere.txt"), c.bytes);
     }
     EXPECT_FALSE(QFileInfo::exists(folders.DataFolder() + "/missing.txt"));
-    QStringList entries = QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                               QDir::NoDotAndDotDot);
+    QStringList entries =
+        QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     entries.sort();
     EXPECT_EQ(entries, QStringList({"Vantrel.dta", "Vantrel.sqlite"}));
   }
