@@ -185,10 +185,12 @@ TEST(BackUpDataFile, FailedCopyLeavesTheOldFileAndNoTemporaryFile) {
 TEST_F(Backup, AFullDiskLeavesTheOldBackupAndNoFileOfTheAttempt) {
   {
     fw::SQLiteDatabase db(folders_.DataFile());
+    db.BeginTransaction();
     for (int i = 0; i < 200; ++i) {
       db.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (?, ?)"), i,
                     QString(400, QChar(u'a' + i % 26)));
     }
+    db.CommitTransaction();
     db.Close();
   }
   const QByteArray old(1000, 'o');
