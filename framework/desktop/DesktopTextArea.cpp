@@ -55,8 +55,10 @@ DesktopTextArea::DesktopTextArea(QWidget* parent) : DesktopUIControl(parent), ed
   edit_->setTabChangesFocus(true);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Before the editor lays out a changed text (typed, pasted, dropped, undone or set by code).
-  connect(edit_->document(), &QTextDocument::contentsChange, this, [this] { ChooseWordWrap(); });
+  // Before the editor lays out a text the user changed (typed, pasted, dropped, undone).
+  connect(edit_->document(), &QTextDocument::contentsChange, this, [this] {
+    if (!settingText_) ChooseWordWrap();
+  });
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (settingText_) return;
     const QString now = edit_->toPlainText();
@@ -69,9 +71,16 @@ DesktopTextArea::DesktopTextArea(QWidget* parent) : DesktopUIControl(parent), ed
 void DesktopTextArea::SetText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  const QString shown = Normalised(text);
+  // The editor lays out the new text as it takes it, and lays out all it holds again when the wrapping
+  // changes: breaking anywhere is chosen before the new text comes in, word boundaries after the old
+  // text has gone.
+  const bool atWordBoundaries = WrapsAtWordBoundaries(shown);
+  if (!atWordBoundaries) SetWordWrap(false);
   settingText_ = true;
-  edit_->setPlainText(Normalised(text));
+  edit_->setPlainText(shown);
   settingText_ = false;
+  if (atWordBoundaries) SetWordWrap(true);
   OnTextChanged();
 }
 
@@ -80,7 +89,12 @@ void DesktopTextArea::ChooseWordWrap() {
   bool anywhere = false;
   for (QTextBlock b = edit_->document()->begin(); b.isValid() && !anywhere; b = b.next())
     anywhere = AddWordCosts(b.text(), cost);
-  const QTextOption::WrapMode mode = anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  SetWordWrap(!anywhere);
+}
+
+void DesktopTextArea::SetWordWrap(bool atWordBoundaries) {
+  const QTextOption::WrapMode mode =
+      atWordBoundaries ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere;
   if (edit_->wordWrapMode() != mode) edit_->setWordWrapMode(mode);
 }
 

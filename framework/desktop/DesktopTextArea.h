@@ -70,6 +70,7 @@ class DesktopTextArea : public DesktopUIControl {
  private:
   // Wraps the editor's text at word boundaries or anywhere (see WrapsAtWordBoundaries).
   void ChooseWordWrap();
+  void SetWordWrap(bool atWordBoundaries);
   QPlainTextEdit* edit_;
   QString text_;
   QString hint_;
