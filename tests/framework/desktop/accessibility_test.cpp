@@ -1,6 +1,6 @@
 // The controls as assistive technology sees them, through Qt's accessibility API: the list as a table
 // (and the events a fill sends), the segmented and custom buttons with their press actions, radio
-// buttons, windows, graphics and field names.
+// buttons, windows, pictures, group boxes and field names.
 #include <gtest/gtest.h>
 
 #include <QAccessible>

@@ -1,6 +1,7 @@
 // Controls: change events for code and user changes (only on real change), combo box event pairs,
 // KeyDown codes and swallowing, an exception from a handler reaching the raising code, the text
-// field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops.
+// field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops, the
+// keys a focused button answers, the text area's wrapping.
 
 #include <gtest/gtest.h>
 #include <QApplication>
