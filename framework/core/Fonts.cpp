@@ -1,6 +1,8 @@
 #include "framework/core/Fonts.h"
 
 #include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
@@ -105,9 +107,23 @@ bool NeedsNoGlyph(char32_t c) {
   }
 }
 
+// Whether the font's own glyphs have outlines, asked once per font.
+bool OwnGlyphsOutlined(const QFont& font) {
+  static QMutex mutex;
+  static QHash<QString, bool> known;
+  const QString key = font.key();
+  const QMutexLocker lock(&mutex);
+  auto it = known.constFind(key);
+  if (it == known.cend()) it = known.insert(key, HasOutlines(QRawFont::fromFont(font)));
+  return *it;
+}
+
 }  // namespace
 
 QString OutlineText(const QString& text, const QFont& font) {
+  // The usual text: ASCII in a font with outlines.
+  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }) && OwnGlyphsOutlined(font))
+    return text;
   const QRawFont own = QRawFont::fromFont(font);
   const bool ownOutlined = HasOutlines(own);
   // Whether a character is drawn from the font's own outlines, or needs no glyph.
