@@ -186,7 +186,8 @@ class ReportDocument::FitCache {
  public:
   explicit FitCache(Graphics& g) : g_(g) {}
 
-  // The text as the label prints it on the page (PrintableText).
+  // The text as the label prints it on the page: on one line, cut to what its room can show, every
+  // character drawn with an outline glyph.
   QString Printable(const ReportLabel& label, const QString& text, qsizetype maxLength) {
     PerLabel& l = Use(label);
     const QString line = OneLineText(text, maxLength);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "framework/core/Fonts.h"
 #include "framework/core/Graphics.h"
 #include "framework/report/Report.h"
 
@@ -146,10 +145,6 @@ QString OneLineText(const QString& text, qsizetype maxLength) {
   if (i < size && line.back().isHighSurrogate() && text[i].isLowSurrogate()) line.append(text[i++]);
   if (i < size) line.append(QChar(0x2026));
   return line;
-}
-
-QString PrintableText(const QString& text, qsizetype maxLength, const QFont& pageFont) {
-  return OutlineText(OneLineText(text, maxLength), pageFont);
 }
 
 }  // namespace fw

@@ -14,11 +14,10 @@
 // Texts stay vertically where they are designed and are never clipped.
 //
 // Every text prints on one line, and only as much of it as its room could ever show is measured and
-// drawn (see PrintableText), so texts of any length and with line breaks stay inside their room.
+// drawn (OneLineText with MeasuredLength), so texts of any length and with line breaks stay inside
+// their room. A page then prints each character with an outline glyph (OutlineText, Fonts.h).
 
 #include <QString>
-
-class QFont;
 
 namespace fw {
 
@@ -52,9 +51,5 @@ qsizetype MeasuredLength(double room);
 // is never split); a text that went on ends with an ellipsis after them, so it is always cut. Reads
 // no further into `text` than it keeps.
 QString OneLineText(const QString& text, qsizetype maxLength);
-
-// What a page prints for a text in `pageFont`: OneLineText, with every character the font (or a
-// fallback) would draw without an outline glyph, or not at all, shown as U+FFFD (see OutlineText).
-QString PrintableText(const QString& text, qsizetype maxLength, const QFont& pageFont);
 
 }  // namespace fw
