@@ -33,6 +33,13 @@ void PrintRows(fw::RowSet& rows) {
     throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
   }
   const fw::ReportDocumentPtr document = report.Document();
+  // Pages chosen past the report's end would print nothing without a word.
+  const int pageCount = document->PageCount();
+  if (setup.PagesToPrint(pageCount).empty()) {
+    throw fw::RuntimeException((pageCount == 1 ? QStringLiteral("The report has 1 page")
+                                               : QStringLiteral("The report has %1 pages").arg(pageCount)) +
+                               QStringLiteral(" and none of the pages chosen is among them: nothing was printed."));
+  }
   setup.PrintPages(document->PageCount(),
                    [&document](fw::Graphics& graphics, int pageIndex) { document->PrintPage(graphics, pageIndex); });
 }

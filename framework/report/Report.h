@@ -12,6 +12,11 @@
 //   a printer page), scaled from points of the report's page to the graphics' own size. Text fitting
 //   happens there, with the target's own font metrics, so every target fits alike.
 //
+//   Narrow paper: a page too narrow for the report's design (see Report::PageScale) is laid out on a
+//   larger page of the same shape, its layout size, which is drawn scaled down onto the sheet. So
+//   the whole design is on the sheet and more rows fit the scaled height. A page wide enough keeps
+//   its own size: its layout size is its size.
+//
 // Run returns False when the run could not be done; ErrorMessage says why.
 
 #include <QString>
@@ -50,6 +55,10 @@ class ReportDocument {
 
   double PageWidth() const { return pageWidth_; }    // points
   double PageHeight() const { return pageHeight_; }  // points
+  // The page the report is laid out on, in points of the design: the page's size divided by the
+  // report's scale for it. Pagination and drawing see this page.
+  double LayoutWidth() const { return pageWidth_ / scale_; }
+  double LayoutHeight() const { return pageHeight_ / scale_; }
   int PageCount() const { return static_cast<int>(pages_.size()); }
   const std::vector<ReportPage>& Pages() const { return pages_; }
   std::vector<ReportPage>& MutablePages() { return pages_; }
@@ -65,6 +74,7 @@ class ReportDocument {
 
   const class Report& report_;
   double pageWidth_, pageHeight_;
+  double scale_;  // Report::PageScale of the page's width
   std::vector<ReportPage> pages_;
 };
 using ReportDocumentPtr = std::shared_ptr<ReportDocument>;
@@ -101,6 +111,11 @@ class Report {
   const std::vector<ReportGroup*>& Groups() const { return groups_; }
   // Every item the report made, in order.
   std::vector<ReportItem*> Items() const;
+
+  // How much a page `pageWidth` points wide scales the design down: 1 when the design fits, that is
+  // when its items keep on the right at least the margin they keep on the left; otherwise the factor
+  // that gives them equal margins on either side.
+  double PageScale(double pageWidth) const;
 
   // Runs the report over the rows, from the current row to the last, onto pages of the document's
   // size. The rendered pages are in Document(); nothing is drawn yet.
