@@ -540,7 +540,7 @@ void Window1::CreateControls0() {
     c->SetTransparent(true);
     c->SetAllowFocus(false);
     // Readers find it as a group named by the caption it draws, holding rgDays.
-    c->SetAccessibleName(QStringLiteral("Report and Export By Time"));
+    c->SetAccessibleName(QString::fromLatin1(kReportTimeCaption));
     c->Paint = [this](fw::Graphics& g, const auto&) { gbxReportTime_Paint(g); };
   }
   // 28 rgDays
