@@ -71,7 +71,7 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   static constexpr int ChunkMilliseconds = 15;
   // The time the first chunk may spend on a source that reads in portions (a search reading the
   // table in windows) before it leaves the rest to later chunks, even without a row yet.
-  static constexpr int FirstChunkMilliseconds = 40;
+  static constexpr int FirstChunkMilliseconds = 50;
 
   // --- methods ---
   // Bindable: the first connection when Table is empty, else the first with the same table (case

@@ -82,7 +82,8 @@ class WindowedRows : public PortionedRowSource {
   WindowedRows(fw::Database& database, const SearchCondition& search, const SearchPlanLimits& limits, bool probe)
       : search_(search), windowKeys_(std::max<qint64>(1, limits.windowKeys)) {
     window_ = Prepared(database, WindowStatement(search), search, {0, 0});
-    if (probe) probe_ = Prepared(database, ProbeStatement(search), search);
+    // The look-up takes its turns after the first window: where that window finds rows, it ends.
+    if (probe) lookup_ = fw::SelectRows(Prepared(database, ProbeStatement(search), search));
     seek_ = database.Prepare(QStringLiteral("SELECT min(") + Key(search) + QStringLiteral(") FROM ") + Table(search) +
                              QStringLiteral(" NOT INDEXED WHERE ") + Key(search) + QStringLiteral(" >= ?"));
     // The column names, before any row is read.
@@ -97,9 +98,15 @@ class WindowedRows : public PortionedRowSource {
     paused_ = false;
     if (closed_) return false;
     if (!rows_) {
-      if (lookup_) LookUpShare();
-      if (!next_) {
-        Close();
+      if (lookup_ && lookupTurn_) {
+        // A portion of its own: the look-up's share of time.
+        lookupTurn_ = false;
+        LookUpShare();
+        if (!next_) {
+          Close();
+          return false;
+        }
+        paused_ = true;
         return false;
       }
       OpenWindow();
@@ -116,10 +123,7 @@ class WindowedRows : public PortionedRowSource {
       Close();
       return false;
     }
-    if (!listed_ && probe_) {
-      lookup_ = fw::SelectRows(probe_);
-      probe_.reset();  // one look-up per search
-    }
+    lookupTurn_ = lookup_ != nullptr;
     paused_ = true;
     return false;
   }
@@ -154,12 +158,13 @@ class WindowedRows : public PortionedRowSource {
     rows_ = fw::SelectRows(window_);
   }
 
-  // Steps the look-up of the smallest matching key for about as long as the last window took. When
-  // it is complete, the windows skip to that key: no row before it matches.
+  // Steps the look-up of the smallest matching key for about twice as long as the last window took
+  // (matches of a year lie in a tenth of a log or less, while the windows may have most of it to read
+  // before them). Once it is complete, the windows skip to that key: no row before it matches.
   void LookUpShare() {
     QElapsedTimer clock;
     clock.start();
-    const qint64 share = std::clamp<qint64>(lastWindowMs_, 1, 20);
+    const qint64 share = std::clamp<qint64>(2 * lastWindowMs_, 2, 20);
     for (int n = 1; lookup_->NextRow(); ++n) {
       const qint64 key = lookup_->ValueAt(0).Int64Value();
       if (!smallest_ || key < *smallest_) smallest_ = key;
@@ -176,7 +181,6 @@ class WindowedRows : public PortionedRowSource {
   SearchCondition search_;
   const qint64 windowKeys_;
   fw::PreparedStatementPtr window_;
-  fw::PreparedStatementPtr probe_;  // the look-up, until it starts
   fw::PreparedStatementPtr seek_;
   fw::RowSourcePtr rows_;    // the open window
   fw::RowSourcePtr lookup_;  // the look-up of the smallest matching key, while it runs
@@ -186,6 +190,7 @@ class WindowedRows : public PortionedRowSource {
   qint64 lastWindowMs_ = 0;
   QElapsedTimer windowClock_;
   bool listed_ = false;
+  bool lookupTurn_ = false;  // the look-up's share of time comes before the next window
   bool closed_ = false;
 };
 
