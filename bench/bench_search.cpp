@@ -15,9 +15,9 @@
 // Before the benchmarks the largest size is listed whole once and the peak memory (VmHWM) printed;
 // the ratios are printed at the end.
 //
-// Then, for each size, every prefix a user types when looking for a year (the broad "2", "20" and
-// "201", and "2025", whose matches all sit at the end of the sample log, which is in date order and
-// ends in 2025) and the three cases above, each typed once into the window:
+// Then, for each size named by --entries (without it: the smallest size), every prefix a user types when looking for a
+// year (the broad "2", "20" and "201", and "2025", whose matches all sit at the end of the sample log, which is in date
+// order and ends in 2025) and the three cases above, each typed once into the window:
 //   key ms        the keystroke: the text change up to TextChanged (search, first chunk, first row)
 //   rows ms       from the key until the list shows its first row
 //   turn ms       the longest the window's thread was busy without answering input: the keystroke or one
@@ -384,7 +384,11 @@ int main(int argc, char** argv) {
                   bare > 0 ? time("search") / bare : 0.0, time("lower"));
     }
   }
-  PrintTyped(sizes);
+  // Every prefix typed once: at each size named by --entries, else at the smallest size only, so the
+  // default run stays short.
+  const bool named =
+      std::any_of(argv, argv + argc, [](const char* a) { return std::string(a).rfind("--entries=", 0) == 0; });
+  PrintTyped(named || sizes.empty() ? sizes : std::vector<long long>{*std::min_element(sizes.begin(), sizes.end())});
   benchmark::Shutdown();
   for (auto& [n, f] : fixtures)
     if (f.bare) sqlite3_close(f.bare);

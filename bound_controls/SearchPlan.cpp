@@ -75,8 +75,8 @@ std::optional<qint64> FirstKeyFrom(fw::PreparedStatement& seek, qint64 from) {
 }
 
 // The table read in key order, one window of keys per statement run. Each NextRow does at most one
-// portion of work: the rest of a window's rows, or the first step of the next window (reading at most
-// windowKeys rows), after a share of the look-up of the smallest matching key while no row was found.
+// portion of work: the window's steps up to its next row, the first step of the next window (reading
+// at most windowKeys rows), or, while no row was found, a share of the look-up of the matching keys.
 class WindowedRows : public PortionedRowSource {
  public:
   WindowedRows(fw::Database& database, const SearchCondition& search, const SearchPlanLimits& limits, bool probe)
@@ -119,6 +119,7 @@ class WindowedRows : public PortionedRowSource {
     rows_.reset();
     lastWindowMs_ = windowClock_.elapsed();
     next_ = last_ == kLastKey ? std::nullopt : FirstKeyFrom(*seek_, last_ + 1);
+    if (next_ && end_ && *next_ > *end_) next_.reset();  // past the last match
     if (!next_) {
       Close();
       return false;
@@ -149,6 +150,7 @@ class WindowedRows : public PortionedRowSource {
   void OpenWindow() {
     const qint64 first = *next_;
     last_ = first > kLastKey - (windowKeys_ - 1) ? kLastKey : first + (windowKeys_ - 1);
+    if (end_ && *end_ < last_) last_ = *end_;
     const int bounds = static_cast<int>(search_.values.size());
     window_->BindType(bounds, fw::SQLitePreparedStatement::TypeInt64);
     window_->Bind(bounds, fw::Variant(static_cast<long long>(first)));
@@ -158,9 +160,10 @@ class WindowedRows : public PortionedRowSource {
     rows_ = fw::SelectRows(window_);
   }
 
-  // Steps the look-up of the smallest matching key for about twice as long as the last window took
-  // (matches of a year lie in a tenth of a log or less, while the windows may have most of it to read
-  // before them). Once it is complete, the windows skip to that key: no row before it matches.
+  // Steps the look-up of the smallest and the largest matching key for about twice as long as the last
+  // window took (matches of a year lie in a tenth of a log or less, while the windows may have most of
+  // it to read before them). Once it is complete, the windows skip to the smallest key and end after
+  // the largest: no row outside them matches.
   void LookUpShare() {
     QElapsedTimer clock;
     clock.start();
@@ -168,9 +171,11 @@ class WindowedRows : public PortionedRowSource {
     for (int n = 1; lookup_->NextRow(); ++n) {
       const qint64 key = lookup_->ValueAt(0).Int64Value();
       if (!smallest_ || key < *smallest_) smallest_ = key;
+      if (!largest_ || key > *largest_) largest_ = key;
       if (n % 128 == 0 && clock.elapsed() >= share) return;
     }
     lookup_.reset();
+    end_ = largest_;
     if (!smallest_) {
       next_.reset();  // nothing matches any longer
     } else if (next_ && *smallest_ > *next_) {
@@ -186,6 +191,8 @@ class WindowedRows : public PortionedRowSource {
   fw::RowSourcePtr lookup_;  // the look-up of the smallest matching key, while it runs
   std::optional<qint64> next_;
   std::optional<qint64> smallest_;
+  std::optional<qint64> largest_;
+  std::optional<qint64> end_;  // the largest matching key, once the look-up is complete
   qint64 last_ = 0;
   qint64 lastWindowMs_ = 0;
   QElapsedTimer windowClock_;
