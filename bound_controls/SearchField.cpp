@@ -86,7 +86,8 @@ void SearchField::Search() {
       rows = RowsOfSearch();
     }
     // The first chunk is in the list and its first row loaded when this returns; the rest follows
-    // between turns of the event loop.
+    // between turns of the event loop. (A search reading the table in windows whose first matches lie
+    // further on than the first chunk's time reaches lists and loads them with a later chunk.)
     list.FillRows(std::move(rows), [field = QPointer<SearchField>(this)](const QString& error) {
       if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
     });
