@@ -112,7 +112,6 @@ class WindowedRows : public PortionedRowSource {
       OpenWindow();
     }
     if (rows_->NextRow()) {
-      listed_ = true;
       lookup_.reset();  // the windows have reached the first matches themselves
       return true;
     }
@@ -196,7 +195,6 @@ class WindowedRows : public PortionedRowSource {
   qint64 last_ = 0;
   qint64 lastWindowMs_ = 0;
   QElapsedTimer windowClock_;
-  bool listed_ = false;
   bool lookupTurn_ = false;  // the look-up's share of time comes before the next window
   bool closed_ = false;
 };

@@ -17,9 +17,10 @@
 // order of an integer key cannot be read in windows; it keeps the key list.
 //
 // When the matches sit late in the table (a log in date order, the last year typed), the windows would
-// read most of it before their first row. Where the index answers the condition, the smallest matching
-// key is looked up as well, one match per step, taking turns with the windows; once it is known, the
-// windows go on from there.
+// read most of it before their first row. Where the index answers the condition and the first window
+// finds nothing, the smallest and the largest matching key are looked up as well, one match per step,
+// taking turns with the windows; once they are known, the windows go on from the first and end after
+// the last.
 
 #include <QList>
 #include <QString>

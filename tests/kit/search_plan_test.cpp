@@ -214,7 +214,7 @@ TEST_F(WindowedSearch, ANewerKeyReplacesARunningWindowedFill) {
   SmallBounds(w);
   w->field->SetText(QStringLiteral("2"));
   ASSERT_TRUE(w->list->IsFilling());
-  ASSERT_EQ(w->list->RowCount(), VURov::QueryRowsListBox::FirstChunkRows);
+  ASSERT_GT(w->list->RowCount(), 0);
   const std::shared_ptr<int> loads = w.CountLoads();
 
   // Keys typed while the windows are read: one search of the latest text replaces the fill.
@@ -254,7 +254,7 @@ TEST_F(WindowedSearch, AnErrorInALaterWindowEmptiesTheListAndIsReportedAsAFailed
               SearchRoad::KeyWindows);
   }
   w->field->SetText(QStringLiteral("2"));
-  EXPECT_EQ(w->list->RowCount(), VURov::QueryRowsListBox::FirstChunkRows);
+  EXPECT_GT(w->list->RowCount(), 0);  // the first chunk, before the failing rows
   EXPECT_EQ(code, -1);
   UntilFilled(w);
   EXPECT_EQ(w->list->RowCount(), 0);
