@@ -10,24 +10,36 @@
 #include "app/DataFiles.h"
 #include "app/MainMenuBar.h"
 #include "framework/desktop/DesktopTextField.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace vantrel::test {
 namespace {
+using testsupport::MakeLink;
+using testsupport::TypeAt;
 
 // What lies at the settings file's place: nothing, a file of these bytes, a folder, a FIFO, a link
 // to a file of these bytes elsewhere, or a link to the path held in the bytes.
 enum class File { None, Bytes, Folder, Fifo, LinkToFile, LinkToPath };
 
-bool MakeLink(const QString& to, const QString& at) {
-  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
-}
-
-mode_t TypeAt(const QString& path, bool followLinks = false) {
-  struct stat st {};
-  const QByteArray native = QFile::encodeName(path);
-  if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0) return 0;
-  return st.st_mode & S_IFMT;
+// Puts the kind of file at the settings file's place; a link to a path names the path the bytes hold,
+// or `emptyLinkTo` when they are empty.
+void PutAtSettingsPlace(const PrivateFolders& folders, File file, const QByteArray& bytes,
+                        const QString& emptyLinkTo = QString()) {
+  const QString at = folders.SettingsFile();
+  switch (file) {
+    case File::None: break;
+    case File::Bytes: ASSERT_TRUE(WriteBytes(at, bytes)); break;
+    case File::Folder: ASSERT_TRUE(QDir().mkpath(at)); break;
+    case File::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); break;
+    case File::LinkToFile:
+      ASSERT_TRUE(WriteBytes(folders.Root() + "/elsewhere.txt", bytes));
+      ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", at));
+      break;
+    case File::LinkToPath:
+      ASSERT_TRUE(MakeLink(bytes.isEmpty() && !emptyLinkTo.isEmpty() ? emptyLinkTo : QString::fromUtf8(bytes), at));
+      break;
+  }
 }
 
 struct ReadCase {
@@ -46,22 +58,7 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
   const ReadCase& c = GetParam();
   PrivateFolders folders;
   folders.MakeDataFolder();
-  if (c.file == File::Bytes) {
-    ASSERT_TRUE(WriteBytes(folders.SettingsFile(), c.bytes));
-  }
-  if (c.file == File::Folder) {
-    ASSERT_TRUE(QDir().mkpath(folders.SettingsFile()));
-  }
-  if (c.file == File::Fifo) {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folders.SettingsFile()).constData(), 0600), 0);
-  }
-  if (c.file == File::LinkToFile) {
-    ASSERT_TRUE(WriteBytes(folders.Root() + "/elsewhere.txt", c.bytes));
-    ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", folders.SettingsFile()));
-  }
-  if (c.file == File::LinkToPath) {
-    ASSERT_TRUE(MakeLink(QString::fromUtf8(c.bytes), folders.SettingsFile()));
-  }
+  ASSERT_NO_FATAL_FAILURE(PutAtSettingsPlace(folders, c.file, c.bytes));
 
   ProgramRun run(folders);
   run.app().Event_Opening();
@@ -193,17 +190,7 @@ TEST(SettingsWriteOverOddFiles, ClosingPutsARegularFileAtTheSettingsPlace) {
     ProgramRun run(folders);
     ASSERT_TRUE(run.Open());
     const QByteArray log = ReadBytes(folders.DataFile());
-    if (c.file == File::Fifo) {
-      ASSERT_EQ(::mkfifo(QFile::encodeName(folders.SettingsFile()).constData(), 0600), 0);
-    }
-    if (c.file == File::LinkToFile) {
-      ASSERT_TRUE(WriteBytes(folders.Root() + "/elsewhere.txt", c.bytes));
-      ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", folders.SettingsFile()));
-    }
-    if (c.file == File::LinkToPath) {
-      ASSERT_TRUE(
-          MakeLink(c.bytes.isEmpty() ? folders.DataFile() : QString::fromUtf8(c.bytes), folders.SettingsFile()));
-    }
+    ASSERT_NO_FATAL_FAILURE(PutAtSettingsPlace(folders, c.file, c.bytes, folders.DataFile()));
     Window1::Instance().txtName().SetText("Dana");
     Window1::Instance().Close();
     EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();

@@ -21,16 +21,7 @@ class ChunkedFill : public ::testing::Test {
   void SetUp() override { file.AddEntries(kEntries); }
 
   // Runs the event loop until the list has no rows left to come.
-  static void UntilFilled(const Opened& w) {
-    QElapsedTimer clock;
-    clock.start();
-    // Two quiet turns in a row: a search waiting for its timer has run and filled too.
-    int quiet = 0;
-    while (quiet < 2 && clock.elapsed() < 10000) {
-      QCoreApplication::processEvents();
-      quiet = w->list->IsFilling() ? 0 : quiet + 1;
-    }
-  }
+  static void UntilFilled(const Opened& w) { w.UntilFilled(); }
   // The row tags are the keys 1, 2, 3 ... in order: every row once, none missing.
   static void ExpectKeysInOrder(const Opened& w, int count) {
     ASSERT_EQ(w->list->RowCount(), count);

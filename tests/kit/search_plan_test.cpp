@@ -21,16 +21,7 @@ using VURov::SearchRoad;
 namespace {
 
 // Runs the event loop until the list has no rows left to come.
-void UntilFilled(const Opened& w) {
-  QElapsedTimer clock;
-  clock.start();
-  // Two quiet turns in a row: a search waiting for its timer has run and filled too.
-  int quiet = 0;
-  while (quiet < 2 && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents();
-    quiet = w->list->IsFilling() ? 0 : quiet + 1;
-  }
-}
+void UntilFilled(const Opened& w) { w.UntilFilled(); }
 
 // The keys of the rows matching, in key order, as another program reads them.
 QList<qint64> KeysOf(const TrackingFile& file, const QString& where) {

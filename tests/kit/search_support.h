@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QString>
 #include <QTemporaryDir>
@@ -187,6 +188,18 @@ class Opened {
       return true;
     });
     return loads;
+  }
+
+  // Runs the event loop until the list has no rows left to come.
+  void UntilFilled() const {
+    QElapsedTimer clock;
+    clock.start();
+    // Two quiet turns in a row: a search waiting for its timer has run and filled too.
+    int quiet = 0;
+    while (quiet < 2 && clock.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+      quiet = window->list->IsFilling() ? 0 : quiet + 1;
+    }
   }
 
   // The texts of one list column, top to bottom.

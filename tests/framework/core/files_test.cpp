@@ -14,12 +14,15 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/TextStreams.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using fw::FolderItem;
 using fw::IOException;
+using testsupport::MakeLink;
 using testsupport::TempFolder;
+using testsupport::TypeAt;
 
 namespace {
 
@@ -263,17 +266,6 @@ TEST(TextStreams, AFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(TempFolder::ReadFile(path), "Old name");
     EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vantrel.dta"}));
   }
-}
-
-bool MakeLink(const QString& to, const QString& at) {
-  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
-}
-
-mode_t TypeAt(const QString& path, bool followLinks = false) {
-  struct stat st {};
-  const QByteArray native = QFile::encodeName(path);
-  if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0) return 0;
-  return st.st_mode & S_IFMT;
 }
 
 // A text file created at a name that a link, FIFO or device holds becomes a regular file there;

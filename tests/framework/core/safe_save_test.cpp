@@ -11,10 +11,12 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using fw::FolderItem;
+using testsupport::MakeLink;
 using testsupport::TempFolder;
 
 namespace {
@@ -80,10 +82,6 @@ TEST(SaveThroughTemporary, TargetsThatCannotBeWrittenRaiseIOException) {
   EXPECT_THROW(fw::SaveThroughTemporary(FolderItem(), write), fw::NilObjectException);
   EXPECT_FALSE(called);
   EXPECT_EQ(TempFolder::ReadFile(tmp.Path("file")), "x");
-}
-
-bool MakeLink(const QString& to, const QString& at) {
-  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
 }
 
 bool IsLink(const QString& path) {
