@@ -158,14 +158,14 @@ TEST_F(Road, CancelWritesNothing) {
 
 TEST_F(Road, AFailureOfTheOutputIsToldAndTheOverlayAlwaysGoes) {
   ReportCommand failing;
-  failing.output = [](fw::RowSet&) { throw fw::IOException("the disk is full"); };
+  failing.output = [](ReportRows&) { throw fw::IOException("the disk is full"); };
   RunReportRoad(w(), false, failing);
   EXPECT_EQ(services().Messages(), QStringList{"Error: the disk is full"});
   EXPECT_FALSE(OverlayShown());
 
   // Even what the road does not catch leaves the overlay hidden.
   ReportCommand crashing;
-  crashing.output = [this](fw::RowSet&) {
+  crashing.output = [this](ReportRows&) {
     EXPECT_TRUE(OverlayShown());
     throw std::runtime_error("unexpected");
   };
