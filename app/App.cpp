@@ -7,7 +7,6 @@
 #include "app/Window1.h"
 #include "framework/core/Services.h"
 #include "framework/core/System.h"
-#include "framework/core/TextStreams.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopTextField.h"
 
@@ -41,13 +40,13 @@ void App::Event_Opening() {
   // A file that is no usable log stops the start here, before anything (the main window) uses it.
   CheckDataFile();
 
-  // Settings step.
-  const fw::FolderItem settings = SettingsFile();
-  if (!settings.IsValid() || !settings.Exists()) return;
+  // Settings step. Only a regular file is read, and only as much of it as a name could need;
+  // anything else at its place counts as no settings file.
   QString text;
   try {
-    // The stream closes its file when it goes, at the end of this statement or on the way out of it.
-    text = fw::TextInputStream::Open(settings)->ReadAll();
+    const std::optional<QString> read = ReadSettingsText();
+    if (!read) return;
+    text = *read;
   } catch (const fw::IOException& e) {
     ShowMessage(QStringLiteral("Error reading file: ") + e.Message());
   }

@@ -1,5 +1,7 @@
 #include "app/BackupData.h"
 
+#include <QFile>
+
 #include "app/DataFiles.h"
 #include "app/FileTypes.h"
 #include "app/Window1.h"
@@ -47,12 +49,25 @@ void CheckCopy(const QString& copyPath, qint64 entries) {
   }
 }
 
+// SQLite may leave files of its own beside the copy it writes (its journal, after a failure such as
+// a full disk); they belong to this attempt alone and go with it.
+void RemoveFilesOfTheCopy(const QString& copyPath) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(copyPath + QLatin1String(suffix));
+}
+
 }  // namespace
 
 void BackUpDataFile(const fw::FolderItem& target) {
   RefuseDataFileAsTarget(target);
-  fw::SaveThroughTemporary(target,
-                           [](const QString& temporaryPath) { CheckCopy(temporaryPath, CopyDataFile(temporaryPath)); });
+  fw::SaveThroughTemporary(target, [](const QString& temporaryPath) {
+    try {
+      CheckCopy(temporaryPath, CopyDataFile(temporaryPath));
+    } catch (...) {
+      RemoveFilesOfTheCopy(temporaryPath);
+      throw;
+    }
+    RemoveFilesOfTheCopy(temporaryPath);
+  });
 }
 
 void BackupDataCommand(Window1& window) {

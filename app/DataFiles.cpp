@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QFileInfo>
 #include <algorithm>
+#include <vector>
 
 #include "framework/core/Text.h"
 #include "framework/core/TextStreams.h"
@@ -14,20 +15,69 @@ namespace {
 
 QString Quoted(const fw::FolderItem& item) { return QStringLiteral("\"%1\"").arg(item.NativePath()); }
 
-// The path with every link and "." or ".." resolved; for a missing file, its resolved folder and
-// its name. Empty when not even the folder exists.
-QString ResolvedPath(const QString& path) {
-  const QFileInfo info(path);
-  if (info.exists()) return info.canonicalFilePath();
-  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
-}
-
 bool SameFileOnDisk(const QString& a, const QString& b) {
   struct stat sa {
   }, sb{};
   return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString FolderOf(const QString& path) { return QFileInfo(path).path(); }
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Whether the folder's file system finds `name` under its name in another case (a case-folding
+// file system): asked of a file that exists there.
+bool FolderFoldsCase(const QString& folder, const QString& name) {
+  QString swapped = name;
+  for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
+  if (swapped == name) return false;
+  return SameFileOnDisk(folder + QLatin1Char('/') + name, folder + QLatin1Char('/') + swapped);
+}
+
+// One of the program's own files, at the place a save would write to.
+struct ReservedFile {
+  QString place;    // folder resolved; links at its end followed where the program's files follow them
+  QString probe;    // an existing file of the same folder, to learn whether the folder folds case
+  QString message;  // what the user is told; %1 is the chosen target
+};
+
+// The log, its journal files beside the log's name and beside the file the log's name leads to
+// (SQLite keeps them beside the real file), and the settings file at its own name.
+std::vector<ReservedFile> ReservedFiles() {
+  std::vector<ReservedFile> files;
+  const fw::FolderItem dataFile = DataFile();
+  if (!dataFile.IsValid()) return files;
+  const QString logMessage =
+      QStringLiteral("%1 is your Vantrel log and cannot be overwritten. Please choose another file name.");
+  // The data folder with its links resolved: the log's own name there.
+  const QString resolvedFolder = QFileInfo(DataFolder().NativePath()).canonicalFilePath();
+  const QString folder = resolvedFolder.isEmpty() ? DataFolder().NativePath() : resolvedFolder;
+  const QString logName = folder + QLatin1Char('/') + kDataFileName;
+  const QString log = fw::SaveTargetPath(dataFile);
+  files.push_back({log, log, logMessage});
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const QString name = kDataFileName + QLatin1String(suffix);
+    const QString message = QStringLiteral(
+                                "%1 is %2, a file of your Vantrel log, and cannot be overwritten. "
+                                "Please choose another file name.")
+                                .arg(QStringLiteral("%1"), name);
+    files.push_back({logName + QLatin1String(suffix), logName, message});
+    if (log != logName) files.push_back({log + QLatin1String(suffix), log, message});
+  }
+  files.push_back({folder + QLatin1Char('/') + kSettingsFileName, logName,
+                   QStringLiteral("%1 is %2, your Vantrel settings file, and cannot be overwritten. Please choose "
+                                  "another file name.")
+                       .arg(QStringLiteral("%1"), kSettingsFileName)});
+  return files;
+}
+
+bool IsReserved(const QString& target, const QString& chosen, const ReservedFile& file) {
+  if (target == file.place) return true;
+  if (SameFileOnDisk(chosen, file.place)) return true;
+  // The same name in another case is the same file where the file system folds case.
+  return FolderOf(target) == FolderOf(file.place) &&
+         NameOf(target).compare(NameOf(file.place), Qt::CaseInsensitive) == 0 &&
+         FolderFoldsCase(FolderOf(file.probe), NameOf(file.probe));
 }
 
 // A file of no bytes holds no log: what an interrupted copy leaves.
@@ -40,13 +90,7 @@ bool IsEmptyFile(const fw::FolderItem& item) {
 // meanwhile is left as it is.
 void ReplaceEmptyFile(const fw::FolderItem& templateFile, const fw::FolderItem& dataFile) {
   fw::SaveThroughTemporary(dataFile, [&](const QString& temporary) {
-    QFile::remove(temporary);  // QFile::copy writes only to a name that is free
-    QFile source(templateFile.NativePath());
-    if (!source.copy(temporary)) {
-      throw fw::IOException(QStringLiteral("Could not copy %1 to %2: %3")
-                                .arg(Quoted(templateFile), Quoted(dataFile), source.errorString()),
-                            source.error());
-    }
+    fw::CopyFileContent(templateFile, temporary);
     if (!IsEmptyFile(dataFile)) {
       throw fw::IOException(QStringLiteral("%1 is no longer empty").arg(Quoted(dataFile)));
     }
@@ -184,17 +228,24 @@ void CheckDataFile() {
 
 void RefuseDataFileAsTarget(const fw::FolderItem& target) {
   target.Require();
-  const fw::FolderItem dataFile = DataFile();
-  if (!dataFile.IsValid()) return;
-  const QString resolvedTarget = ResolvedPath(target.NativePath());
-  const QString resolvedData = ResolvedPath(dataFile.NativePath());
-  const bool same = (!resolvedTarget.isEmpty() && resolvedTarget == resolvedData) ||
-                    SameFileOnDisk(target.NativePath(), dataFile.NativePath());
-  if (same) {
-    throw fw::IOException(
-        QStringLiteral("%1 is your Vantrel log and cannot be overwritten. Please choose another file name.")
-            .arg(Quoted(target)));
+  const QString place = fw::SaveTargetPath(target);
+  for (const ReservedFile& file : ReservedFiles()) {
+    if (IsReserved(place, target.NativePath(), file)) throw fw::IOException(file.message.arg(Quoted(target)));
   }
+}
+
+std::optional<QString> ReadSettingsText() {
+  const fw::FolderItem settings = SettingsFile();
+  if (!settings.IsValid()) return std::nullopt;
+  // Asked without opening: a FIFO, a device or a folder is no settings file, and opening one could wait.
+  struct stat st {};
+  if (::stat(QFile::encodeName(settings.NativePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  const fw::TextInputStreamPtr stream = fw::TextInputStream::Open(settings);
+  const QString text = stream->Read(kSettingsReadLimit);
+  stream->Close();
+  return text;
 }
 
 QString NameFromSettingsText(const QString& text) {

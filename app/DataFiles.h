@@ -7,6 +7,7 @@
 // Every location is built afresh from the special folders on each use; nothing caches one.
 
 #include <QString>
+#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
@@ -50,18 +51,31 @@ void PrepareDataFile();
 void CheckDataFile();
 
 // The program's own files are never the target of a report, an export or a backup. Raises
-// fw::IOException with a message for the user when `target` is the data file itself: the same path
-// after links, "." and ".." are resolved, or the same file on disk under another name (a hard link).
-// A target that does not exist yet is compared through its resolved folder.
+// fw::IOException with a message for the user, naming the file, when `target` is the data file, its
+// journal files ("-journal", "-wal", "-shm", which SQLite uses and removes on its own) or the
+// settings file, under any of its names: the same place after links (also a dangling link's), "."
+// and ".." are resolved, the same file on disk under another name (a hard link), or the same name
+// in another case where the file system does not tell case apart.
 void RefuseDataFileAsTarget(const fw::FolderItem& target);
+
+// The most of the settings file that start-up reads: a name is far shorter.
+inline constexpr qint64 kSettingsReadLimit = 64 * 1024;
+
+// The settings file's text for start-up: at most its first kSettingsReadLimit bytes, and only when
+// it is a regular file (also through a link). Nothing when there is none or when it is anything else
+// (a folder, a FIFO, a device): that counts as no name, and nothing waits or grows. Raises
+// fw::IOException with the system's message when a regular file cannot be read.
+std::optional<QString> ReadSettingsText();
 
 // The settings file's text split at its first TAB: the name is the text before it (or the whole
 // text). Nothing is trimmed.
 QString NameFromSettingsText(const QString& text);
 
 // Writes the name as the whole content of the settings file, as UTF-8 with no line end. The new
-// content replaces the old one only when it has been written completely; on failure the old file is
-// left as it was and fw::IOException is raised with the system's message.
+// content replaces the old one only when it has been written completely and safely on disk; on
+// failure the old file is left as it was and fw::IOException is raised with the system's message.
+// The settings file is the program's own: whatever has its name (a link, a FIFO, a device) is
+// replaced there by a regular file, and what a link pointed to is never touched.
 void WriteSettingsFile(const QString& name);
 
 }  // namespace vantrel

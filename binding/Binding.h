@@ -2,6 +2,7 @@
 // The kit's module functions.
 
 #include <QString>
+#include <QStringList>
 
 #include "bound_controls/Bindable.h"
 #include "bound_controls/SearchClause.h"
@@ -47,6 +48,19 @@ inline bool IsPictureColumnType(int code) {
 // writes (the search, the row by key, the delete): SQLite and MySQL by class, PostgreSQL by its
 // numbered placeholders, any other server as ODBC (standard double quotes).
 SearchServer ServerOf(const fw::Database& database);
+
+// Table and column names as the database's catalog holds them, for the statements the kit writes
+// with every name quoted. PostgreSQL folds unquoted names to lower case: a table made as "Mixed" is
+// stored as Mixed, one made as Tracking without quotes as tracking. There the name the catalog holds
+// exactly is taken first, else the name folded to lower case (also when the catalog holds neither,
+// so the server's own message names what is missing), by the rule the database class applies to
+// TableColumns. A table may be written "schema.table"; without a schema the tables the search path
+// shows are meant. Other databases match names their own way: names come back as given.
+// A failing catalog look-up raises DatabaseException.
+QString CatalogTableName(fw::Database& database, const QString& table);
+QString CatalogColumnName(fw::Database& database, const QString& table, const QString& column);
+// The PostgreSQL rule over the names a catalog holds: the exact name, else the name in lower case.
+QString CatalogName(const QStringList& catalogNames, const QString& name);
 
 // Text read from a database reaches controls through this; texts are Unicode throughout, so the text
 // comes back unchanged.

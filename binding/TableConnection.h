@@ -13,6 +13,7 @@
 // TableConnectionValues.cpp (column values into controls), TableConnectionLoading.cpp (loading a
 // row), TableConnectionEditing.cpp (change detection, saving, edit cycle, undo, delete).
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -157,6 +158,14 @@ class TableConnection : public QObject {
   virtual void BindSearchField(SearchField* field);
   // The column's type code from the cached column information; 0 for a name that is no column.
   virtual int TableColumnType(const QString& columnName);
+  // A table and a column of Table as the database's catalog holds them (CatalogTableName in
+  // binding/Binding.h); the table's name is looked up once per search path, the column's comes from
+  // the cached column information. Names come back as given on every database but PostgreSQL.
+  virtual QString TableNameInCatalog(const QString& table);
+  virtual QString ColumnNameInCatalog(const QString& columnName);
+  // False after a move whose row could not be shown (told to the user, nothing moved); True after
+  // any other move, a cancelled one included.
+  bool LastMoveSucceeded() const { return MoveSucceeded; }
   virtual void BindToolbar(Toolbar* toolbar);
   virtual void BindEditingButton(EditingButton* button);
   virtual void Close();
@@ -203,8 +212,9 @@ class TableConnection : public QObject {
   // The placeholder of the single key value of a row query ("?", or "$1" for PostgreSQL).
   QString KeyPlaceholder() const;
   // Table and a column name as the kit writes them into its statements: quoted identifiers for the
-  // server of Connection, a schema prefix ("schema.table") quoted as a part of its own.
-  QString SQLTableName() const;
+  // server of Connection, a schema prefix ("schema.table") quoted as a part of its own. The table is
+  // written as the catalog holds it; the column name given must be the catalog's (the key column is).
+  QString SQLTableName();
   QString SQLColumnName(const QString& name) const;
   // "<head> <Table> WHERE <key column> = <placeholder>", names quoted; empty when there is no usable key.
   QString ByKeySQL(const QString& head);
@@ -248,6 +258,9 @@ class TableConnection : public QObject {
   bool LoadCurrentRow();
   // Stores the move and runs it, after the unsaved-changes confirmation when the row was changed.
   void RequestMove(MoveLocations location);
+  // Whether the rows hold the table's key column; False (told to the user) when they do not or the
+  // table has no usable key.
+  bool HasKeyColumn(fw::RowSet& rows);
   void MoveToRow();
   void SetMoveButtonStates();
 
@@ -287,6 +300,10 @@ class TableConnection : public QObject {
   bool PrimaryKeyRefused = false;
   QPointer<SearchField> SearchFieldControl;
   std::vector<fw::DictionaryPtr> TableColumns;
+  // Table names as written in the design, with the names the catalog holds for them (PostgreSQL).
+  QHash<QString, QString> CatalogTables;
+  // The outcome of the last move (LastMoveSucceeded).
+  bool MoveSucceeded = true;
   QPointer<Toolbar> ToolbarControl;
   ActionControl BackButton;
   QPointer<EditingButton> EditingButtonControl;

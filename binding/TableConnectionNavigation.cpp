@@ -4,10 +4,12 @@
 //
 // A move reads the target row first. Only when that read succeeded do the position, the shown row
 // and the row state change (an open edit is rolled back, a new row dropped); a row that is gone is
-// told to the user and nothing moves.
+// told to the user and nothing moves. A row set handed over must hold the key column; one that does
+// not is refused with a message, and the form stays as it was.
 
 #include <QPointer>
 
+#include "binding/LocalizedMessage.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/NavigationButton.h"
 #include "framework/core/Exceptions.h"
@@ -35,6 +37,9 @@ void Step(fw::RowSet& rows, int from, int to) {
 }  // namespace
 
 void TableConnection::SetQueryRows(const fw::RowSetPtr& rows) {
+  // Rows that cannot be shown by their key are refused before anything changes: the rows stepped
+  // through, the shown row and its edit stay as they were.
+  if (rows && rows->RowCount() > 0 && !HasKeyColumn(*rows)) return;
   Rows = rows;
   CurrentRowIndex = 0;
   LastRowIndex = rows ? rows->RowCount() - 1 : -1;
@@ -53,6 +58,24 @@ void TableConnection::SetQueryRows(const fw::RowSetPtr& rows) {
   SetMoveButtonStates();
 }
 
+bool TableConnection::HasKeyColumn(fw::RowSet& rows) {
+  try {
+    const QString keyColumn = PrimaryKeyColumn();
+    if (keyColumn.isEmpty()) return false;  // no usable key, already told
+    const int last = rows.LastColumnIndex();
+    for (int i = 0; i <= last; ++i) {
+      if (QString::compare(rows.ColumnAt(i).Name(), keyColumn, Qt::CaseInsensitive) == 0) return true;
+    }
+    fw::SystemServices::Current().ShowMessageBox(
+        LocalizedMessage(QStringLiteral("Error: These rows cannot be shown: they have no <$1> column, the primary key "
+                                        "of the <$2> table."),
+                         keyColumn, Table));
+  } catch (const fw::DatabaseException& e) {
+    fw::SystemServices::Current().ShowMessageBox(e.Message());
+  }
+  return false;
+}
+
 void TableConnection::MoveToFirstRow() { RequestMove(MoveLocations::First); }
 void TableConnection::MoveToPreviousRow() { RequestMove(MoveLocations::Previous); }
 void TableConnection::MoveToNextRow() { RequestMove(MoveLocations::Next); }
@@ -60,6 +83,7 @@ void TableConnection::MoveToLastRow() { RequestMove(MoveLocations::Last); }
 
 void TableConnection::RequestMove(MoveLocations location) {
   MoveLocation = static_cast<int>(location);
+  MoveSucceeded = true;
   if (AllowCheckForRowChange && CurrentRowChanged()) {
     QPointer<TableConnection> self(this);
     ConfirmUnsavedChanges(
@@ -84,10 +108,12 @@ void TableConnection::MoveToRow() {
     }
     if (target >= 0) {
       Step(*Rows, CurrentRowIndex, target);
-      if (LoadCurrentRow())
+      if (LoadCurrentRow()) {
         CurrentRowIndex = target;
-      else
+      } else {
         Step(*Rows, target, CurrentRowIndex);
+        MoveSucceeded = false;
+      }
     }
   }
   SetMoveButtonStates();

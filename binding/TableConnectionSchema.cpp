@@ -1,5 +1,6 @@
 // The table schema cache: the primary key column, the column information and its type codes, the
-// statements by key (names quoted as the search quotes them), and the column lookup over a row set.
+// names as the database's catalog holds them, the statements by key (names quoted as the search
+// quotes them), and the column lookup over a row set.
 
 #include "binding/Binding.h"
 #include "binding/TableConnection.h"
@@ -12,6 +13,32 @@ namespace VURov {
 
 namespace {
 void ShowMessage(const QString& text) { fw::SystemServices::Current().ShowMessageBox(text); }
+
+// The PostgreSQL table as its catalog holds it, into `name`; False (and the folded name) when the
+// catalog holds no such table.
+bool FindCatalogTable(fw::Database& database, const QString& table, QString& name) {
+  const qsizetype point = table.indexOf(QLatin1Char('.'));
+  const QString schema = point > 0 ? table.left(point) : QString();
+  const QString bare = point > 0 ? table.mid(point + 1) : table;
+  // The exact table name first, then the exact schema name, then the search path's order.
+  fw::RowSetPtr found = database.SelectSQL(
+      QStringLiteral("SELECT n.nspname, c.relname FROM pg_catalog.pg_class c"
+                     " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                     " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (c.relname = $1 OR c.relname = lower($1))"
+                     " AND (($2 = '' AND pg_catalog.pg_table_is_visible(c.oid)) OR n.nspname = $2"
+                     " OR n.nspname = lower($2))"
+                     " ORDER BY c.relname = $1 DESC, n.nspname = $2 DESC,"
+                     " array_position(current_schemas(true), n.nspname::text) LIMIT 1"),
+      std::vector<fw::Variant>{bare, schema});
+  if (!found || found->RowCount() == 0) {
+    name = schema.isEmpty() ? bare.toLower() : schema.toLower() + QLatin1Char('.') + bare.toLower();
+    return false;
+  }
+  const QString stored = found->ColumnAt(1).StringValue();
+  name = schema.isEmpty() ? stored : found->ColumnAt(0).StringValue() + QLatin1Char('.') + stored;
+  return true;
+}
+
 }  // namespace
 
 QString TableConnection::PrimaryKeyColumn() {
@@ -86,8 +113,28 @@ QString TableConnection::KeyPlaceholder() const {
   return Connection ? Connection->Placeholder(0) : QStringLiteral("?");
 }
 
-QString TableConnection::SQLTableName() const {
-  return QuoteSearchTable(Table, Connection ? ServerOf(*Connection) : SearchServer::ODBC);
+QString TableConnection::TableNameInCatalog(const QString& table) {
+  if (!Connection || ServerOf(*Connection) != SearchServer::PostgreSQL) return table;
+  // Looked up once per name while the search path stays; a name the catalog does not hold is asked
+  // again, so a table made meanwhile is found.
+  if (const auto found = CatalogTables.constFind(table); found != CatalogTables.cend()) return found.value();
+  QString name;
+  if (FindCatalogTable(*Connection, table, name)) CatalogTables.insert(table, name);
+  return name;
+}
+
+QString TableConnection::ColumnNameInCatalog(const QString& columnName) {
+  if (!Connection || ServerOf(*Connection) != SearchServer::PostgreSQL) return columnName;
+  if (TableColumns.empty()) CacheTableColumnInfo();
+  QStringList names;
+  for (const fw::DictionaryPtr& entry : TableColumns) {
+    if (entry) names << entry->Lookup(QStringLiteral("ColumnName"), QString()).StringValue();
+  }
+  return CatalogName(names, columnName);
+}
+
+QString TableConnection::SQLTableName() {
+  return QuoteSearchTable(TableNameInCatalog(Table), Connection ? ServerOf(*Connection) : SearchServer::ODBC);
 }
 
 QString TableConnection::SQLColumnName(const QString& name) const {
@@ -118,6 +165,26 @@ SearchServer ServerOf(const fw::Database& database) {
   if (dynamic_cast<const fw::MySQLCommunityServer*>(&database)) return SearchServer::MySQL;
   if (database.Placeholder(0).startsWith(QLatin1Char('$'))) return SearchServer::PostgreSQL;
   return SearchServer::ODBC;
+}
+
+QString CatalogName(const QStringList& catalogNames, const QString& name) {
+  return catalogNames.contains(name) ? name : name.toLower();
+}
+
+QString CatalogTableName(fw::Database& database, const QString& table) {
+  if (ServerOf(database) != SearchServer::PostgreSQL) return table;
+  QString name;
+  FindCatalogTable(database, table, name);
+  return name;
+}
+
+QString CatalogColumnName(fw::Database& database, const QString& table, const QString& column) {
+  if (ServerOf(database) != SearchServer::PostgreSQL) return column;
+  QStringList names;
+  fw::RowSetPtr columns = database.TableColumns(table);
+  for (fw::RowSet& entry : fw::Checked(columns, "TableColumns"))
+    names << entry.Column(QStringLiteral("ColumnName")).StringValue();
+  return CatalogName(names, column);
 }
 
 int IndexOf(fw::RowSet& rows, const QString& name) {

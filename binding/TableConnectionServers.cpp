@@ -107,7 +107,14 @@ void TableConnection::SetPostgreSQLSchema() {
   }
 
   Table = Table.mid(point + 1);
-  database.ExecuteSQL(QStringLiteral("SELECT set_config('search_path', $1, false)"), schema);
+  // Exactly one schema, named as the catalog holds it (the exact name, else the name in lower case,
+  // as for tables), written by the server as one quoted identifier: a comma, a quote or a blank in
+  // the name stays part of the name and never makes a list of schemas.
+  database.ExecuteSQL(QStringLiteral("SELECT set_config('search_path', quote_ident(COALESCE((SELECT nspname::text"
+                                     " FROM pg_catalog.pg_namespace WHERE nspname::text = $1), lower($1))), false)"),
+                      schema);
+  // Names already looked up may stand for tables of the schema set before.
+  CatalogTables.clear();
   std::erase_if(uses, [this](const SchemaUse& use) { return use.user == this; });
   uses.push_back({Connection, this, schema});
 }

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include "binding/Binding.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/RadioGroup.h"
 #include "framework/core/Exceptions.h"
@@ -23,9 +24,16 @@ fw::RowSetPtr DistinctValues(Control& control) {
   if (!connection || !connection->Connection) return nullptr;
   if (control.AutoPopulateTable.isEmpty()) control.AutoPopulateTable = control.Table;
   if (control.AutoPopulateColumn.isEmpty()) control.AutoPopulateColumn = control.Column;
-  return connection->Connection->SelectSQL(QStringLiteral("SELECT DISTINCT ") + control.AutoPopulateColumn +
-                                           QStringLiteral(" FROM ") + control.AutoPopulateTable +
-                                           QStringLiteral(" ORDER BY ") + control.AutoPopulateColumn);
+  fw::Database& database = *connection->Connection;
+  QString table = control.AutoPopulateTable;
+  QString column = control.AutoPopulateColumn;
+  if (ServerOf(database) == SearchServer::PostgreSQL) {
+    // Written as the catalog holds them, quoted, so a table or column made with capitals is found.
+    column = QuoteSearchIdentifier(CatalogColumnName(database, table, column), SearchServer::PostgreSQL);
+    table = QuoteSearchTable(CatalogTableName(database, table), SearchServer::PostgreSQL);
+  }
+  return database.SelectSQL(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" ORDER BY ") + column);
 }
 
 template <typename Control>

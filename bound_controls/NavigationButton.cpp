@@ -26,8 +26,9 @@ QStringList NavigationButton::ShownActions() const {
 
 void NavigationButton::OnPressed(int segmentIndex) {
   const QStringList actions = ShownActions();
-  // Nothing is caught here: a failing move leaves the press without Pressed.
-  if (TableConnection* connection = Connector.data();
+  // A move that fails tells the user itself and moves nothing; the press then ends without Pressed,
+  // as it does when something the move calls raises.
+  if (QPointer<TableConnection> connection = Connector;
       connection && segmentIndex >= 0 && segmentIndex < actions.size()) {
     const QString& action = actions[segmentIndex];
     if (action == QLatin1String("First"))
@@ -38,6 +39,7 @@ void NavigationButton::OnPressed(int segmentIndex) {
       connection->MoveToNextRow();
     else
       connection->MoveToLastRow();
+    if (connection && !connection->LastMoveSucceeded()) return;
   }
   Pressed.Raise();
 }

@@ -3,7 +3,8 @@
 // connection through the row set handed to it: to the first, the previous, the next and the last
 // row, in that order, one segment per action shown. The connection enables the segments by the
 // position of the shown row. Opening makes every segment a push button; Pressed is raised after
-// every press. A press while the button is not bound only raises Pressed.
+// every press but one whose move failed (the connection told why, nothing moved). A press while the
+// button is not bound only raises Pressed.
 
 #include <QPointer>
 #include <QString>

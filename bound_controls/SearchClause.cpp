@@ -51,18 +51,6 @@ SearchValue NumericValue(const QString& number, int typeCode, SearchServer serve
   return {fw::Variant(asDouble), codes.dbl};
 }
 
-bool IsPlainIdentifier(const QString& name) {
-  if (name.isEmpty()) return false;
-  for (int i = 0; i < name.size(); ++i) {
-    const QChar c = name.at(i);
-    const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
-    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!letter && !(digit && i > 0)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsSearchTextType(int typeCode) { return typeCode == 4 || typeCode == 5 || typeCode == 18; }
@@ -92,9 +80,8 @@ QString QuoteSearchIdentifier(const QString& name, SearchServer server) {
     inner.replace(QLatin1Char('`'), QStringLiteral("``"));
     return QLatin1Char('`') + inner + QLatin1Char('`');
   }
-  // PostgreSQL folds unquoted names to lower case, and tables created without quotes are stored so;
-  // a quoted "Tracking" would then name another table. Plain names therefore stay unquoted there.
-  if (server == SearchServer::PostgreSQL && IsPlainIdentifier(name)) return name;
+  // PostgreSQL too: the name is the one its catalog holds (see CatalogTableName in binding/Binding.h),
+  // so the quotes keep it exactly as it stands.
   QString inner = name;
   inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + inner + QLatin1Char('"');

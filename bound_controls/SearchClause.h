@@ -40,8 +40,10 @@ bool IsSearchNumericType(int typeCode);  // 2, 3, 6, 7, 11, 13, 19
 // Order and empty entries are kept ("a, b," gives "a", "b", "").
 QStringList SearchColumnList(const QString& columns);
 
-// A name written as an identifier for the server. A table name "schema.table" is written as two
-// quoted parts; see the .cpp for the PostgreSQL rule.
+// A name written as an identifier for the server, always quoted (backquotes for MySQL, double
+// quotes for the others). A table name "schema.table" is written as two quoted parts. On PostgreSQL,
+// which folds unquoted names to lower case, the names given must be the ones its catalog holds
+// (CatalogTableName, CatalogColumnName in binding/Binding.h); the quotes keep them as they stand.
 QString QuoteSearchIdentifier(const QString& name, SearchServer server);
 QString QuoteSearchTable(const QString& table, SearchServer server);
 

@@ -78,8 +78,9 @@ void SearchField::Search() {
     const QString text = Text();
     if (text.isEmpty()) {
       fw::Database& database = fw::Checked(connection.Connection, "Connection");
-      rows = fw::SelectRows(
-          database.Prepare(QStringLiteral("SELECT * FROM ") + QuoteSearchTable(Table, ServerOf(database))));
+      rows =
+          fw::SelectRows(database.Prepare(QStringLiteral("SELECT * FROM ") +
+                                          QuoteSearchTable(connection.TableNameInCatalog(Table), ServerOf(database))));
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;
@@ -184,7 +185,12 @@ QString SearchField::SQLQuery(const QString& text) {
     key = connection.PrimaryKeyColumn();
     if (key.isEmpty()) return QString();
   }
-  const SearchStatement statement = BuildSearchStatement(Table, columns, types, text, server, key);
+  // The names as the database's catalog holds them (PostgreSQL; elsewhere they stay as designed).
+  QStringList names;
+  names.reserve(columns.size());
+  for (const QString& name : columns) names.append(name.isEmpty() ? name : connection.ColumnNameInCatalog(name));
+  const SearchStatement statement =
+      BuildSearchStatement(connection.TableNameInCatalog(Table), names, types, text, server, key);
   if (statement.IsEmpty()) return QString();
   // A database of a class the search does not know gets no statement (Search then finds none).
   if (!PreparesFor(database)) return statement.sql;

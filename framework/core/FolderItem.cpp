@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -99,30 +100,51 @@ QString XdgDocumentsFolder(const QString& home) {
 
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
 
+QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+[[noreturn]] void RaiseWriteFailure(const QString& target, int code) {
+  throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(target), SystemReason(code)), code);
+}
+
 // A new, empty file beside `target` with a name of its own; returns its path. Created with the
-// permissions a new file gets (the process's umask applies) or, when the target exists, the target's.
-QString CreateTemporaryBeside(const QString& target) {
+// permissions a new file gets (the process's umask applies) or those of `modeOf` when that is an
+// existing regular file (and, where allowed, its owner).
+QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf) {
   const QFileInfo info(target);
   const QString pattern = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".%1.tmp");
-  struct stat existing {};
-  const bool keepMode = ::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString path = pattern.arg(QString::number(::getpid()) + QLatin1Char('-') + QString::number(attempt));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (keepMode) ::fchmod(fd, existing.st_mode & 07777);
+      if (modeOf) {
+        ::fchmod(fd, modeOf->st_mode & 07777);
+        if (modeOf->st_uid != ::geteuid() || modeOf->st_gid != ::getegid()) {
+          // Kept where the system allows it; a file of another owner otherwise becomes the writer's.
+          if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) ::fchmod(fd, modeOf->st_mode & 0777);
+        }
+      }
       ::close(fd);
       return path;
     }
     if (errno != EEXIST) {
       const int code = errno;
-      throw IOException(QStringLiteral("Could not create a file beside %1: %2")
-                            .arg(Quoted(target), QString::fromLocal8Bit(std::strerror(code))),
+      throw IOException(QStringLiteral("Could not create a file beside %1: %2").arg(Quoted(target), SystemReason(code)),
                         code);
     }
   }
   throw IOException(QStringLiteral("Could not create a file beside %1: too many temporary files").arg(Quoted(target)),
                     EEXIST);
+}
+
+// Makes sure the file's bytes are on the disk: a write the system had only accepted into its cache
+// (a full disk found late, an I/O error) fails here, before the file replaces anything.
+void SyncFile(const QString& path, const QString& target) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseWriteFailure(target, errno);
+  const int synced = ::fsync(fd);
+  const int code = errno;
+  if (::close(fd) != 0 && synced == 0) RaiseWriteFailure(target, errno);
+  if (synced != 0 && code != EINVAL && code != EROFS) RaiseWriteFailure(target, code);
 }
 
 enum class Existing { Replace, Refuse };
@@ -144,23 +166,95 @@ void CommitTemporary(const QString& temporary, const QString& target, Existing e
     if (existing == Existing::Refuse && code == EEXIST) {
       throw IOException(QStringLiteral("Could not write %1: the file already exists").arg(Quoted(target)), EEXIST);
     }
-    throw IOException(
-        QStringLiteral("Could not write %1: %2").arg(Quoted(target), QString::fromLocal8Bit(std::strerror(code))),
-        code);
+    RaiseWriteFailure(target, code);
   }
   if (existing == Existing::Refuse) ::unlink(from.constData());
 }
 
-void WriteThroughTemporary(const QString& target, Existing existing,
-                           const std::function<void(const QString& temporaryPath)>& write) {
-  const QString temporary = CreateTemporaryBeside(target);
-  try {
-    write(temporary);
-    CommitTemporary(temporary, target, existing);
-  } catch (...) {
-    QFile::remove(temporary);
-    throw;
+// The place a symbolic link names, taken from the link's own folder when relative; the folder part
+// resolved where it exists.
+QString LinkDestination(const QString& link) {
+  const QByteArray native = QFile::encodeName(link);
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t length = ::readlink(native.constData(), buffer.data(), buffer.size() - 1);
+  if (length < 0) {
+    const int code = errno;
+    throw IOException(QStringLiteral("Could not follow the link %1: %2").arg(Quoted(link), SystemReason(code)), code);
   }
+  const QString named = QFile::decodeName(QByteArray(buffer.data(), length));
+  const QString joined =
+      QDir::isAbsolutePath(named) ? named : QFileInfo(link).absolutePath() + QLatin1Char('/') + named;
+  // realpath resolves ".." after a linked folder as the system does, which cleaning the text would not.
+  const QFileInfo info(joined);
+  const QString name = info.fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+    const QString folder = info.canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(joined) : folder;
+  }
+  const QString folder = QFileInfo(info.path()).canonicalFilePath();
+  return folder.isEmpty() ? QDir::cleanPath(joined)
+                          : (folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name);
+}
+
+// Follows the links at the end of `path` to the place the last one names.
+QString FollowLinks(const QString& path) {
+  QString current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (hops == 40) {
+      throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(path), SystemReason(ELOOP)), ELOOP);
+    }
+    current = LinkDestination(current);
+  }
+}
+
+QString WithFolderResolved(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (folder.isEmpty()) return path;
+  return folder == QLatin1String("/") ? folder + info.fileName() : folder + QLatin1Char('/') + info.fileName();
+}
+
+void CopyBytes(const QString& from, const QString& to, const QString& reportedTarget) {
+  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    const int code = errno;
+    throw IOException(QStringLiteral("Could not read %1: %2").arg(Quoted(from), SystemReason(code)), code);
+  }
+  const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    const int code = errno;
+    ::close(in);
+    RaiseWriteFailure(reportedTarget, code);
+  }
+  std::vector<char> buffer(1 << 16);
+  int failure = 0;
+  bool readFailed = false;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failure = errno;
+      readFailed = true;
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got && !failure;) {
+      const ssize_t wrote = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0)
+        failure = errno;
+      else
+        done += wrote;
+    }
+    if (failure) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && !failure) failure = errno;
+  if (readFailed)
+    throw IOException(QStringLiteral("Could not read %1: %2").arg(Quoted(from), SystemReason(failure)), failure);
+  if (failure) RaiseWriteFailure(reportedTarget, failure);
 }
 
 void CopyFile(const QString& from, const QString& to) {
@@ -168,15 +262,15 @@ void CopyFile(const QString& from, const QString& to) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
                       EEXIST);
   }
-  WriteThroughTemporary(to, Existing::Refuse, [&](const QString& temporary) {
-    QFile::remove(temporary);  // QFile::copy writes only to a name that is free
-    QFile source(from);
-    if (!source.copy(temporary)) {
-      throw IOException(
-          QStringLiteral("Could not copy %1 to %2: %3").arg(Quoted(from), Quoted(to), source.errorString()),
-          source.error());
-    }
-  });
+  const QString temporary = CreateTemporaryBeside(to, nullptr);
+  try {
+    CopyBytes(from, temporary, to);
+    SyncFile(temporary, to);
+    CommitTemporary(temporary, to, Existing::Refuse);
+  } catch (...) {
+    ::unlink(QFile::encodeName(temporary).constData());
+    throw;
+  }
 }
 
 void CopyFolder(const QString& from, const QString& to) {
@@ -361,12 +455,65 @@ void SpecialFolder::SetAccountHomeLookup(std::function<QString()> lookup) {
   AccountHomeLookup() = std::move(lookup);
 }
 
-void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write) {
+ReplacementFile::ReplacementFile(const FolderItem& target, Links links) {
   target.Require();
-  if (target.IsFolder()) {
-    throw IOException(QStringLiteral("Could not write %1: it is a folder").arg(Quoted(target.NativePath())), EISDIR);
+  chosen_ = target.NativePath();
+  target_ = links == Links::WriteThrough ? FollowLinks(chosen_) : chosen_;
+  struct stat existing {};
+  const bool exists = ::lstat(QFile::encodeName(target_).constData(), &existing) == 0;
+  if (!exists && errno != ENOENT) RaiseWriteFailure(chosen_, errno);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    throw IOException(QStringLiteral("Could not write %1: %2 is a folder")
+                          .arg(Quoted(chosen_), target_ == chosen_ ? QStringLiteral("it") : Quoted(target_)),
+                      EISDIR);
   }
-  WriteThroughTemporary(target.NativePath(), Existing::Replace, write);
+  if (exists && links == Links::WriteThrough && !S_ISREG(existing.st_mode)) {
+    // A device, a FIFO or a socket is never renamed over, and never written into.
+    throw IOException(QStringLiteral("Could not write %1: %2 is not a regular file")
+                          .arg(Quoted(chosen_), target_ == chosen_ ? QStringLiteral("it") : Quoted(target_)),
+                      EINVAL);
+  }
+  temporary_ = CreateTemporaryBeside(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr);
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Discard() {
+  if (temporary_.isEmpty()) return;
+  ::unlink(QFile::encodeName(temporary_).constData());
+  temporary_.clear();
+}
+
+void ReplacementFile::Commit(const Check& check) {
+  if (temporary_.isEmpty()) {
+    throw IOException(QStringLiteral("Could not write %1: the new file is gone").arg(Quoted(chosen_)), ENOENT);
+  }
+  try {
+    SyncFile(temporary_, chosen_);
+    if (check) check(temporary_);
+    CommitTemporary(temporary_, target_, Existing::Replace);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  temporary_.clear();
+}
+
+void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write,
+                          const ReplacementFile::Check& check) {
+  ReplacementFile file(target, ReplacementFile::Links::WriteThrough);
+  write(file.TemporaryPath());
+  file.Commit(check);
+}
+
+QString SaveTargetPath(const FolderItem& target) {
+  target.Require();
+  return WithFolderResolved(FollowLinks(target.NativePath()));
+}
+
+void CopyFileContent(const FolderItem& source, const QString& path) {
+  source.Require();
+  CopyBytes(source.NativePath(), path, path);
 }
 
 }  // namespace fw

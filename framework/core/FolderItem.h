@@ -55,13 +55,63 @@ class FolderItem {
   QString path_;
 };
 
+// A new file written beside the file it is to replace and put in that file's place in one rename,
+// so the target is never left half-written. The temporary file is made at once, empty, with the
+// target's permissions when the target is a regular file; whoever writes it closes it before
+// Commit. Commit makes sure the written bytes are on the disk, runs the optional check on the
+// temporary file and renames it over the target; when any of that fails the temporary file is
+// removed, the target is left as it was and IOException (or the check's exception) is raised.
+// Dropped without a successful Commit, the temporary file is removed.
+class ReplacementFile {
+ public:
+  enum class Links {
+    // A symbolic link at the target is followed to the file it names (a dangling link to the place
+    // it names), and that file is replaced: the link stays a link. A target that leads to anything
+    // but a regular file or a free name (a folder, a device, a FIFO, a socket) is refused.
+    WriteThrough,
+    // The target's own name receives a regular file: a link, FIFO or device there is replaced by
+    // it, and what a link pointed to is never touched. Only a folder is refused.
+    ReplaceAtName,
+  };
+  using Check = std::function<void(const QString& temporaryPath)>;
+
+  ReplacementFile(const FolderItem& target, Links links);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  QString TemporaryPath() const { return temporary_; }
+  // The file that Commit replaces (for WriteThrough, where the target's links lead).
+  QString TargetPath() const { return target_; }
+  void Commit(const Check& check = {});
+  // Removes the temporary file; nothing else changes.
+  void Discard();
+
+ private:
+  QString chosen_;  // the target as given, for messages
+  QString target_;
+  QString temporary_;
+};
+
 // Writes a file through a library that takes a path (a PDF writer, a workbook writer, a database
 // backup) so that the target is never left half-written. `write` is handed the path of a new, empty
-// temporary file beside the target; when it returns, the temporary file takes the target's place in
-// one rename (an existing target keeps its permissions and is replaced only then). When `write`
-// raises, or the rename fails, the temporary file is removed, the target is left as it was and the
-// exception (an IOException for the rename) reaches the caller.
-void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write);
+// temporary file beside the file to be replaced; when it returns, the bytes are made sure on disk,
+// `check` (when given) looks at the finished temporary file, and the temporary file takes the
+// target's place in one rename (an existing target keeps its permissions and is replaced only then).
+// Links are followed as ReplacementFile::Links::WriteThrough tells. When `write` or `check` raises,
+// or the rename fails, the temporary file is removed, the target is left as it was and the
+// exception (an IOException for the file system's own failures) reaches the caller.
+void SaveThroughTemporary(const FolderItem& target, const std::function<void(const QString& temporaryPath)>& write,
+                          const ReplacementFile::Check& check = {});
+
+// Where a save onto `target` writes: the links at its end followed to the place they name (also
+// when that place does not exist yet), its folder with every link, "." and ".." resolved. Raises
+// IOException for a loop of links.
+QString SaveTargetPath(const FolderItem& target);
+
+// Replaces the content of the existing file at `path` with the bytes of `source`; every read and
+// write is checked. Raises IOException with the system's reason.
+void CopyFileContent(const FolderItem& source, const QString& path);
 
 // The folders the program finds by role.
 class SpecialFolder {

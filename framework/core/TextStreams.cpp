@@ -1,9 +1,12 @@
 #include "framework/core/TextStreams.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <exception>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "framework/core/Exceptions.h"
 
@@ -11,16 +14,30 @@ namespace fw {
 
 namespace {
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(path); }
+QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 }  // namespace
 
 TextInputStreamPtr TextInputStream::Open(const FolderItem& file) {
   file.Require();
   const QString path = file.NativePath();
-  if (QFileInfo(path).isDir()) {
-    throw IOException(QStringLiteral("Could not open %1: it is a folder").arg(Quoted(path)), QFileDevice::OpenError);
+  // Without waiting: opening a FIFO for reading would otherwise block until a writer comes.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int code = errno;
+    throw IOException(QStringLiteral("Could not open %1: %2").arg(Quoted(path), SystemReason(code)), code);
   }
-  auto f = std::make_unique<QFile>(path);
-  if (!f->open(QIODevice::ReadOnly)) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    throw IOException(
+        QStringLiteral("Could not open %1: %2")
+            .arg(Quoted(path), folder ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file")),
+        folder ? EISDIR : EINVAL);
+  }
+  auto f = std::make_unique<QFile>();
+  if (!f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     throw IOException(QStringLiteral("Could not open %1: %2").arg(Quoted(path), f->errorString()), f->error());
   }
   TextInputStreamPtr stream(new TextInputStream());
@@ -34,6 +51,15 @@ TextInputStream::~TextInputStream() = default;
 QString TextInputStream::ReadAll() {
   if (!file_) throw IOException(QStringLiteral("The stream is closed"));
   const QByteArray bytes = file_->readAll();
+  if (file_->error() != QFileDevice::NoError) {
+    throw IOException(QStringLiteral("Could not read %1: %2").arg(Quoted(path_), file_->errorString()), file_->error());
+  }
+  return QString::fromUtf8(bytes);
+}
+
+QString TextInputStream::Read(qint64 maxBytes) {
+  if (!file_) throw IOException(QStringLiteral("The stream is closed"));
+  const QByteArray bytes = file_->read(std::max<qint64>(maxBytes, 0));
   if (file_->error() != QFileDevice::NoError) {
     throw IOException(QStringLiteral("Could not read %1: %2").arg(Quoted(path_), file_->errorString()), file_->error());
   }
@@ -66,39 +92,39 @@ void TextInputStream::Close() {
 TextOutputStreamPtr TextOutputStream::Create(const FolderItem& file) {
   file.Require();
   const QString path = file.NativePath();
-  if (QFileInfo(path).isDir()) {
-    throw IOException(QStringLiteral("Could not create %1: it is a folder").arg(Quoted(path)), QFileDevice::OpenError);
-  }
-  auto f = std::make_unique<QSaveFile>(path);
-  if (!f->open(QIODevice::WriteOnly)) {
-    throw IOException(QStringLiteral("Could not create %1: %2").arg(Quoted(path), f->errorString()), f->error());
+  auto replacement = std::make_unique<ReplacementFile>(file, ReplacementFile::Links::ReplaceAtName);
+  const int fd = ::open(QFile::encodeName(replacement->TemporaryPath()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    const int code = errno;
+    throw IOException(QStringLiteral("Could not create %1: %2").arg(Quoted(path), SystemReason(code)), code);
   }
   TextOutputStreamPtr stream(new TextOutputStream());
-  stream->file_ = std::move(f);
+  stream->file_ = std::move(replacement);
+  stream->fd_ = fd;
   stream->path_ = path;
-  stream->uncaughtAtCreate_ = std::uncaught_exceptions();
   return stream;
 }
 
 TextOutputStream::~TextOutputStream() {
-  if (!file_) return;
-  // A stream dropped without Close keeps what was written, as a file closed by the system would;
-  // one dropped while an exception unwinds is abandoned, so no half-written file replaces the old.
-  if (std::uncaught_exceptions() > uncaughtAtCreate_)
-    file_->cancelWriting();
-  else
-    file_->commit();  // a destructor never raises
+  // Dropped without Close: nothing replaces the file at the name (the temporary file goes with file_).
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextOutputStream::Fail(int code) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  file_.reset();
+  throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(path_), SystemReason(code)), code);
 }
 
 void TextOutputStream::Write(const QString& text) {
   if (!file_) throw IOException(QStringLiteral("The stream is closed"));
   const QByteArray bytes = text.toUtf8();
-  if (file_->write(bytes) != bytes.size()) {
-    const QString reason = file_->errorString();
-    const auto code = file_->error();
-    file_->cancelWriting();
-    file_.reset();
-    throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(path_), reason), code);
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t wrote = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) Fail(errno);
+    done += wrote;
   }
 }
 
@@ -106,10 +132,15 @@ void TextOutputStream::WriteLine(const QString& text) { Write(text + QLatin1Char
 
 void TextOutputStream::Close() {
   if (!file_) return;
-  auto f = std::move(file_);
-  if (!f->commit()) {
-    throw IOException(QStringLiteral("Could not save %1: %2").arg(Quoted(path_), f->errorString()), f->error());
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int code = errno;
+    file_.reset();
+    throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(path_), SystemReason(code)), code);
   }
+  const std::unique_ptr<ReplacementFile> file = std::move(file_);
+  file->Commit();  // removes the temporary file when it fails
 }
 
 }  // namespace fw

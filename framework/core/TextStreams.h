@@ -8,7 +8,6 @@
 #include "framework/core/FolderItem.h"
 
 class QFile;
-class QSaveFile;
 
 namespace fw {
 
@@ -19,7 +18,8 @@ using TextOutputStreamPtr = std::shared_ptr<TextOutputStream>;
 
 class TextInputStream {
  public:
-  // Opens an existing file for reading.
+  // Opens an existing file for reading. Opening never waits: a FIFO, device or socket (also
+  // through a link) is refused with IOException, as is a folder.
   static TextInputStreamPtr Open(const FolderItem& file);
   ~TextInputStream();
   TextInputStream(const TextInputStream&) = delete;
@@ -27,6 +27,9 @@ class TextInputStream {
 
   // The rest of the file, its bytes taken as UTF-8, unchanged (no line-end conversion, nothing trimmed).
   QString ReadAll();
+  // At most `maxBytes` further bytes of the file, taken as UTF-8 (a character cut at the end
+  // becomes U+FFFD).
+  QString Read(qint64 maxBytes);
   // The next line without its line end ("\n", "\r\n" or "\r").
   QString ReadLine();
   bool EndOfFile() const;
@@ -40,23 +43,31 @@ class TextInputStream {
 
 class TextOutputStream {
  public:
-  // Creates the file, or replaces an existing one. The new content takes the file's place only when
-  // the stream is closed; a stream abandoned by an exception leaves the old file untouched.
+  // Creates the file, or replaces whatever has its name: the new content goes into a temporary file
+  // beside it and takes the name only when Close has written all of it. A link, FIFO or device at
+  // the name is replaced by a regular file; what a link pointed to is never touched. A folder of
+  // that name is refused with IOException.
   static TextOutputStreamPtr Create(const FolderItem& file);
+  // A stream dropped without Close (or after a failure) removes its temporary file: the file at the
+  // name stays as it was.
   ~TextOutputStream();
   TextOutputStream(const TextOutputStream&) = delete;
   TextOutputStream& operator=(const TextOutputStream&) = delete;
 
-  void Write(const QString& text);      // as UTF-8, no line end added
+  // As UTF-8, no line end added. Every write is checked: a failure raises IOException with the
+  // system's reason, and the stream is then closed without replacing anything.
+  void Write(const QString& text);
   void WriteLine(const QString& text);  // the text and "\n"
-  // Puts the written content in place; raises IOException when that fails.
+  // Puts the written content in place once it is safely on disk; raises IOException when any step
+  // fails, leaving the old file as it was.
   void Close();
 
  private:
   TextOutputStream() = default;
-  std::unique_ptr<QSaveFile> file_;
+  [[noreturn]] void Fail(int code);
+  std::unique_ptr<ReplacementFile> file_;
+  int fd_ = -1;
   QString path_;
-  int uncaughtAtCreate_ = 0;
 };
 
 }  // namespace fw

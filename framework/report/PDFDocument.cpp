@@ -13,6 +13,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
+#include "framework/report/PdfFileCheck.h"
 
 namespace fw {
 
@@ -211,13 +212,20 @@ QByteArray PDFDocument::Bytes() {
 void PDFDocument::Save(const FolderItem& file) {
   file.Require();
   const QByteArray bytes = Bytes();
-  SaveThroughTemporary(file, [&](const QString& temporaryPath) {
-    QFile out(temporaryPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-      throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), out.errorString()));
-    }
-    out.close();
-  });
+  SaveThroughTemporary(
+      file,
+      [&](const QString& temporaryPath) {
+        QFile out(temporaryPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+          throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), out.errorString()));
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) {
+          throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), out.errorString()));
+        }
+      },
+      // The PDF writer reports no failed write: the finished file must be whole before it counts.
+      [&](const QString& temporaryPath) { RequireCompletePdf(temporaryPath, file.NativePath()); });
 }
 
 void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(fw::Graphics&)>& draw) {

@@ -20,6 +20,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/desktop/DesktopServices.h"
+#include "framework/report/PdfFileCheck.h"
 
 namespace fw {
 
@@ -183,10 +184,14 @@ void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&,
   // The pages go into a temporary file that takes the chosen file's place only when complete.
   const QString chosen = printer.outputFileName();
   try {
-    SaveThroughTemporary(file, [&](const QString& temporaryPath) {
-      printer.setOutputFileName(temporaryPath);
-      print();
-    });
+    SaveThroughTemporary(
+        file,
+        [&](const QString& temporaryPath) {
+          printer.setOutputFileName(temporaryPath);
+          print();
+        },
+        // Qt's PDF output reports no failed write: the file must be whole before it counts.
+        [&](const QString& temporaryPath) { RequireCompletePdf(temporaryPath, chosen); });
   } catch (...) {
     printer.setOutputFileName(chosen);
     throw;

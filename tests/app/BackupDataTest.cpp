@@ -1,10 +1,14 @@
 // "Backup Data" and "Restore Data": the backup of the log to a file the user names, and the window
 // that tells how to put a backup back.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <array>
+#include <climits>
+#include <string>
 
 #include "OpenLogFixture.h"
 #include "app/BackupData.h"
@@ -14,6 +18,7 @@
 #include "bound_controls/EditingButton.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopTextArea.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TrackingRows.h"
 
 namespace vantrel::test {
@@ -83,7 +88,8 @@ TEST_F(Backup, RefusesTheLogItself) {
   const QByteArray log = ReadBytes(folders_.DataFile());
   ASSERT_EQ(::symlink(folders_.DataFile().toUtf8().constData(), Target("link.sqlite").toUtf8().constData()), 0);
   for (const QString& target :
-       {folders_.DataFile(), folders_.DataFolder() + "/../Vantrel/Vantrel.sqlite", Target("link.sqlite")}) {
+       {folders_.DataFile(), folders_.DataFolder() + "/../Vantrel/Vantrel.sqlite", Target("link.sqlite"),
+        folders_.DataFile() + "-journal", folders_.DataFolder() + "/Vantrel.dta"}) {
     services().Clear();
     services().QueueSaveFileAnswer(target);
     PressBackup();
@@ -172,6 +178,173 @@ TEST(BackUpDataFile, FailedCopyLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(ReadBytes(target), "an old backup");
   EXPECT_EQ(FilesIn(folders.Root()), (QStringList{"backup.sqlite", "home"}));
   EXPECT_EQ(ReadBytes(folders.DataFile()), "");
+}
+
+// On a full disk the backup fails with SQLite's reason, the old file at the target stays whole, and
+// every file the attempt made goes with it: the temporary copy and the copy's own journal.
+TEST_F(Backup, AFullDiskLeavesTheOldBackupAndNoFileOfTheAttempt) {
+  {
+    fw::SQLiteDatabase db(folders_.DataFile());
+    db.BeginTransaction();
+    for (int i = 0; i < 200; ++i) {
+      db.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (Amount, Comment) VALUES (?, ?)"), i,
+                    QString(400, QChar(u'a' + i % 26)));
+    }
+    db.CommitTransaction();
+    db.Close();
+  }
+  const QByteArray old(1000, 'o');
+  ASSERT_TRUE(WriteBytes(Target(), old));
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{40000}}) {
+    SCOPED_TRACE(limit);
+    const QString answer = testsupport::RunWithFileSizeLimit(limit, [&] {
+      services().Clear();
+      services().QueueSaveFileAnswer(Target());
+      PressBackup();
+      return services().Messages().join('\n');
+    });
+    EXPECT_TRUE(answer.startsWith("Error: ")) << answer.toStdString();
+    EXPECT_FALSE(answer.contains("backed up")) << answer.toStdString();
+    EXPECT_EQ(ReadBytes(Target()), old);
+    EXPECT_EQ(FilesIn(folders_.Root() + "/backups"), QStringList{"backup.sqlite"});
+  }
+  EXPECT_EQ(CountRows(folders_.DataFile()), 203);
+}
+
+// SQLite's writes into the files whose names hold a marker fail as on a full disk (ENOSPC), from a
+// given offset on, and so does shortening them (which a rollback does), through the replaceable
+// system calls of SQLite's unix file layer; every other call goes through. Put back when the
+// object goes.
+class FullDiskForSQLite {
+ public:
+  FullDiskForSQLite(const QByteArray& marker, off_t from) {
+    Marker() = marker;
+    From() = from;
+    vfs_ = sqlite3_vfs_find(nullptr);
+    for (Call& call : Calls()) {
+      call.original = vfs_->xGetSystemCall(vfs_, call.name);
+      if (call.original) vfs_->xSetSystemCall(vfs_, call.name, call.replacement);
+    }
+  }
+  ~FullDiskForSQLite() {
+    for (Call& call : Calls())
+      if (call.original) vfs_->xSetSystemCall(vfs_, call.name, call.original);
+  }
+  FullDiskForSQLite(const FullDiskForSQLite&) = delete;
+  FullDiskForSQLite& operator=(const FullDiskForSQLite&) = delete;
+
+ private:
+  struct Call {
+    const char* name;
+    sqlite3_syscall_ptr replacement;
+    sqlite3_syscall_ptr original = nullptr;
+  };
+  static QByteArray& Marker() {
+    static QByteArray marker;
+    return marker;
+  }
+  static off_t& From() {
+    static off_t from = 0;
+    return from;
+  }
+  static bool Full(int fd, off_t offset) {
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    return length > 0 && QByteArray(path, length).contains(Marker()) && offset >= From();
+  }
+  static ssize_t Pwrite(int fd, const void* data, size_t size, off_t offset) {
+    if (Full(fd, offset)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(Calls()[0].original)(fd, data, size, offset);
+  }
+  static ssize_t Pwrite64(int fd, const void* data, size_t size, off_t offset) {
+    if (Full(fd, offset)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(Calls()[1].original)(fd, data, size, offset);
+  }
+  static ssize_t Write(int fd, const void* data, size_t size) {
+    if (Full(fd, ::lseek(fd, 0, SEEK_CUR))) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(Calls()[2].original)(fd, data, size);
+  }
+  static int Ftruncate(int fd, off_t length) {
+    if (Full(fd, From())) {
+      errno = EIO;
+      return -1;
+    }
+    return reinterpret_cast<int (*)(int, off_t)>(Calls()[3].original)(fd, length);
+  }
+  static std::array<Call, 4>& Calls() {
+    static std::array<Call, 4> calls{{{"pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&Pwrite)},
+                                      {"pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&Pwrite64)},
+                                      {"write", reinterpret_cast<sqlite3_syscall_ptr>(&Write)},
+                                      {"ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(&Ftruncate)}}};
+    return calls;
+  }
+  sqlite3_vfs* vfs_ = nullptr;
+};
+
+// A disk that fails while the copy is written and rolled back: SQLite's "database or disk is full",
+// the old file stays, and no file of the attempt is left beside the target (SQLite keeps the
+// copy's journal when its rollback fails).
+TEST_F(Backup, ADiskThatFillsDuringTheCopyLeavesNoFileOfTheAttempt) {
+  const QByteArray old(1000, 'o');
+  ASSERT_TRUE(WriteBytes(Target(), old));
+  // Full after the journal's header, and after the first pages of the copy.
+  for (const off_t from : {off_t{512}, off_t{8192}}) {
+    SCOPED_TRACE(from);
+    services().Clear();
+    services().QueueSaveFileAnswer(Target());
+    {
+      FullDiskForSQLite full(".backup.sqlite.", from);
+      PressBackup();
+    }
+    ASSERT_EQ(services().Messages().size(), 1);
+    EXPECT_EQ(services().LastMessage(), "Error: database or disk is full");
+    EXPECT_EQ(ReadBytes(Target()), old);
+    EXPECT_EQ(FilesIn(folders_.Root() + "/backups"), QStringList{"backup.sqlite"});
+  }
+}
+
+// A target that is a link is written through it: the file it names gets the backup and the link
+// stays; a dangling link's place gets a new file. A link to anything but a regular file, or such a
+// thing itself, is refused with the reason and stays as it was.
+TEST_F(Backup, ALinkIsWrittenThroughAndNoRegularFileIsRefused) {
+  const QString backups = folders_.Root() + "/backups";
+  ASSERT_TRUE(WriteBytes(Target("real.sqlite"), "an old backup"));
+  const auto link = [](const QString& to, const QString& at) {
+    return ::symlink(to.toUtf8().constData(), at.toUtf8().constData()) == 0;
+  };
+  ASSERT_TRUE(link("real.sqlite", Target("link.sqlite")));
+  ASSERT_TRUE(link("new.sqlite", Target("dangling.sqlite")));
+  ASSERT_TRUE(link("/dev/null", Target("device.sqlite")));
+  ASSERT_EQ(::mkfifo(Target("fifo.sqlite").toUtf8().constData(), 0600), 0);
+  for (const char* written : {"link.sqlite", "dangling.sqlite"}) {
+    services().Clear();
+    services().QueueSaveFileAnswer(Target(written));
+    PressBackup();
+    EXPECT_EQ(services().Messages(), QStringList{"Data is backed up."}) << written;
+    EXPECT_TRUE(QFileInfo(Target(written)).isSymLink()) << written;
+  }
+  EXPECT_EQ(TrackingRows(Target("real.sqlite")), TrackingRows(folders_.DataFile()));
+  EXPECT_EQ(TrackingRows(Target("new.sqlite")), TrackingRows(folders_.DataFile()));
+  for (const char* refused : {"device.sqlite", "fifo.sqlite"}) {
+    services().Clear();
+    services().QueueSaveFileAnswer(Target(refused));
+    PressBackup();
+    ASSERT_EQ(services().Messages().size(), 1) << refused;
+    EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().contains("not a regular file")) << services().LastMessage().toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(Target("device.sqlite")).isSymLink());
+  EXPECT_FALSE(QFileInfo(Target("fifo.sqlite")).isFile());
+  EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 6);
 }
 
 // ---- the restore instructions ----------------------------------------------------------------

@@ -10,41 +10,79 @@
 namespace vantrel::test {
 namespace {
 
-TEST(RefuseDataFileAsTarget, RefusesEveryNameOfTheDataFileAndNothingElse) {
+// The log, its journal files and the settings file, under any of their names; the message names
+// the file (the log keeps its own message). Names that only look alike pass.
+TEST(RefuseDataFileAsTarget, RefusesEveryNameOfTheProgramsFilesAndNothingElse) {
   PrivateFolders folders;
   folders.MakeDataFolder();
   ASSERT_TRUE(WriteBytes(folders.DataFile(), "log"));
+  ASSERT_TRUE(WriteBytes(folders.SettingsFile(), "Name"));
+  ASSERT_TRUE(WriteBytes(folders.DataFile() + "-wal", "wal"));
   const QString root = folders.Root();
+  const QString data = folders.DataFolder();
   QDir().mkpath(root + "/other");
-  ASSERT_EQ(::symlink(folders.DataFile().toUtf8().constData(), (root + "/other/link.sqlite").toUtf8().constData()), 0);
-  ASSERT_EQ(::symlink(folders.DataFolder().toUtf8().constData(), (root + "/folderlink").toUtf8().constData()), 0);
+  const auto link = [](const QString& to, const QString& at) {
+    return ::symlink(to.toUtf8().constData(), at.toUtf8().constData()) == 0;
+  };
+  ASSERT_TRUE(link(folders.DataFile(), root + "/other/link.sqlite"));
+  ASSERT_TRUE(link(data, root + "/folderlink"));
   ASSERT_EQ(::link(folders.DataFile().toUtf8().constData(), (root + "/other/hard.sqlite").toUtf8().constData()), 0);
+  // Dangling links to journal files that do not exist now, and a link to the settings file.
+  ASSERT_TRUE(link(data + "/Vantrel.sqlite-journal", root + "/other/journal.sqlite"));
+  ASSERT_TRUE(link("../home/Documents/Vantrel/Vantrel.sqlite-shm", root + "/other/shm.sqlite"));
+  ASSERT_TRUE(link(folders.SettingsFile(), root + "/other/settings.sqlite"));
 
+  const QString log = "is your Vantrel log";
+  const QString journal = "is Vantrel.sqlite-journal, a file of your Vantrel log";
+  const QString wal = "is Vantrel.sqlite-wal, a file of your Vantrel log";
+  const QString shm = "is Vantrel.sqlite-shm, a file of your Vantrel log";
+  const QString settings = "is Vantrel.dta, your Vantrel settings file";
   const struct {
     QString path;
-    bool refused;
+    QString refusal;  // empty: accepted
   } cases[] = {
-      {folders.DataFile(), true},
-      {folders.DataFolder() + "/../Vantrel/./Vantrel.sqlite", true},
-      {root + "/other/link.sqlite", true},
-      {root + "/folderlink/Vantrel.sqlite", true},
-      {root + "/other/hard.sqlite", true},
-      {folders.DataFolder() + "/Vantrel.pdf", false},
-      {folders.DataFolder() + "/Backup.sqlite", false},
-      {root + "/other/Vantrel.sqlite", false},
-      {root + "/missing/Vantrel.sqlite", false},
+      {folders.DataFile(), log},
+      {data + "/../Vantrel/./Vantrel.sqlite", log},
+      {root + "/other/link.sqlite", log},
+      {root + "/folderlink/Vantrel.sqlite", log},
+      {root + "/other/hard.sqlite", log},
+      {data + "/Vantrel.sqlite-journal", journal},
+      {data + "/Vantrel.sqlite-wal", wal},
+      {data + "/Vantrel.sqlite-shm", shm},
+      {root + "/folderlink/Vantrel.sqlite-journal", journal},
+      {root + "/other/journal.sqlite", journal},
+      {root + "/other/shm.sqlite", shm},
+      {data + "/Vantrel.dta", settings},
+      {root + "/folderlink/Vantrel.dta", settings},
+      {root + "/other/settings.sqlite", settings},
+      {data + "/Vantrel.pdf", {}},
+      {data + "/Backup.sqlite", {}},
+      {data + "/Vantrel.sqlite-journal.bak", {}},
+      {data + "/Vantrel.dta.sqlite", {}},
+      {root + "/other/Vantrel.sqlite", {}},
+      {root + "/other/Vantrel.sqlite-journal", {}},
+      {root + "/other/Vantrel.dta", {}},
+      {root + "/missing/Vantrel.sqlite", {}},
   };
   for (const auto& c : cases) {
-    bool refused = false;
+    SCOPED_TRACE(c.path.toStdString());
+    QString message;
     try {
       RefuseDataFileAsTarget(fw::FolderItem(c.path));
     } catch (const fw::IOException& e) {
-      refused = true;
-      EXPECT_TRUE(e.Message().contains("cannot be overwritten")) << e.Message().toStdString();
+      message = e.Message();
     }
-    EXPECT_EQ(refused, c.refused) << c.path.toStdString();
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(message.startsWith("\"" + fw::FolderItem(c.path).NativePath() + "\" " + c.refusal))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith("and cannot be overwritten. Please choose another file name."))
+        << message.toStdString();
   }
   EXPECT_EQ(ReadBytes(folders.DataFile()), "log");
+  EXPECT_EQ(ReadBytes(folders.SettingsFile()), "Name");
 }
 
 }  // namespace

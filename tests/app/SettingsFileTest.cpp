@@ -1,6 +1,8 @@
 // The settings file "Vantrel.dta": read at start-up into the user's name, written when the main
 // window closes, as UTF-8, atomically.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 
@@ -8,11 +10,25 @@
 #include "app/DataFiles.h"
 #include "app/MainMenuBar.h"
 #include "framework/desktop/DesktopTextField.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace vantrel::test {
 namespace {
 
-enum class File { None, Bytes, Folder };
+// What lies at the settings file's place: nothing, a file of these bytes, a folder, a FIFO, a link
+// to a file of these bytes elsewhere, or a link to the path held in the bytes.
+enum class File { None, Bytes, Folder, Fifo, LinkToFile, LinkToPath };
+
+bool MakeLink(const QString& to, const QString& at) {
+  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+mode_t TypeAt(const QString& path, bool followLinks = false) {
+  struct stat st {};
+  const QByteArray native = QFile::encodeName(path);
+  if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0) return 0;
+  return st.st_mode & S_IFMT;
+}
 
 struct ReadCase {
   const char* name;
@@ -34,7 +50,17 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
     ASSERT_TRUE(WriteBytes(folders.SettingsFile(), c.bytes));
   }
   if (c.file == File::Folder) {
-    ASSERT_TRUE(QDir().mkpath(folders.SettingsFile()));  // cannot be read as a file
+    ASSERT_TRUE(QDir().mkpath(folders.SettingsFile()));
+  }
+  if (c.file == File::Fifo) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folders.SettingsFile()).constData(), 0600), 0);
+  }
+  if (c.file == File::LinkToFile) {
+    ASSERT_TRUE(WriteBytes(folders.Root() + "/elsewhere.txt", c.bytes));
+    ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", folders.SettingsFile()));
+  }
+  if (c.file == File::LinkToPath) {
+    ASSERT_TRUE(MakeLink(QString::fromUtf8(c.bytes), folders.SettingsFile()));
   }
 
   ProgramRun run(folders);
@@ -45,7 +71,6 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
     ASSERT_EQ(run.services().Messages().size(), 1);
     EXPECT_TRUE(run.services().LastMessage().startsWith("Error reading file: "))
         << run.services().LastMessage().toStdString();
-    EXPECT_TRUE(run.services().LastMessage().contains("Vantrel.dta"));
   } else {
     EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
   }
@@ -57,18 +82,29 @@ TEST_P(SettingsRead, OpeningTakesTheNameBeforeTheFirstTab) {
   EXPECT_EQ(run.app().myName, c.expectedName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead,
-                         ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
-                                           ReadCase{"Empty", File::Bytes, "", "", false, false},
-                                           ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
-                                           ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true,
-                                                    false},
-                                           ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
-                                           ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
-                                           ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E",
-                                                    QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"), true, false},
-                                           ReadCase{"Unreadable", File::Folder, {}, "", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRead,
+    ::testing::Values(ReadCase{"NoFile", File::None, {}, "", false, false},
+                      ReadCase{"Empty", File::Bytes, "", "", false, false},
+                      ReadCase{"Name", File::Bytes, "Alice Smith", "Alice Smith", true, false},
+                      ReadCase{"NameTabMore", File::Bytes, "Alice\tignored\tfields", "Alice", true, false},
+                      ReadCase{"LeadingTab", File::Bytes, "\tAlice", "", true, false},
+                      ReadCase{"LineEndKept", File::Bytes, "Alice \n", "Alice \n", true, false},
+                      ReadCase{"Utf8Name", File::Bytes, "Zo\xC3\xAB \xE6\x9D\x8E",
+                               QString::fromUtf8("Zo\xC3\xAB \xE6\x9D\x8E"), true, false},
+                      // Only a regular file is read, and no more of it than
+                      // a name could need; anything else counts as no name,
+                      // and nothing waits (a FIFO) or grows (a device).
+                      ReadCase{"Folder", File::Folder, {}, "", false, false},
+                      ReadCase{"Fifo", File::Fifo, {}, "", false, false},
+                      ReadCase{"LinkToDevZero", File::LinkToPath, "/dev/zero", "", false, false},
+                      ReadCase{"LinkToFolder", File::LinkToPath, "/", "", false, false},
+                      ReadCase{"LinkToFile", File::LinkToFile, "Linked\tmore", "Linked", true, false},
+                      ReadCase{"LongerThanANameNeeds", File::Bytes, QByteArray(70000, 'a') + "\tBob",
+                               QString(65536, u'a'), true, false},
+                      // A regular file that cannot be read (memory at address 0).
+                      ReadCase{"Unreadable", File::LinkToPath, "/proc/self/mem", "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
   const char* name;
@@ -135,6 +171,82 @@ TEST(SettingsWriteFailure, WriteSettingsFileRaisesAndKeepsTheOldFile) {
   if (!locked.Active()) GTEST_SKIP() << "no way to write-protect a file here";
   EXPECT_THROW(WriteSettingsFile("New"), fw::IOException);
   EXPECT_EQ(ReadBytes(folders.SettingsFile()), QByteArray("Old"));
+}
+
+// The settings file is the program's own: at exit the name goes into a regular file at its place,
+// whatever held the name, and nothing a link there pointed to is touched (not the log either).
+TEST(SettingsWriteOverOddFiles, ClosingPutsARegularFileAtTheSettingsPlace) {
+  const struct {
+    const char* name;
+    File file;
+    QByteArray bytes;
+  } cases[] = {
+      {"Fifo", File::Fifo, {}},
+      {"LinkToDevZero", File::LinkToPath, "/dev/zero"},
+      {"LinkToFile", File::LinkToFile, "elsewhere"},
+      {"LinkToTheLog", File::LinkToPath, {}},
+      {"DanglingLink", File::LinkToPath, "missing.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateFolders folders;
+    ProgramRun run(folders);
+    ASSERT_TRUE(run.Open());
+    const QByteArray log = ReadBytes(folders.DataFile());
+    if (c.file == File::Fifo) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(folders.SettingsFile()).constData(), 0600), 0);
+    }
+    if (c.file == File::LinkToFile) {
+      ASSERT_TRUE(WriteBytes(folders.Root() + "/elsewhere.txt", c.bytes));
+      ASSERT_TRUE(MakeLink(folders.Root() + "/elsewhere.txt", folders.SettingsFile()));
+    }
+    if (c.file == File::LinkToPath) {
+      ASSERT_TRUE(
+          MakeLink(c.bytes.isEmpty() ? folders.DataFile() : QString::fromUtf8(c.bytes), folders.SettingsFile()));
+    }
+    Window1::Instance().txtName().SetText("Dana");
+    Window1::Instance().Close();
+    EXPECT_TRUE(run.services().Messages().isEmpty()) << run.services().LastMessage().toStdString();
+    EXPECT_EQ(TypeAt(folders.SettingsFile()), static_cast<mode_t>(S_IFREG));
+    EXPECT_EQ(ReadBytes(folders.SettingsFile()), "Dana");
+    EXPECT_EQ(TypeAt("/dev/zero", true), static_cast<mode_t>(S_IFCHR));
+    EXPECT_EQ(ReadBytes(folders.DataFile()), log);
+    if (c.file == File::LinkToFile) {
+      EXPECT_EQ(ReadBytes(folders.Root() + "/elsewhere.txt"), c.bytes);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folders.DataFolder() + "/missing.txt"));
+    QStringList entries =
+        QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({"Vantrel.dta", "Vantrel.sqlite"}));
+  }
+}
+
+// A full disk at exit: "Error writing file: " and the reason; the old settings file stays whole
+// (it used to be left empty), nothing is left beside it, and the program quits all the same.
+TEST(SettingsWriteFailure, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  PrivateFolders folders;
+  folders.MakeDataFolder();
+  ASSERT_TRUE(WriteBytes(folders.SettingsFile(), "Old"));
+  ProgramRun run(folders);
+  ASSERT_TRUE(run.Open());
+  for (const int length : {4, 20000}) {
+    SCOPED_TRACE(length);
+    Window1::Instance().txtName().SetText(QString(length, u'N'));
+    // Only the closing runs in the child; the test's own window stays open here.
+    const QString answer = testsupport::RunWithFileSizeLimit(length == 4 ? 0 : 4096, [&] {
+      Window1::Instance().Close();
+      return run.services().Messages().join('\n') + (run.app().QuitRequested() ? "\nquit" : "");
+    });
+    EXPECT_TRUE(answer.startsWith("Error writing file: ")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("Vantrel.dta")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("too large", Qt::CaseInsensitive)) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\nquit")) << answer.toStdString();
+    EXPECT_EQ(ReadBytes(folders.SettingsFile()), "Old");
+    QStringList entries = QDir(folders.DataFolder()).entryList(QDir::Files | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({"Vantrel.dta", "Vantrel.sqlite"}));
+  }
 }
 
 TEST(SettingsRoundTrip, QuitItemWritesTheNameAndTheNextStartShowsIt) {

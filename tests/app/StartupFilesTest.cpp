@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "app/DataFiles.h"
 #include "framework/db/SQLiteDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace vantrel::test {
 namespace {
@@ -119,6 +120,34 @@ TEST(PrepareDataFileFailure, CopyFailsInALockedFolder) {
     EXPECT_TRUE(e.Message().contains(folders.DataFile())) << e.Message().toStdString();
   }
   EXPECT_TRUE(QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// On a full disk the template's copy fails with the system's reason, for a missing log and for an
+// empty one alike; nothing of the copy is left and an empty log stays as it was.
+TEST(PrepareDataFileFailure, AFullDiskLeavesNoPartialLog) {
+  for (const bool emptyLog : {false, true}) {
+    SCOPED_TRACE(emptyLog);
+    PrivateFolders folders;
+    folders.MakeDataFolder();
+    if (emptyLog) {
+      ASSERT_TRUE(WriteBytes(folders.DataFile(), ""));
+    }
+    const QString answer = testsupport::RunWithFileSizeLimit(4096, [] {
+      try {
+        PrepareDataFile();
+        return QStringLiteral("prepared");
+      } catch (const StartupFailure& e) {
+        return e.Message();
+      }
+    });
+    EXPECT_TRUE(answer.contains("could not be created from the template")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("too large", Qt::CaseInsensitive)) << answer.toStdString();
+    const QStringList expected = emptyLog ? QStringList{"Vantrel.sqlite"} : QStringList{};
+    EXPECT_EQ(QDir(folders.DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    if (emptyLog) {
+      EXPECT_EQ(ReadBytes(folders.DataFile()), QByteArray());
+    }
+  }
 }
 
 // A log that another program holds locked is not "not a log": the check lets the start go on (the

@@ -91,8 +91,11 @@ TEST_F(ConnectionsTest, TheSchemaStepSetsTheSearchPathWithABoundValueOnce) {
   c->BindAllControls(window_);
   c->BindAllControls(window_);  // the bare name runs nothing
   EXPECT_EQ(c->Table, QStringLiteral("Tracking"));
-  EXPECT_EQ(database->executed, (QStringList{QStringLiteral("SELECT set_config('search_path', $1, false) | a"),
-                                             QStringLiteral("SELECT set_config('search_path', $1, false) | public")}));
+  // One schema, passed as a value and quoted on the server.
+  const QString setPath = QStringLiteral(
+      "SELECT set_config('search_path', quote_ident(COALESCE((SELECT nspname::text FROM pg_catalog.pg_namespace"
+      " WHERE nspname::text = $1), lower($1))), false)");
+  EXPECT_EQ(database->executed, (QStringList{setPath + QStringLiteral(" | a"), setPath + QStringLiteral(" | public")}));
 
   // SQLite (and any server but PostgreSQL) keeps a dotted name as it is.
   TableConnection* plain = AddConnection(*window_, QStringLiteral("p"), QStringLiteral("main.Tracking"));

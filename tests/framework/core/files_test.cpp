@@ -3,6 +3,8 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/TextStreams.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using fw::FolderItem;
@@ -225,9 +228,96 @@ TEST(TextStreams, CreateReplacesOnlyWhenComplete) {
   {
     auto out = fw::TextOutputStream::Create(file);
     out->Write("new");
-  }  // dropped without Close: written as a closed file would be
+  }  // dropped without Close: nothing replaces the old file
+  EXPECT_EQ(TempFolder::ReadFile(file.NativePath()), "old content");
+  EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"name.dta"}));  // no stray files
+
+  auto out = fw::TextOutputStream::Create(file);
+  out->Write("new");
+  out->Close();
   EXPECT_EQ(TempFolder::ReadFile(file.NativePath()), "new");
-  EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files), QStringList({"name.dta"}));  // no stray temporary files
+  EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"name.dta"}));
+}
+
+// On a full disk every write counts: the stream raises with the system's reason, whether the
+// failure comes with the first bytes or only after some went through, and the old file stays whole.
+TEST(TextStreams, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  // No byte fits, or the first few thousand do.
+  for (const auto& [limit, size] : {std::pair<rlim_t, int>{0, 8}, std::pair<rlim_t, int>{4096, 10000}}) {
+    SCOPED_TRACE(size);
+    TempFolder tmp;
+    const QString path = tmp.WriteFile("Vantrel.dta", "Old name");
+    const QString answer = testsupport::RunWithFileSizeLimit(limit, [&] {
+      try {
+        auto out = fw::TextOutputStream::Create(FolderItem(path));
+        out->Write(QString(size, u'n'));
+        out->Close();
+        return QStringLiteral("written");
+      } catch (const IOException& e) {
+        return e.Message();
+      }
+    });
+    EXPECT_TRUE(answer.startsWith("Could not write")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("Vantrel.dta")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("too large", Qt::CaseInsensitive)) << answer.toStdString();
+    EXPECT_EQ(TempFolder::ReadFile(path), "Old name");
+    EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vantrel.dta"}));
+  }
+}
+
+bool MakeLink(const QString& to, const QString& at) {
+  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+mode_t TypeAt(const QString& path, bool followLinks = false) {
+  struct stat st {};
+  const QByteArray native = QFile::encodeName(path);
+  if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0) return 0;
+  return st.st_mode & S_IFMT;
+}
+
+// A text file created at a name that a link, FIFO or device holds becomes a regular file there;
+// what a link pointed to is never touched (a device stays a device, another file keeps its bytes).
+// Only a folder is refused.
+TEST(TextStreams, CreateReplacesWhateverHasTheNameByARegularFile) {
+  TempFolder tmp;
+  tmp.WriteFile("other.txt", "other");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.Path("fifo.dta")).constData(), 0600), 0);
+  ASSERT_TRUE(MakeLink("/dev/zero", tmp.Path("zero.dta")));
+  ASSERT_TRUE(MakeLink(tmp.Path("other.txt"), tmp.Path("file.dta")));
+  ASSERT_TRUE(MakeLink(tmp.Path("missing.txt"), tmp.Path("dangling.dta")));
+  for (const char* name : {"fifo.dta", "zero.dta", "file.dta", "dangling.dta"}) {
+    SCOPED_TRACE(name);
+    auto out = fw::TextOutputStream::Create(tmp.Item(name));
+    out->Write("Name");
+    out->Close();
+    EXPECT_EQ(TypeAt(tmp.Path(name)), static_cast<mode_t>(S_IFREG));
+    EXPECT_EQ(TempFolder::ReadFile(tmp.Path(name)), "Name");
+  }
+  EXPECT_EQ(TypeAt("/dev/zero", true), static_cast<mode_t>(S_IFCHR));
+  EXPECT_EQ(TempFolder::ReadFile(tmp.Path("other.txt")), "other");
+  EXPECT_FALSE(QFileInfo::exists(tmp.Path("missing.txt")));
+
+  QDir().mkpath(tmp.Path("folder.dta"));
+  EXPECT_THROW(fw::TextOutputStream::Create(tmp.Item("folder.dta")), IOException);
+  EXPECT_TRUE(QFileInfo(tmp.Path("folder.dta")).isDir());
+}
+
+// Opening for reading never waits on a FIFO and refuses what is not a regular file, also through a
+// link; Read takes no more than it is asked for.
+TEST(TextStreams, OpenRefusesWhatIsNoRegularFileWithoutWaiting) {
+  TempFolder tmp;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.Path("fifo")).constData(), 0600), 0);
+  ASSERT_TRUE(MakeLink("/dev/zero", tmp.Path("zero")));
+  ASSERT_TRUE(MakeLink(tmp.Path("fifo"), tmp.Path("fifolink")));
+  for (const char* name : {"fifo", "zero", "fifolink"}) {
+    const QString message = IOMessage([&] { fw::TextInputStream::Open(tmp.Item(name)); });
+    EXPECT_TRUE(message.contains("not a regular file")) << name << ": " << message.toStdString();
+  }
+  const QString path = tmp.WriteFile("big.txt", QByteArray(5000, 'b') + "\tend");
+  auto in = fw::TextInputStream::Open(FolderItem(path));
+  EXPECT_EQ(in->Read(4096), QString(4096, u'b'));
+  EXPECT_EQ(in->Read(4096), QString(904, u'b') + "\tend");
 }
 
 TEST(TextStreams, OpenAndCreateFailuresCarryTheSystemMessage) {

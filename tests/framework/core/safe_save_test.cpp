@@ -1,13 +1,17 @@
 // Writing a file through a library that takes a path: the target changes only when the write succeeded.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <stdexcept>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 using fw::FolderItem;
@@ -76,6 +80,136 @@ TEST(SaveThroughTemporary, TargetsThatCannotBeWrittenRaiseIOException) {
   EXPECT_THROW(fw::SaveThroughTemporary(FolderItem(), write), fw::NilObjectException);
   EXPECT_FALSE(called);
   EXPECT_EQ(TempFolder::ReadFile(tmp.Path("file")), "x");
+}
+
+bool MakeLink(const QString& to, const QString& at) {
+  return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+bool IsLink(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A save onto a link writes through it, as editors do: the file the link names gets the new bytes
+// and the link stays a link; a dangling link gets a new file at the place it names. Nothing is left
+// beside either.
+TEST(SaveThroughTemporary, ALinkIsWrittenThroughAndStaysALink) {
+  TempFolder tmp;
+  QDir().mkpath(tmp.Path("real"));
+  QDir().mkpath(tmp.Path("links"));
+  tmp.WriteFile("real/report.pdf", "old");
+  QFile::setPermissions(tmp.Path("real/report.pdf"), QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(MakeLink(tmp.Path("real/report.pdf"), tmp.Path("links/absolute.pdf")));
+  ASSERT_TRUE(MakeLink("../real/report.pdf", tmp.Path("links/relative.pdf")));
+  ASSERT_TRUE(MakeLink("relative.pdf", tmp.Path("links/chain.pdf")));
+  ASSERT_TRUE(MakeLink("../real/new.pdf", tmp.Path("links/dangling.pdf")));
+  ASSERT_TRUE(MakeLink(tmp.Path("real"), tmp.Path("folderlink")));
+
+  const struct {
+    const char* link;
+    const char* real;
+  } cases[] = {
+      {"links/absolute.pdf", "real/report.pdf"},    {"links/relative.pdf", "real/report.pdf"},
+      {"links/chain.pdf", "real/report.pdf"},       {"links/dangling.pdf", "real/new.pdf"},
+      {"folderlink/report.pdf", "real/report.pdf"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const QByteArray bytes = "new " + QByteArray::number(++round);
+    QString handed;
+    fw::SaveThroughTemporary(tmp.Item(c.link), [&](const QString& path) {
+      handed = path;
+      WriteBytes(path, bytes);
+    });
+    EXPECT_EQ(QFileInfo(QFileInfo(handed).absolutePath()).canonicalFilePath(),
+              QFileInfo(tmp.Path("real")).canonicalFilePath())
+        << "beside the real file";
+    EXPECT_EQ(TempFolder::ReadFile(tmp.Path(c.real)), bytes);
+    EXPECT_TRUE(IsLink(tmp.Path(c.link)) || !QString(c.link).startsWith("links/"));
+  }
+  EXPECT_TRUE(IsLink(tmp.Path("folderlink")));
+  EXPECT_EQ(QFileInfo(tmp.Path("real/report.pdf")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+            QFile::Permissions())
+      << "the real file's mode is kept";
+  QStringList real = QDir(tmp.Path("real")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  real.sort();
+  EXPECT_EQ(real, (QStringList{"new.pdf", "report.pdf"}));
+  EXPECT_EQ(QDir(tmp.Path("links")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 4);
+}
+
+// Anything but a regular file or a free name, directly or through a link, is refused before
+// anything is written: never renamed over, never written into.
+TEST(SaveThroughTemporary, TargetsThatAreNoRegularFileAreRefused) {
+  TempFolder tmp;
+  QDir().mkpath(tmp.Path("folder"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.Path("fifo")).constData(), 0600), 0);
+  ASSERT_TRUE(MakeLink("/dev/null", tmp.Path("device.pdf")));
+  ASSERT_TRUE(MakeLink(tmp.Path("fifo"), tmp.Path("fifo.pdf")));
+  ASSERT_TRUE(MakeLink(tmp.Path("folder"), tmp.Path("folder.pdf")));
+  ASSERT_TRUE(MakeLink("loop2.pdf", tmp.Path("loop1.pdf")));
+  ASSERT_TRUE(MakeLink("loop1.pdf", tmp.Path("loop2.pdf")));
+  for (const char* name : {"fifo", "device.pdf", "fifo.pdf", "folder.pdf", "folder", "loop1.pdf"}) {
+    SCOPED_TRACE(name);
+    bool called = false;
+    try {
+      fw::SaveThroughTemporary(tmp.Item(name), [&](const QString&) { called = true; });
+      ADD_FAILURE() << "accepted";
+    } catch (const fw::IOException& e) {
+      EXPECT_TRUE(e.Message().startsWith("Could not write")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(called);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(::lstat(QFile::encodeName(tmp.Path("fifo")).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(IsLink(tmp.Path("device.pdf")));
+  EXPECT_TRUE(IsLink(tmp.Path("folder.pdf")));
+  EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(), 7)
+      << "nothing new beside them";
+}
+
+// The check runs on the finished temporary file before it replaces anything; a check that fails
+// keeps the old file and leaves nothing behind.
+TEST(SaveThroughTemporary, TheCheckSeesTheFinishedFileAndCanStopTheSave) {
+  TempFolder tmp;
+  const QString target = tmp.WriteFile("report.pdf", "old");
+  QByteArray seen;
+  fw::SaveThroughTemporary(
+      FolderItem(target), [&](const QString& path) { WriteBytes(path, "whole"); },
+      [&](const QString& path) { seen = TempFolder::ReadFile(path); });
+  EXPECT_EQ(seen, "whole");
+  EXPECT_EQ(TempFolder::ReadFile(target), "whole");
+
+  EXPECT_THROW(fw::SaveThroughTemporary(
+                   FolderItem(target), [&](const QString& path) { WriteBytes(path, "cut"); },
+                   [](const QString&) { throw fw::IOException("not whole"); }),
+               fw::IOException);
+  EXPECT_EQ(TempFolder::ReadFile(target), "whole");
+  EXPECT_EQ(Entries(tmp), QStringList{"report.pdf"});
+}
+
+// On a full disk a copy (the template's into place) fails with the system's reason and leaves
+// neither a partial file nor a temporary one.
+TEST(SaveThroughTemporary, ACopyOnAFullDiskFailsAndLeavesNothing) {
+  TempFolder tmp;
+  const QString source = tmp.WriteFile("source.sqlite", QByteArray(100000, 's'));
+  QDir().mkpath(tmp.Path("out"));
+  const QString answer = testsupport::RunWithFileSizeLimit(16384, [&] {
+    try {
+      FolderItem(source).CopyTo(tmp.Item("out/copy.sqlite"));
+      return QStringLiteral("copied");
+    } catch (const fw::IOException& e) {
+      return e.Message();
+    }
+  });
+  EXPECT_TRUE(answer.startsWith("Could not write")) << answer.toStdString();
+  EXPECT_TRUE(answer.contains("too large", Qt::CaseInsensitive)) << answer.toStdString();
+  EXPECT_TRUE(QDir(tmp.Path("out")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 }  // namespace
