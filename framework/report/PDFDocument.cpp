@@ -232,33 +232,37 @@ void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(f
   file.Require();
   if (finished_ || writer_) throw IOException(QStringLiteral("The PDF document was drawn already."));
   finished_ = true;
-  SaveThroughTemporary(file, [&](const QString& temporaryPath) {
-    // Read back at the end, for the document information.
-    auto out = std::make_unique<QFile>(temporaryPath);
-    QFile* device = out.get();
-    const auto failed = [&] {
-      return IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), device->errorString()),
-                         device->error());
-    };
-    if (!device->open(QIODevice::ReadWrite | QIODevice::Truncate)) throw failed();
-    Start(std::move(out));
-    // Whatever happens, the writer lets go of the file before the temporary file is removed.
-    const auto release = qScopeGuard([this] {
-      if (writer_->painter.isActive()) writer_->painter.end();
-      writer_.reset();
-    });
-    if (writer_->failed || pageWidth_ <= 0 || pageHeight_ <= 0)
-      throw IOException(QStringLiteral("The PDF document has no page to draw on."));
-    draw(*writer_->graphics);
-    writer_->graphics.reset();
-    writer_->painter.end();
-    if (device->error() != QFileDevice::NoError) throw failed();
-    if (!device->flush() || device->size() == 0) throw failed();
-    if (!author_.isEmpty()) AppendInformationEntry(*device, "Author", author_);
-    if (!device->flush()) throw failed();
-    device->close();
-    if (device->error() != QFileDevice::NoError) throw failed();
-  });
+  SaveThroughTemporary(
+      file,
+      [&](const QString& temporaryPath) {
+        // Read back at the end, for the document information.
+        auto out = std::make_unique<QFile>(temporaryPath);
+        QFile* device = out.get();
+        const auto failed = [&] {
+          return IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), device->errorString()),
+                             device->error());
+        };
+        if (!device->open(QIODevice::ReadWrite | QIODevice::Truncate)) throw failed();
+        Start(std::move(out));
+        // Whatever happens, the writer lets go of the file before the temporary file is removed.
+        const auto release = qScopeGuard([this] {
+          if (writer_->painter.isActive()) writer_->painter.end();
+          writer_.reset();
+        });
+        if (writer_->failed || pageWidth_ <= 0 || pageHeight_ <= 0)
+          throw IOException(QStringLiteral("The PDF document has no page to draw on."));
+        draw(*writer_->graphics);
+        writer_->graphics.reset();
+        writer_->painter.end();
+        if (device->error() != QFileDevice::NoError) throw failed();
+        if (!device->flush() || device->size() == 0) throw failed();
+        if (!author_.isEmpty()) AppendInformationEntry(*device, "Author", author_);
+        if (!device->flush()) throw failed();
+        device->close();
+        if (device->error() != QFileDevice::NoError) throw failed();
+      },
+      // The PDF writer reports no failed write: the finished file must be whole before it counts.
+      [&](const QString& temporaryPath) { RequireCompletePdf(temporaryPath, file.NativePath()); });
 }
 
 }  // namespace fw
