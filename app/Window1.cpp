@@ -539,6 +539,8 @@ void Window1::CreateControls0() {
     Place(*c, 820, 59, 210, 161, T | R, 29);
     c->SetTransparent(true);
     c->SetAllowFocus(false);
+    // Readers find it as a group named by the caption it draws, holding rgDays.
+    c->SetAccessibleName(QString::fromLatin1(kReportTimeCaption));
     c->Paint = [this](fw::Graphics& g, const auto&) { gbxReportTime_Paint(g); };
   }
   // 28 rgDays

@@ -36,6 +36,10 @@ class TableConnection;
 
 namespace vantrel {
 
+// Texts the main window paints, and screen readers read under the same words.
+inline constexpr const char* kWorkingText = "Working, Please Wait";
+inline constexpr const char* kReportTimeCaption = "Report and Export By Time";
+
 class Window1 : public fw::DesktopWindow {
   Q_OBJECT
 

@@ -23,7 +23,7 @@ bool Window1::SearchResults_PaintHeaderContent(fw::Graphics& g, int /*column*/) 
 }
 
 void Window1::CanvasWorking_Paint(fw::Graphics& g) {
-  static const QString kText = QStringLiteral("Working, Please Wait");
+  static const QString kText = QString::fromLatin1(kWorkingText);
   g.ClearRectangle(0, 0, g.Width(), g.Height());
   g.SetDrawingColor(fw::Color::FromRGB(0xFFFFFF));
   g.FillRectangle(0, 0, g.Width(), g.Height());
@@ -45,7 +45,7 @@ void Window1::cnvLine_Paint(fw::Graphics& g) {
 }
 
 void Window1::gbxReportTime_Paint(fw::Graphics& g) {
-  static const QString kTitle = QStringLiteral("Report and Export By Time");
+  static const QString kTitle = QString::fromLatin1(kReportTimeCaption);
   fw::DesktopCanvas& canvas = gbxReportTime();
   const int w = canvas.Width();
   const int h = canvas.Height();

@@ -39,7 +39,7 @@ class Focusable : public Control {
 // The link and the donate picture act on a click. So that they work from the keyboard too, each
 // takes the focus by Tab, shows it with a light background, and acts on Return, Enter or Space.
 void ActOnKeys(fw::DesktopUIControl& c, const QString& accessibleName, std::function<void()> act) {
-  c.setAccessibleName(accessibleName);
+  c.SetAccessibleName(accessibleName);
   c.KeyDown = [act](const QString& key) {
     if (key != fw::Keys::Text(fw::Keys::Return) && key != fw::Keys::Text(fw::Keys::Enter) && key != QLatin1String(" "))
       return false;

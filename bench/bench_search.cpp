@@ -14,6 +14,19 @@
 //   lower   the statement the search sent before, LOWER(DateTime) LIKE LOWER(?), read the same way
 // Before the benchmarks the largest size is listed whole once and the peak memory (VmHWM) printed;
 // the ratios are printed at the end.
+//
+// Then, for each size named by --entries (without it: the smallest size), every prefix a user types when looking for a
+// year (the broad "2", "20" and "201", and "2025", whose matches all sit at the end of the sample log, which is in date
+// order and ends in 2025) and the three cases above, each typed once into the window:
+//   key ms        the keystroke: the text change up to TextChanged (search, first chunk, first row)
+//   rows ms       from the key until the list shows its first row
+//   turn ms       the longest the window's thread was busy without answering input: the keystroke or one
+//                 turn of the event loop during the fill
+//   fill ms       from the key until the last row is listed
+//   step ms       the longest single sqlite3_step of the statements the search ran, replayed on a bare
+//                 connection step by step (the road as chosen, every window, the look-up and the count)
+//   before ms     the first sqlite3_step of the key-list statement every search on SQLite ran before:
+//                 what the window stood frozen for
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -21,10 +34,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +49,7 @@
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchClause.h"
 #include "bound_controls/SearchField.h"
+#include "bound_controls/SearchPlan.h"
 #include "framework/core/ScriptedServices.h"
 #include "framework/core/Services.h"
 #include "framework/db/SQLiteDatabase.h"
@@ -170,6 +186,150 @@ void BareQuery(benchmark::State& state, long long entries, TextCase tc, bool low
 
 using bench::RatioReporter;
 
+const TextCase kTyped[] = {{"all", ""},      {"2", "2"},        {"20", "20"},    {"201", "201"},
+                           {"2025", "2025"}, {"tenth", "2021"}, {"none", "1999"}};
+
+// Runs a bare statement with the search's values (and any keys after them), timing every sqlite3_step.
+struct StepTimes {
+  double longest = 0;
+  double first = 0;
+  long long rows = 0;
+};
+StepTimes TimeSteps(sqlite3* db, const QString& sql, const QList<VURov::SearchValue>& values,
+                    std::initializer_list<long long> keys = {}, std::vector<long long>* firstColumn = nullptr) {
+  StepTimes t;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot prepare %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+    return t;
+  }
+  int index = 1;
+  for (const VURov::SearchValue& v : values) {
+    if (v.value.IsString()) {
+      const QByteArray text = v.value.StringValue().toUtf8();
+      sqlite3_bind_text(stmt, index++, text.constData(), text.size(), SQLITE_TRANSIENT);
+    } else if (v.bindType == 2) {
+      sqlite3_bind_double(stmt, index++, v.value.DoubleValue());
+    } else {
+      sqlite3_bind_int64(stmt, index++, v.value.Int64Value());
+    }
+  }
+  for (long long k : keys) sqlite3_bind_int64(stmt, index++, k);
+  for (;;) {
+    QElapsedTimer clock;
+    clock.start();
+    const int rc = sqlite3_step(stmt);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (t.rows == 0) t.first = ms;
+    t.longest = std::max(t.longest, ms);
+    if (rc != SQLITE_ROW) break;
+    if (firstColumn) firstColumn->push_back(sqlite3_column_int64(stmt, 0));
+    ++t.rows;
+  }
+  sqlite3_finalize(stmt);
+  return t;
+}
+
+struct Typed {
+  double key = 0, rows = -1, turn = 0, fill = 0, step = 0, before = 0;
+  int listed = 0;
+  const char* road = "";
+};
+
+// The longest single step of the statements the search runs for the text, replayed on the bare
+// connection, and the first step of the key-list statement of before.
+void ReplaySteps(Fixture& f, const QString& text, Typed& out) {
+  const VURov::SearchField& field = *f.window->field;
+  if (text.isEmpty()) {
+    out.road = "table";
+    out.step = TimeSteps(f.bare, StatementFor(f, text).sql, {}).longest;
+    out.before = 0;
+    return;
+  }
+  const VURov::SearchStatement keyList = StatementFor(f, text);
+  out.before = TimeSteps(f.bare, keyList.sql, keyList.values).first;
+  const QStringList columns = VURov::SearchColumnList(field.Columns);
+  QList<int> types;
+  for (const QString& c : columns) types.append(c.isEmpty() ? 0 : f.window->connection->TableColumnType(c));
+  const VURov::SearchCondition search =
+      VURov::SQLiteSearchCondition(field.Table, columns, types, text, f.window->connection->PrimaryKeyColumn());
+  const VURov::SearchPlanChoice choice =
+      VURov::ChooseSearchRoad(*f.window->connection->Connection, search, field.PlanLimits);
+  double longest = 0;
+  if (choice.counted >= 0)
+    longest = TimeSteps(f.bare, VURov::CountStatement(search), search.values, {field.PlanLimits.countBound}).longest;
+  if (choice.road == VURov::SearchRoad::KeyList) {
+    out.road = "key list";
+    out.step = std::max(longest, TimeSteps(f.bare, keyList.sql, keyList.values).longest);
+    return;
+  }
+  out.road = choice.probe ? "windows + look-up" : "windows";
+  if (choice.probe)
+    longest = std::max(longest, TimeSteps(f.bare, VURov::ProbeStatement(search), search.values).longest);
+  const QString key = f.window->connection->PrimaryKeyColumn();
+  const QString seek = QStringLiteral("SELECT min(%1) FROM %2 NOT INDEXED WHERE %1 >= ?")
+                           .arg(VURov::QuoteSearchIdentifier(key, VURov::SearchServer::SQLite),
+                                VURov::QuoteSearchTable(field.Table, VURov::SearchServer::SQLite));
+  const long long span = field.PlanLimits.windowKeys;
+  long long from = std::numeric_limits<long long>::min();
+  for (;;) {
+    std::vector<long long> first;
+    longest = std::max(longest, TimeSteps(f.bare, seek, {}, {from}, &first).longest);
+    if (first.empty() || first.front() == 0) break;  // min() of nothing is NULL, read as 0
+    longest = std::max(longest, TimeSteps(f.bare, VURov::WindowStatement(search), search.values,
+                                          {first.front(), first.front() + span - 1})
+                                    .longest);
+    from = first.front() + span;
+  }
+  out.step = longest;
+}
+
+// Types the text into the window once, from a text that finds nothing, and follows the fill through
+// the event loop to its end.
+Typed TypeOnce(Fixture& f, const TextCase& tc) {
+  VURov::SearchField& field = *f.window->field;
+  VURov::QueryRowsListBox& list = *f.window->list;
+  const QString text = QString::fromUtf8(tc.text);
+  field.SetText(QStringLiteral("x"));
+  UntilFilled(list);
+  Typed out;
+  QElapsedTimer since;
+  since.start();
+  field.SetText(text);
+  out.key = since.nsecsElapsed() / 1e6;
+  out.turn = out.key;
+  if (list.RowCount() > 0) out.rows = out.key;
+  while (list.IsFilling()) {
+    QElapsedTimer turn;
+    turn.start();
+    QCoreApplication::processEvents();
+    out.turn = std::max(out.turn, turn.nsecsElapsed() / 1e6);
+    if (out.rows < 0 && list.RowCount() > 0) out.rows = since.nsecsElapsed() / 1e6;
+  }
+  out.fill = since.nsecsElapsed() / 1e6;
+  out.listed = list.RowCount();
+  ReplaySteps(f, text, out);
+  return out;
+}
+
+void PrintTyped(const std::vector<long long>& sizes) {
+  std::printf(
+      "\nevery prefix typed once (aims: the window answers within 100 ms at every moment, first rows within 100 "
+      "ms)\n");
+  std::printf("  %-6s %9s %9s %9s %9s %9s %9s %9s %10s  %s\n", "text", "entries", "rows", "key ms", "rows ms",
+              "turn ms", "fill ms", "step ms", "before ms", "road");
+  for (long long n : sizes) {
+    Fixture& f = FixtureFor(n);
+    for (const TextCase& tc : kTyped) {
+      const Typed t = TypeOnce(f, tc);
+      std::printf("  %-6s %9lld %9d %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f  %s\n", tc.label, n, t.listed, t.key, t.rows,
+                  t.turn, t.fill, t.step, t.before, t.road);
+    }
+  }
+  // (The list is left empty for whatever runs after.)
+  for (long long n : sizes) FixtureFor(n).window->list->RemoveAllRows();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +384,11 @@ int main(int argc, char** argv) {
                   bare > 0 ? time("search") / bare : 0.0, time("lower"));
     }
   }
+  // Every prefix typed once: at each size named by --entries, else at the smallest size only, so the
+  // default run stays short.
+  const bool named =
+      std::any_of(argv, argv + argc, [](const char* a) { return std::string(a).rfind("--entries=", 0) == 0; });
+  PrintTyped(named || sizes.empty() ? sizes : std::vector<long long>{*std::min_element(sizes.begin(), sizes.end())});
   benchmark::Shutdown();
   for (auto& [n, f] : fixtures)
     if (f.bare) sqlite3_close(f.bare);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binding/TableConnection.h"
+#include "bound_controls/PortionedRowSource.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseRow.h"
@@ -61,8 +62,11 @@ struct QueryRowsListBox::Fill {
   int key = -1;
   QString separator;
   bool blankSeparator = true;
+  // Set when the source reads in portions: a portion without a row is no end.
+  PortionedRowSource* portioned = nullptr;
   FillEnded ended;
   bool loadingFirstRow = false;
+  bool firstRowShown = false;
   std::vector<QString> cells;
   std::vector<fw::Variant> tags;
   std::vector<QString> values;
@@ -132,6 +136,7 @@ std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_
     if (keyColumn.isEmpty()) return nullptr;
     fill->key = rows.ColumnIndex(keyColumn);
   }
+  fill->portioned = dynamic_cast<PortionedRowSource*>(&rows);
   fill->separator = fill->tagged.empty() ? Concatenater : Separator();
   fill->blankSeparator = IsBlank(fill->separator);
   fill->source = std::move(source);
@@ -139,7 +144,7 @@ std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_
   return fill;
 }
 
-bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
+bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, int milliseconds, bool timedRows) {
   constexpr size_t kBatch = 4096;  // rows built before they are handed to the list
   QElapsedTimer clock;
   clock.start();
@@ -155,6 +160,11 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
   bool more = true;
   for (int n = 0; maxRows < 0 || n < maxRows;) {
     if (!source.NextRow()) {
+      // A source read in portions may only have paused: it goes on while the time lasts.
+      if (fill.portioned && fill.portioned->Paused()) {
+        if (milliseconds >= 0 && clock.elapsed() >= milliseconds) break;
+        continue;
+      }
       more = false;
       break;
     }
@@ -169,7 +179,7 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
     fill.tags.push_back(fill.key >= 0 ? source.ValueAt(fill.key) : fw::Variant());
     ++n;
     if (fill.tags.size() >= kBatch) flush();
-    if (timed && n % 64 == 0 && clock.elapsed() >= ChunkMilliseconds) break;
+    if (timedRows && n % 64 == 0 && clock.elapsed() >= milliseconds) break;
   }
   flush();
   return more;
@@ -178,15 +188,15 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, bool timed) {
 void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rows) {
   std::unique_ptr<Fill> fill = StartFill((fw::Checked(rows, "QueryRows"), fw::RowsOf(rows)), {});
   if (!fill) return;
-  AppendFirstChunk(*fill, -1);
+  AppendFirstChunk(*fill, -1, -1);
   // An unbound list only shows the rows: without a connection there is nothing to load.
   if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) SelectFirstRow(*connection);
 }
 
-bool QueryRowsListBox::AppendFirstChunk(Fill& fill, int maxRows) {
+bool QueryRowsListBox::AppendFirstChunk(Fill& fill, int maxRows, int milliseconds) {
   const int before = RowCount();
   try {
-    return ReadChunk(fill, maxRows, false);
+    return ReadChunk(fill, maxRows, milliseconds, false);
   } catch (...) {
     // Never leave a half-filled list behind.
     while (RowCount() > before) RemoveRowAt(RowCount() - 1);
@@ -199,32 +209,41 @@ void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded e
   CancelFill();
   std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
   if (!fill) return;
-  const bool more = AppendFirstChunk(*fill, FirstChunkRows);
-  // The fill counts as running while its first row loads (a key typed in a dialog of that load
-  // waits), but that load does not wait for the rest.
+  const bool more = AppendFirstChunk(*fill, FirstChunkRows, FirstChunkMilliseconds);
   Fill* mine = fill.get();
   fill_ = std::move(fill);
-  if (TableConnection* connection = Connector.data(); connection && RowCount() > 0) {
-    mine->loadingFirstRow = true;
-    SelectFirstRow(*connection);
-    if (fill_.get() != mine) return;  // a newer search took over meanwhile
-    mine->loadingFirstRow = false;
-  }
+  if (!ShowFirstRow(*mine)) return;  // a newer search took over meanwhile
   if (more)
     chunkTimer_.start();
   else
     EndFill(QString());
 }
 
+bool QueryRowsListBox::ShowFirstRow(Fill& fill) {
+  if (fill.firstRowShown || RowCount() == 0) return true;
+  fill.firstRowShown = true;
+  TableConnection* connection = Connector.data();
+  if (!connection) return true;
+  // The fill counts as running while its first row loads (a key typed in a dialog of that load
+  // waits), but that load does not wait for the rest.
+  fill.loadingFirstRow = true;
+  SelectFirstRow(*connection);
+  if (fill_.get() != &fill) return false;
+  fill.loadingFirstRow = false;
+  return true;
+}
+
 void QueryRowsListBox::NextChunk() {
   if (!fill_) return;
   bool more = false;
   try {
-    more = ReadChunk(*fill_, -1, true);
+    more = ReadChunk(*fill_, -1, ChunkMilliseconds, true);
   } catch (const fw::DatabaseException& e) {
     FailFill(e.Message());
     return;
   }
+  // The first rows of a search whose matches lie late in the table come with a later chunk.
+  if (!ShowFirstRow(*fill_)) return;
   if (more)
     chunkTimer_.start();
   else
@@ -235,11 +254,12 @@ void QueryRowsListBox::FinishFill() {
   if (!fill_ || fill_->loadingFirstRow) return;
   chunkTimer_.stop();
   try {
-    ReadChunk(*fill_, -1, false);
+    ReadChunk(*fill_, -1, -1, false);
   } catch (const fw::DatabaseException& e) {
     FailFill(e.Message());
     return;
   }
+  if (!ShowFirstRow(*fill_)) return;
   EndFill(QString());
 }
 

@@ -53,6 +53,8 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // source as SetQueryRows does, but reads only a first chunk at once, selects and loads the first
   // list row, and appends the rest in chunks between which the event loop runs. A tag or key column
   // the rows lack, or a failing first chunk, raises DatabaseException with the list as it was.
+  // A source read in portions (PortionedRowSource.h) gives the first chunk FirstChunkMilliseconds; when
+  // its first rows lie further on, they come with a later chunk, which then selects and loads them.
   // `ended` is called once when the fill ends: with an empty text when every row is in or the fill was
   // cancelled, with the database's message when a later chunk failed (the list is then emptied).
   using FillEnded = std::function<void(const QString& error)>;
@@ -67,6 +69,9 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // Rows read at once before the first row is loaded, and the time one later chunk may take.
   static constexpr int FirstChunkRows = 200;
   static constexpr int ChunkMilliseconds = 15;
+  // The time the first chunk may spend on a source that reads in portions (a search reading the
+  // table in windows) before it leaves the rest to later chunks, even without a row yet.
+  static constexpr int FirstChunkMilliseconds = 50;
 
   // --- methods ---
   // Bindable: the first connection when Table is empty, else the first with the same table (case
@@ -102,10 +107,14 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   std::unique_ptr<Fill> StartFill(std::unique_ptr<fw::RowSource> source, FillEnded ended);
   // Reads the first rows of a fill; a failure removes the rows it added and raises. False when the
   // source is used up.
-  bool AppendFirstChunk(Fill& fill, int maxRows);
-  // Appends up to `maxRows` rows of the fill (all when negative), stopping early once the time is up
-  // when `timed`; False when the source is used up.
-  bool ReadChunk(Fill& fill, int maxRows, bool timed);
+  bool AppendFirstChunk(Fill& fill, int maxRows, int milliseconds);
+  // Appends up to `maxRows` rows of the fill (all when negative); False when the source is used up.
+  // It stops early once `milliseconds` are up (never when negative): when a source read in portions
+  // pauses, and every 64 rows when `timedRows`.
+  bool ReadChunk(Fill& fill, int maxRows, int milliseconds, bool timedRows);
+  // Selects and loads the first list row once the fill has listed one, once per fill. False when a
+  // newer fill took over during the load.
+  bool ShowFirstRow(Fill& fill);
   void NextChunk();
   // Ends the fill after a failed chunk: empties the list and tells the fill's owner.
   void FailFill(const QString& message);

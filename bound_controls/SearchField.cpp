@@ -84,10 +84,11 @@ void SearchField::Search() {
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;
-      rows = fw::SelectRows(ps);
+      rows = RowsOfSearch();
     }
     // The first chunk is in the list and its first row loaded when this returns; the rest follows
-    // between turns of the event loop.
+    // between turns of the event loop. (A search reading the table in windows whose first matches lie
+    // further on than the first chunk's time reaches lists and loads them with a later chunk.)
     list.FillRows(std::move(rows), [field = QPointer<SearchField>(this)](const QString& error) {
       if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
     });
@@ -168,6 +169,7 @@ QStringList SearchField::ColumnsToQuery() const {
 }
 
 QString SearchField::SQLQuery(const QString& text) {
+  sqliteSearch_ = SearchCondition();
   const QStringList columns = ColumnsToQuery();
   TableConnection& connection = fw::Checked(Connector, "Connector");
   fw::Database& database = fw::Checked(connection.Connection, "Connection");
@@ -195,6 +197,7 @@ QString SearchField::SQLQuery(const QString& text) {
   // A database of a class the search does not know gets no statement (Search then finds none).
   if (!PreparesFor(database)) return statement.sql;
 
+  if (server == SearchServer::SQLite) sqliteSearch_ = SQLiteSearchCondition(Table, columns, types, text, key);
   fw::PreparedStatementPtr prepared = database.Prepare(statement.sql);
   for (int i = 0; i < statement.values.size(); ++i) {
     prepared->BindType(i, statement.values[i].bindType);
@@ -202,6 +205,18 @@ QString SearchField::SQLQuery(const QString& text) {
   }
   ps = prepared;
   return statement.sql;
+}
+
+fw::RowSourcePtr SearchField::RowsOfSearch() {
+  // On SQLite the road is chosen by what it costs before the first row (SearchPlan.h); the other
+  // servers run the statement as it is.
+  if (!sqliteSearch_.IsEmpty()) {
+    fw::Database& database = fw::Checked(fw::Checked(Connector, "Connector").Connection, "Connection");
+    const SearchPlanChoice choice = ChooseSearchRoad(database, sqliteSearch_, PlanLimits);
+    if (choice.road == SearchRoad::KeyWindows)
+      return WindowedSearchRows(database, sqliteSearch_, PlanLimits, choice.probe);
+  }
+  return fw::SelectRows(ps);
 }
 
 void SearchField::ReportError(int code, const QString& message) {

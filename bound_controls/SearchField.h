@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bound_controls/Bindable.h"
+#include "bound_controls/SearchPlan.h"
 #include "framework/core/Event.h"
 #include "framework/desktop/DesktopSearchField.h"
 
@@ -47,6 +48,8 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
       "search for a range, separate the two numbers with three periods. For example, 10...50.");
   // First part of the hint that UpdateHint sets.
   QString HintPrefix = QStringLiteral("Search");
+  // Not designed: the bounds by which a search on SQLite chooses how to read its rows.
+  SearchPlanLimits PlanLimits;
 
   // --- events ---
   // The field handles the base's TextChanged and KeyDown itself and raises those same public events
@@ -60,7 +63,8 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   void Bind(const ConnectionList& connections) override;
   // Empties the result list and fills it from a query for the current Text: the first rows at once
   // (the first row loaded), the rest in chunks between turns of the event loop. A running fill of an
-  // earlier search is cancelled.
+  // earlier search is cancelled. On SQLite a broad search reads the table in windows of keys
+  // (SearchPlan.h); when its matches lie late in the table, its first rows come with a later chunk.
   virtual void Search();
   // Hint = HintPrefix + ": " + the searched columns joined by ", ".
   virtual void UpdateHint();
@@ -78,10 +82,14 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   // Builds, prepares and binds the statement for a non-empty text into ps. Returns the statement
   // text; empty when no searched column yields a condition (nothing is prepared then).
   QString SQLQuery(const QString& text);
+  // The rows of the search SQLQuery prepared: on SQLite by the road its cost chooses, else ps's.
+  fw::RowSourcePtr RowsOfSearch();
   void ReportError(int code, const QString& message);
 
   // The statement prepared and bound by the latest search with text.
   std::shared_ptr<fw::PreparedStatement> ps;
+  // The condition of the latest search with text on SQLite, for choosing how its rows are read.
+  SearchCondition sqliteSearch_;
   // Set by a change of the text while the list was still filling; the search for it runs on the
   // pending timer.
   bool searchPending_ = false;

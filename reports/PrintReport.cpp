@@ -39,10 +39,17 @@ void PrintRows(ReportRows& rows) {
     throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
   }
   const fw::ReportPageStarts starts = report.PageStarts();
+  // Pages chosen past the report's end would print nothing without a word.
+  const int pageCount = starts.PageCount();
+  if (setup.PagesToPrint(pageCount).empty()) {
+    throw fw::RuntimeException((pageCount == 1 ? QStringLiteral("The report has 1 page")
+                                               : QStringLiteral("The report has %1 pages").arg(pageCount)) +
+                               QStringLiteral(" and none of the pages chosen is among them: nothing was printed."));
+  }
   fw::ReportPager pager(report, rows.NextPass(), width, height, starts.runDate);
   std::optional<fw::ReportPainter> painter;
   int laidOut = 0;
-  setup.PrintPages(starts.PageCount(), [&](fw::Graphics& graphics, int pageIndex) {
+  setup.PrintPages(pageCount, [&](fw::Graphics& graphics, int pageIndex) {
     // Pages come in order; those outside a page range chosen are laid out but not drawn.
     while (laidOut <= pageIndex) {
       if (!pager.NextPage() || pager.FirstRow() != starts.firstRow[static_cast<size_t>(laidOut)])
@@ -50,7 +57,7 @@ void PrintRows(ReportRows& rows) {
       ++laidOut;
     }
     // The last page ends where the first pass ended.
-    if (laidOut == starts.PageCount() && (pager.NextPage() || pager.RowCount() != starts.rowCount))
+    if (laidOut == pageCount && (pager.NextPage() || pager.RowCount() != starts.rowCount))
       throw fw::RuntimeException(kPagesChangedMessage);
     if (!painter) painter.emplace(report, graphics, width, height);
     painter->Draw(pager.Page());

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   xvfb xauth x11-apps imagemagick poppler-utils unzip
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
+  fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
   postgresql mariadb-server
 )
 

@@ -8,6 +8,10 @@
 //
 // On screen a size is in logical pixels (size 0 is 12): the designs were laid out with one point per
 // pixel. On a PDF or printer page a size is in points of that page.
+//
+// Characters the mapped font lacks come from a fallback font: on screen emoji come from Noto Color
+// Emoji. A page needs outlines, which a colour emoji font does not have (its glyphs would vanish from
+// a PDF), so page fonts fall back to Symbola first; see OutlineText for the rest.
 
 #include <QFont>
 #include <QString>
@@ -28,5 +32,11 @@ QFont MakeFont(const QString& name, double size = 0, bool bold = false, bool ita
 // A page font: the mapped family at `size` points of the page (0 is 12).
 QFont MakePointFont(const QString& name, double size = 0, bool bold = false, bool italic = false,
                     bool underline = false);
+
+// The text with every character that `font` (with its fallbacks) would draw without an outline glyph
+// (from a colour bitmap font) or not at all replaced by U+FFFD, the replacement character, which an
+// outline font draws: on a page no character disappears silently. A text the font's own glyphs
+// cover is returned as it is.
+QString OutlineText(const QString& text, const QFont& font);
 
 }  // namespace fw

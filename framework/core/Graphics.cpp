@@ -27,9 +27,12 @@ class Graphics::Scope {
       p_ = g.painter_;
       restore_ = g.painterState_ == PainterState::Restore;
       if (restore_) p_->save();
+      // A shared painter carries the drawing scale itself (SetDrawingScale).
+      if (restore_ && g.drawingScale_ != 1) p_->scale(g.drawingScale_, g.drawingScale_);
     } else if (g.device_) {
       own_.emplace(g.device_);
       p_ = own_->isActive() ? &*own_ : nullptr;
+      if (p_ && g.drawingScale_ != 1) p_->scale(g.drawingScale_, g.drawingScale_);
     }
   }
   ~Scope() {
@@ -138,6 +141,15 @@ Graphics::Graphics(PicturePtr picture) : picture_(std::move(picture)) {
 }
 
 Graphics::~Graphics() = default;
+
+void Graphics::SetDrawingScale(double factor) {
+  if (!(factor > 0) || !std::isfinite(factor)) return;
+  drawingScale_ = factor;
+  if (painter_ && painterState_ == PainterState::Shared && painter_->isActive()) {
+    if (!sharedBase_) sharedBase_ = painter_->worldTransform();
+    painter_->setWorldTransform(QTransform::fromScale(factor, factor) * *sharedBase_);
+  }
+}
 
 void Graphics::SetPenWidth(double w) { penWidth_ = std::max(1.0, w); }
 void Graphics::SetPenHeight(double h) { penHeight_ = std::max(1.0, h); }

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,8 +55,16 @@ class Graphics {
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
-  double Width() const { return width_; }
-  double Height() const { return height_; }
+  // The drawable size in the surface's units, at the drawing scale in force.
+  double Width() const { return width_ / drawingScale_; }
+  double Height() const { return height_ / drawingScale_; }
+
+  // Draws everything that follows scaled by `factor` (more than 0) from the surface's top-left
+  // corner, pens and text included: a page drawn at 0.5 covers a quarter of the surface. Text is
+  // measured as at 1 (TextWidth, FontMetrics), in the units that drawing then scales. 1 draws at the
+  // surface's own size.
+  double DrawingScale() const { return drawingScale_; }
+  void SetDrawingScale(double factor);
 
   Color DrawingColor() const { return color_; }
   void SetDrawingColor(const Color& c) { color_ = c; }
@@ -157,6 +166,8 @@ class Graphics {
   QPaintDevice* device_ = nullptr;  // device painted through a painter per operation
   PicturePtr picture_;              // keeps a picture alive
   double width_ = 0, height_ = 0;
+  double drawingScale_ = 1;
+  std::optional<QTransform> sharedBase_;  // a shared painter's own transform, under the drawing scale
   FontUnits units_ = FontUnits::Pixels;
   PainterState painterState_ = PainterState::Restore;
 

@@ -31,21 +31,141 @@ class WindowAccessible : public QAccessibleWidget {
   QAccessible::Role role() const override { return widget()->isModal() ? QAccessible::Dialog : QAccessible::Window; }
 };
 
-// A canvas or an image viewer: one graphic; what it draws on inner widgets is no part of the tree.
+// The canvas that holds `control` for assistive technology: its designed parent, when that is a canvas
+// (a box drawn around the controls it holds, such as a group box). The control stays the content
+// area's child on screen; only readers find it inside the canvas.
+DesktopCanvas* HoldingCanvas(const QObject* control) {
+  const auto* c = qobject_cast<const DesktopUIControl*>(control);
+  return c ? qobject_cast<DesktopCanvas*>(c->DesignedParent()) : nullptr;
+}
+
+// The controls a canvas holds (see HoldingCanvas), in creation order.
+QList<DesktopUIControl*> HeldControls(const DesktopCanvas* canvas) {
+  QList<DesktopUIControl*> held;
+  if (DesktopWindow* window = canvas->Window())
+    for (DesktopUIControl* c : window->Controls())
+      if (c->DesignedParent() == canvas) held << c;
+  return held;
+}
+
+// The parent a control reads in: the canvas holding it, else its widget parent.
+QAccessibleInterface* ReadingParent(const QAccessibleWidget& self) {
+  if (DesktopCanvas* canvas = HoldingCanvas(self.object())) return QAccessible::queryAccessibleInterface(canvas);
+  return self.QAccessibleWidget::parent();
+}
+
+// The widget an image viewer shows its picture on: it takes the viewer's focus, so readers find the
+// picture there.
+QWidget* PictureSurface(const DesktopUIControl& control) {
+  return qobject_cast<const DesktopImageViewer*>(&control) ? control.focusProxy() : nullptr;
+}
+
+// A picture that only decorates: a canvas or an image viewer without a name that holds nothing and
+// cannot take the focus. Readers do not find it.
+bool Decorative(const DesktopUIControl& control) {
+  if (!qobject_cast<const DesktopCanvas*>(&control) && !qobject_cast<const DesktopImageViewer*>(&control)) return false;
+  if (!AccessibleNameOf(control, QString()).isEmpty()) return false;
+  if (const auto* canvas = qobject_cast<const DesktopCanvas*>(&control); canvas && !HeldControls(canvas).isEmpty())
+    return false;
+  const QWidget* focus = control.focusProxy() ? control.focusProxy() : &control;
+  return focus->focusPolicy() == Qt::NoFocus;
+}
+
+// How readers find a placed control: not at all when it only decorates, an image viewer as the surface
+// showing its picture (where its focus lands), any other control as itself.
+QAccessibleInterface* FoundAs(QAccessibleInterface* child) {
+  const auto* control = child ? qobject_cast<const DesktopUIControl*>(child->object()) : nullptr;
+  if (!control) return child;
+  if (Decorative(*control)) return nullptr;
+  if (QWidget* surface = PictureSurface(*control)) return QAccessible::queryAccessibleInterface(surface);
+  return child;
+}
+
+// Any control without a description of its own: Qt's, read inside the canvas that holds it.
+class ControlAccessible : public QAccessibleWidget {
+ public:
+  explicit ControlAccessible(QWidget* control) : QAccessibleWidget(control) {}
+
+  QAccessibleInterface* parent() const override { return ReadingParent(*this); }
+};
+
+// A canvas or an image viewer: a picture named by its accessible name or tooltip (what it does when it
+// acts, what it shows when it informs); what it draws on inner widgets is no part of the tree. A canvas
+// that holds controls is a group of them, named likewise (a group box by its caption).
 class GraphicAccessible : public QAccessibleWidget {
  public:
   explicit GraphicAccessible(DesktopUIControl* control) : QAccessibleWidget(control, QAccessible::Graphic) {}
 
+  QAccessible::Role role() const override {
+    const auto* canvas = qobject_cast<const DesktopCanvas*>(widget());
+    return canvas && !HeldControls(canvas).isEmpty() ? QAccessible::Grouping : QAccessible::Graphic;
+  }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) {
-      const auto* control = static_cast<const DesktopUIControl*>(widget());
-      return AccessibleNameOf(*control, control->Name());
-    }
+    if (t == QAccessible::Name) return AccessibleNameOf(*control(), QString());
     return QAccessibleWidget::text(t);
   }
+  QAccessibleInterface* parent() const override { return ReadingParent(*this); }
+  int childCount() const override { return static_cast<int>(Children().size()); }
+  QAccessibleInterface* child(int index) const override { return Children().value(index); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return static_cast<int>(Children().indexOf(const_cast<QAccessibleInterface*>(child)));
+  }
+
+ private:
+  const DesktopUIControl* control() const { return static_cast<const DesktopUIControl*>(widget()); }
+  QList<QAccessibleInterface*> Children() const {
+    QList<QAccessibleInterface*> out;
+    if (const auto* canvas = qobject_cast<const DesktopCanvas*>(widget()))
+      for (DesktopUIControl* c : HeldControls(canvas))
+        if (QAccessibleInterface* found = FoundAs(QAccessible::queryAccessibleInterface(c))) out << found;
+    return out;
+  }
+};
+
+// The surface an image viewer shows its picture on, which takes the viewer's focus: the picture as
+// readers find it, named like the viewer. Its parent lists it in the viewer's place, so the picture is
+// read once, and where the focus lands.
+class PictureSurfaceAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureSurfaceAccessible(QWidget* surface) : QAccessibleWidget(surface, QAccessible::Graphic) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return AccessibleNameOf(*viewer(), QString());
+    if (t == QAccessible::Description) return viewer()->Tooltip();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(viewer())->parent(); }
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+ private:
+  DesktopUIControl* viewer() const { return static_cast<DesktopUIControl*>(widget()->parentWidget()); }
+};
+
+// A window's content area: the placed controls, without the pictures that only decorate, and with
+// the controls a canvas holds found inside that canvas instead. An image viewer is found as the
+// surface that shows its picture.
+class ContentAreaAccessible : public QAccessibleWidget {
+ public:
+  explicit ContentAreaAccessible(QWidget* area) : QAccessibleWidget(area) {}
+
+  int childCount() const override { return static_cast<int>(Children().size()); }
+  QAccessibleInterface* child(int index) const override { return Children().value(index); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return static_cast<int>(Children().indexOf(const_cast<QAccessibleInterface*>(child)));
+  }
+
+ private:
+  QList<QAccessibleInterface*> Children() const {
+    QList<QAccessibleInterface*> out;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+      QAccessibleInterface* c = QAccessibleWidget::child(i);
+      if (!c || HoldingCanvas(c->object())) continue;
+      if (QAccessibleInterface* found = FoundAs(c)) out << found;
+    }
+    return out;
+  }
 };
 
 // The combo box of a choice control. Qt names a combo box on Linux by its current text and leaves its
@@ -196,6 +316,14 @@ QAccessibleInterface* FrameworkFactory(const QString& className, QObject* object
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
   if (className == QLatin1String("fw::DesktopCanvas") || className == QLatin1String("fw::DesktopImageViewer"))
     return new GraphicAccessible(static_cast<DesktopUIControl*>(object));
+  if (className == QLatin1String("fw::DesktopUIControl")) return new ControlAccessible(static_cast<QWidget*>(object));
+  if (className == QLatin1String("QWidget")) {
+    auto* widget = static_cast<QWidget*>(object);
+    auto* window = qobject_cast<DesktopWindow*>(widget->parentWidget());
+    if (window && window->ContentArea() == widget) return new ContentAreaAccessible(widget);
+    auto* viewer = qobject_cast<DesktopImageViewer*>(widget->parentWidget());
+    if (viewer && viewer->focusProxy() == widget) return new PictureSurfaceAccessible(widget);
+  }
   return nullptr;
 }
 

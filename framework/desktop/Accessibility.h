@@ -6,7 +6,12 @@
 //  - every window is a frame named by its title (a modal one a dialog);
 //  - the result list is a table: rows, columns, headings, cells, the selected row (ListBoxAccessible);
 //  - a segmented button is a group holding one push button per segment, each with a press action;
-//  - a canvas and an image viewer are graphics named by their accessible name, tooltip or name;
+//  - a canvas and an image viewer are pictures named by their accessible name or tooltip (what the
+//    picture does when it acts, what it shows when it informs); one without either that cannot take
+//    the focus only decorates, and readers do not find it. An image viewer is found as the surface
+//    showing its picture, which takes its focus;
+//  - a canvas that holds controls by design (a group box drawn around them) is a group of them: readers
+//    find those controls inside it, although on screen they are the window's, beside it;
 //  - a separator is a separator, and a choice control's combo box is named by the control's name.
 // Qt keeps the first description it makes for an object, so InstallAccessibility must run before any
 // window is built: the application object installs it when it is created.

@@ -1,6 +1,7 @@
 #include "framework/desktop/DesktopButton.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
@@ -10,10 +11,34 @@
 
 namespace fw {
 
+namespace {
+
+// Return or keypad Enter without other modifiers.
+bool IsReturn(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+         !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A push button that answers Return itself while it has the focus, as it answers Space; only when no
+// button has the focus does Return reach the window, which presses its default button. The button
+// never becomes the window's default by taking the focus (no auto-default): its look stays as designed.
+class PushButtonWidget : public QPushButton {
+ public:
+  explicit PushButtonWidget(QWidget* parent) : QPushButton(parent) { setAutoDefault(false); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!IsReturn(event)) return QPushButton::keyPressEvent(event);
+    event->accept();
+    click();
+  }
+};
+
+}  // namespace
+
 // --- DesktopButton ---
 
-DesktopButton::DesktopButton(QWidget* parent) : DesktopUIControl(parent), button_(new QPushButton(this)) {
-  button_->setAutoDefault(false);
+DesktopButton::DesktopButton(QWidget* parent) : DesktopUIControl(parent), button_(new PushButtonWidget(this)) {
   SetContentWidget(button_);
   connect(button_, &QPushButton::clicked, this, [this] { Guard([this] { OnPressed(); }); });
 }
@@ -106,6 +131,12 @@ class BevelButtonWidget : public QAbstractButton {
   }
   QSize sizeHint() const override {
     return QSize(fontMetrics().horizontalAdvance(owner_->Caption()) + 16, fontMetrics().height() + 10);
+  }
+  // Return presses the focused button, as Space does.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!IsReturn(event)) return QAbstractButton::keyPressEvent(event);
+    event->accept();
+    click();
   }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // Push buttons: the standard button and the bevel button, which paints its own background colour.
-// Pressed is raised once per click (or Press() by code).
+// Pressed is raised once per click (or Press() by code), and once per Return or Space while the button
+// has the focus.
 
 #include "framework/core/Picture.h"
 #include "framework/desktop/DesktopUIControl.h"
@@ -18,7 +19,8 @@ class DesktopButton : public DesktopUIControl {
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
-  // The default button answers Return; the cancel button answers Escape (in its window).
+  // The default button answers Return where no button has the focus; the cancel button answers Escape
+  // (in its window).
   bool Default() const { return default_; }
   void SetDefault(bool on);
   bool Cancel() const { return cancel_; }

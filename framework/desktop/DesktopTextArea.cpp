@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include "framework/desktop/DesktopLabel.h"
@@ -15,7 +16,37 @@ namespace {
 QString Normalised(QString text) {
   return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
+
+// Qt breaks a word longer than a line at word boundaries where it can: for every line of such a word
+// it searches the rest of the word for a boundary, so the work grows with the square of the word's
+// length (a single word of a million characters takes minutes, and the window hangs). Breaking
+// anywhere costs the same for every length. A text wraps at word boundaries while the squares of its
+// words' lengths add up to at most this budget, and anywhere beyond it.
+constexpr qint64 kWordWrapBudget =
+    qint64(DesktopTextArea::LongestWordWrappedAtBoundaries) * DesktopTextArea::LongestWordWrappedAtBoundaries;
+
+// Adds the squares of the lengths of the runs of non-blank characters in `text` to `cost`; true
+// once the budget is passed.
+bool AddWordCosts(const QString& text, qint64& cost) {
+  qint64 run = 0;
+  for (const QChar c : text) {
+    if (!c.isSpace()) {
+      ++run;
+      continue;
+    }
+    cost += run * run;
+    run = 0;
+    if (cost > kWordWrapBudget) return true;
+  }
+  cost += run * run;
+  return cost > kWordWrapBudget;
+}
 }  // namespace
+
+bool DesktopTextArea::WrapsAtWordBoundaries(const QString& text) {
+  qint64 cost = 0;
+  return !AddWordCosts(text, cost);
+}
 
 DesktopTextArea::DesktopTextArea(QWidget* parent) : DesktopUIControl(parent), edit_(new QPlainTextEdit(this)) {
   // Keys and focus on the editor; mouse presses arrive at its viewport.
@@ -24,6 +55,10 @@ DesktopTextArea::DesktopTextArea(QWidget* parent) : DesktopUIControl(parent), ed
   edit_->setTabChangesFocus(true);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Before the editor lays out a text the user changed (typed, pasted, dropped, undone).
+  connect(edit_->document(), &QTextDocument::contentsChange, this, [this] {
+    if (!settingText_) ChooseWordWrap();
+  });
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (settingText_) return;
     const QString now = edit_->toPlainText();
@@ -36,10 +71,31 @@ DesktopTextArea::DesktopTextArea(QWidget* parent) : DesktopUIControl(parent), ed
 void DesktopTextArea::SetText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  const QString shown = Normalised(text);
+  // The editor lays out the new text as it takes it, and lays out all it holds again when the wrapping
+  // changes: breaking anywhere is chosen before the new text comes in, word boundaries after the old
+  // text has gone.
+  const bool atWordBoundaries = WrapsAtWordBoundaries(shown);
+  if (!atWordBoundaries) SetWordWrap(false);
   settingText_ = true;
-  edit_->setPlainText(Normalised(text));
+  edit_->setPlainText(shown);
   settingText_ = false;
+  if (atWordBoundaries) SetWordWrap(true);
   OnTextChanged();
+}
+
+void DesktopTextArea::ChooseWordWrap() {
+  qint64 cost = 0;
+  bool anywhere = false;
+  for (QTextBlock b = edit_->document()->begin(); b.isValid() && !anywhere; b = b.next())
+    anywhere = AddWordCosts(b.text(), cost);
+  SetWordWrap(!anywhere);
+}
+
+void DesktopTextArea::SetWordWrap(bool atWordBoundaries) {
+  const QTextOption::WrapMode mode =
+      atWordBoundaries ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere;
+  if (edit_->wordWrapMode() != mode) edit_->setWordWrapMode(mode);
 }
 
 void DesktopTextArea::SetReadOnly(bool on) {

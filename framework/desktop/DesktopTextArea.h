@@ -1,6 +1,7 @@
 #pragma once
 // A multi-line plain-text area. TextChanged fires only when the plain text really changes (by code
-// or by the user).
+// or by the user). A wrapped text breaks its lines at word boundaries, unless its words are so long
+// that finding the boundaries would hang the window: such a text breaks its lines anywhere.
 
 #include "framework/desktop/DesktopUIControl.h"
 
@@ -57,10 +58,19 @@ class DesktopTextArea : public DesktopUIControl {
 
   QPlainTextEdit* QtTextEdit() const { return edit_; }
 
+  // A text wraps at word boundaries unless its words' lengths, squared and added up, pass the square
+  // of this length (one word of this length, or a hundred of a tenth of it).
+  static constexpr int LongestWordWrappedAtBoundaries = 10000;
+  // Whether `text` wraps at word boundaries (else anywhere).
+  static bool WrapsAtWordBoundaries(const QString& text);
+
  protected:
   virtual void OnTextChanged() { TextChanged.Raise(); }
 
  private:
+  // Wraps the editor's text at word boundaries or anywhere (see WrapsAtWordBoundaries).
+  void ChooseWordWrap();
+  void SetWordWrap(bool atWordBoundaries);
   QPlainTextEdit* edit_;
   QString text_;
   QString hint_;

@@ -202,7 +202,7 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // Return and keypad Enter press the default button, Escape the cancel button, when no control
-  // took the key.
+  // took the key (a focused button takes Return itself).
   void keyPressEvent(QKeyEvent* event) override;
   // Tab and Shift+Tab from any widget of the window arrive here (and Qt's move of the focus away from
   // a control being hidden or disabled): the next (previous) control of TabOrder takes the focus.

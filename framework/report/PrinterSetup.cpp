@@ -146,10 +146,7 @@ FolderItem PrinterSetup::OutputFile() const {
 void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&, int)>& drawPage) {
   QPrinter& printer = *printer_;
   // The pages to print, by their numbers in the whole document.
-  const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
-  std::vector<int> pages;
-  for (int page = 1; page <= pageCount; ++page)
-    if (ranges.isEmpty() || ranges.contains(page)) pages.push_back(page);
+  const std::vector<int> pages = PagesToPrint(pageCount);
   if (pages.empty()) return;
   printer.setFullPage(true);
   // The printer as the user knows it: its name, or the file it prints into.
@@ -197,6 +194,14 @@ void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&,
     throw;
   }
   printer.setOutputFileName(chosen);
+}
+
+std::vector<int> PrinterSetup::PagesToPrint(int pageCount) const {
+  const QPageRanges ranges = printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();
+  std::vector<int> pages;
+  for (int page = 1; page <= pageCount; ++page)
+    if (ranges.isEmpty() || ranges.contains(page)) pages.push_back(page);
+  return pages;
 }
 
 bool PrinterSetup::ShowPrinterDialog() { return SystemServices::Current().ShowPrinterDialog(printer_.get()); }

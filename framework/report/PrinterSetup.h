@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/core/FolderItem.h"
 
@@ -72,6 +73,10 @@ class PrinterSetup {
   // raises, the job is abandoned and the exception passes on. Output into a file goes through a
   // temporary file beside it, so a failed print leaves an existing file as it was.
   void PrintPages(int pageCount, const std::function<void(Graphics& graphics, int pageIndex)>& drawPage);
+
+  // The page numbers (1 to pageCount) that PrintPages prints: all of them, or those in the page
+  // ranges chosen in the printer dialog. Empty when the ranges lie past the document's end.
+  std::vector<int> PagesToPrint(int pageCount) const;
 
   // The printer itself (Qt's), for what the dialog and tests configure; a new one after
   // SetSettings.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -52,6 +53,22 @@ std::vector<ReportItem*> Report::Items() const {
   items.reserve(items_.size());
   for (const auto& item : items_) items.push_back(item.get());
   return items;
+}
+
+double Report::PageScale(double pageWidth) const {
+  double left = std::numeric_limits<double>::infinity(), right = -left;
+  for (const auto& item : items_) {
+    if (auto* line = dynamic_cast<const ReportLineShape*>(item.get())) {
+      left = std::min({left, line->X1, line->X2});
+      right = std::max({right, line->X1, line->X2});
+    } else if (auto* label = dynamic_cast<const ReportLabel*>(item.get())) {
+      left = std::min(left, label->Left);
+      right = std::max(right, label->Left + label->Width);
+    }
+  }
+  if (!(left <= right) || !(pageWidth > 0)) return 1;
+  const double designed = ToPoints(std::max(left, 0.0) + right);
+  return designed > pageWidth ? pageWidth / designed : 1;
 }
 
 bool Report::Run(const RowSetPtr& rows, PDFDocument& target) {
@@ -155,12 +172,15 @@ QStringList SectionTexts(const ReportSection& section, const ReportPrintContext&
 
 }  // namespace
 
-ReportPager::ReportPager(const Report& report, RowSource& rows, double /*pageWidth*/, double pageHeight,
+ReportPager::ReportPager(const Report& report, RowSource& rows, double pageWidth, double pageHeight,
                          const DateTime& runDate)
     : report_(report), rows_(rows) {
+  // Narrow paper: the pages are laid out on the larger page of the sheet's shape that is drawn
+  // scaled down onto it.
+  const double layoutHeight = pageHeight / report.PageScale(pageWidth);
   headerHeight_ = report.header_ ? report.ToPoints(report.header_->Height) : 0;
   const double footerHeight = report.footer_ ? report.ToPoints(report.footer_->Height) : 0;
-  footerTop_ = pageHeight - footerHeight;
+  footerTop_ = layoutHeight - footerHeight;
   for (const ReportGroup* group : report.groups_) {
     if (group->Detail()) details_.push_back(group->Detail());
   }
@@ -215,7 +235,7 @@ bool ReportPager::NextPage() {
 // ReportDocument
 
 ReportDocument::ReportDocument(const Report& report, double pageWidth, double pageHeight)
-    : report_(report), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
+    : report_(report), pageWidth_(pageWidth), pageHeight_(pageHeight), scale_(report.PageScale(pageWidth)) {}
 
 namespace {
 
@@ -228,24 +248,32 @@ void UseFont(Graphics& g, const ReportLabel& label) {
 
 }  // namespace
 
-// What fitting measures on one graphics, kept from page to page: the widths of texts at their
-// label's designed size (in the graphics' units) and the sizes that fit. Values repeat from row to
-// row and page to page, so each is measured once. Texts that differ on every row (comments) would
-// fill it without end: a label's store starts again once it holds kKeptPerLabel values, which only
-// costs measuring some texts again.
+// What fitting measures on one graphics, kept from page to page: the texts as the page prints them,
+// their widths at their label's designed size (in the graphics' units) and the sizes that fit.
+// Values repeat from row to row and page to page, so each is prepared and measured once. Texts that
+// differ on every row (comments) would fill it without end: each of a label's stores starts again
+// once it holds kKeptPerLabel values, which only costs preparing and measuring some texts again.
 class ReportPainter::FitCache {
  public:
   static constexpr qsizetype kKeptPerLabel = 8192;
 
   explicit FitCache(Graphics& g) : g_(g) {}
+
+  // The text as the label prints it on the page: on one line, cut to what its room can show, every
+  // character drawn with an outline glyph.
+  QString Printable(const ReportLabel& label, const QString& text, qsizetype maxLength) {
+    PerLabel& l = Use(label);
+    const QString line = OneLineText(text, maxLength);
+    auto known = l.printable.constFind(line);
+    if (known != l.printable.cend()) return *known;
+    const QString printable = OutlineText(line, l.font);
+    if (l.printable.size() >= kKeptPerLabel) l.printable.clear();
+    l.printable.insert(line, printable);
+    return printable;
+  }
+
   double Width(const ReportLabel& label, const QString& text) {
-    auto [it, added] = labels_.try_emplace(&label);
-    PerLabel& l = it->second;
-    if (added || !l.metrics) {
-      UseFont(g_, label);
-      g_.SetFontSize(EffectiveFontSize(label.TextSize));
-      l.metrics.emplace(g_.FontMetrics());
-    }
+    PerLabel& l = Use(label);
     auto known = l.widths.constFind(text);
     if (known != l.widths.cend()) return *known;
     const double width = l.metrics->horizontalAdvance(text);
@@ -270,10 +298,25 @@ class ReportPainter::FitCache {
 
  private:
   struct PerLabel {
+    QFont font;
     std::optional<QFontMetricsF> metrics;
+    QHash<QString, QString> printable;
     QHash<QString, double> widths;
     QHash<qint64, double> sizes;
   };
+  // The label's entry, with its font at its designed size.
+  PerLabel& Use(const ReportLabel& label) {
+    auto [it, added] = labels_.try_emplace(&label);
+    PerLabel& l = it->second;
+    if (added || !l.metrics) {
+      UseFont(g_, label);
+      g_.SetFontSize(EffectiveFontSize(label.TextSize));
+      l.font = g_.CurrentFont();
+      l.metrics.emplace(g_.FontMetrics());
+    }
+    return l;
+  }
+
   Graphics& g_;
   std::map<const ReportLabel*, PerLabel> labels_;
 };
@@ -295,7 +338,12 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
 // ReportPainter
 
 ReportPainter::ReportPainter(const Report& report, Graphics& g, double pageWidth, double pageHeight)
-    : report_(report), g_(g), pageWidth_(pageWidth), pageHeight_(pageHeight), fit_(std::make_unique<FitCache>(g)) {}
+    : report_(report),
+      g_(g),
+      pageWidth_(pageWidth),
+      pageHeight_(pageHeight),
+      scale_(report.PageScale(pageWidth)),
+      fit_(std::make_unique<FitCache>(g)) {}
 
 ReportPainter::~ReportPainter() = default;
 
@@ -304,6 +352,7 @@ namespace {
 // A label's size on one page, its room, and its metrics at that size (in points).
 struct Fitted {
   ReportTextRoom room;
+  qsizetype maxLength = 0;  // of the texts measured and drawn in the room
   double designed = 0, size = 0;
   QString widest;  // the widest of its texts on the page
   double widestWidth = -1;
@@ -315,8 +364,18 @@ struct Fitted {
 void ReportPainter::Draw(const ReportPage& page) {
   Graphics& g = g_;
   FitCache& widths = *fit_;
-  const double scaleX = pageWidth_ > 0 ? g.Width() / pageWidth_ : 1;
-  const double scaleY = pageHeight_ > 0 ? g.Height() / pageHeight_ : 1;
+  // Narrow paper: the layout page drawn scaled down onto the sheet, the graphics' scale put back after.
+  struct ScaleGuard {
+    Graphics& g;
+    double previous;
+    ~ScaleGuard() {
+      if (g.DrawingScale() != previous) g.SetDrawingScale(previous);
+    }
+  } scaleGuard{g, g.DrawingScale()};
+  if (g.DrawingScale() != scale_) g.SetDrawingScale(scale_);
+  const double layoutWidth = pageWidth_ / scale_, layoutHeight = pageHeight_ / scale_;
+  const double scaleX = pageWidth_ > 0 ? g.Width() / layoutWidth : 1;
+  const double scaleY = pageHeight_ > 0 ? g.Height() / layoutHeight : 1;
   const double scale = (scaleX > 0 && scaleY > 0) ? std::min(scaleX, scaleY) : 1;
 
   // Sizes first: a label prints at one size on the whole page, the size its widest text on the
@@ -324,19 +383,24 @@ void ReportPainter::Draw(const ReportPage& page) {
   // smallest size any of them needs. Each text is measured once, at its designed size.
   std::map<const ReportLabel*, Fitted> fitted;
   std::vector<std::vector<double>> designedWidths(page.bands.size());
+  std::vector<QStringList> printed(page.bands.size());  // the texts as they print, one line each
   for (size_t b = 0; b < page.bands.size(); ++b) {
     const ReportBand& band = page.bands[b];
     const auto& labels = band.section->Labels();
     designedWidths[b].resize(labels.size());
+    printed[b].reserve(static_cast<qsizetype>(labels.size()));
     for (size_t i = 0; i < labels.size(); ++i) {
       const ReportLabel* label = labels[i];
-      const QString& text = band.texts[static_cast<qsizetype>(i)];
       auto [it, added] = fitted.try_emplace(label);
       Fitted& fit = it->second;
       if (added) {
         fit.room = TextRoom(report_, *band.section, *label);
+        fit.maxLength = MeasuredLength(fit.room.Width());
         fit.designed = EffectiveFontSize(label->TextSize);
       }
+      const QString& raw = band.texts[static_cast<qsizetype>(i)];
+      printed[b] << (raw.isEmpty() ? raw : widths.Printable(*label, raw, fit.maxLength));
+      const QString& text = printed[b].back();
       if (text.isEmpty()) continue;
       const double width = widths.Width(*label, text) / scale;
       designedWidths[b][i] = width;
@@ -379,7 +443,7 @@ void ReportPainter::Draw(const ReportPage& page) {
       auto* label = dynamic_cast<const ReportLabel*>(item);
       if (!label || labelIndex >= labels.size()) continue;
       const double designedWidth = designedWidths[b][labelIndex];
-      const QString& text = band.texts[static_cast<qsizetype>(labelIndex++)];
+      const QString& text = printed[b][static_cast<qsizetype>(labelIndex++)];
       const Fitted& fit = fitted[label];
       const double left = report_.ToPoints(label->Left), width = report_.ToPoints(label->Width);
       const double boxTop = top + report_.ToPoints(label->Top), height = report_.ToPoints(label->Height);

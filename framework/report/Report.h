@@ -12,6 +12,11 @@
 //   points of the report's page to the graphics' own size. Text fitting happens there, with the
 //   target's own font metrics, so every target fits alike.
 //
+//   Narrow paper: a page too narrow for the report's design (see Report::PageScale) is laid out on a
+//   larger page of the same shape, its layout size, which is drawn scaled down onto the sheet. So
+//   the whole design is on the sheet and more rows fit the scaled height. A page wide enough keeps
+//   its own size: its layout size is its size.
+//
 //   Print lays out each page and draws it at once, so no page's texts outlive its drawing; Layout
 //   is a first pass that keeps only where each page begins (for printing, which lays the whole
 //   report out before the printer starts). Run keeps every page in a ReportDocument, for callers
@@ -57,6 +62,10 @@ class ReportDocument {
 
   double PageWidth() const { return pageWidth_; }    // points
   double PageHeight() const { return pageHeight_; }  // points
+  // The page the report is laid out on, in points of the design: the page's size divided by the
+  // report's scale for it. Pagination and drawing see this page.
+  double LayoutWidth() const { return pageWidth_ / scale_; }
+  double LayoutHeight() const { return pageHeight_ / scale_; }
   int PageCount() const { return static_cast<int>(pages_.size()); }
   const std::vector<ReportPage>& Pages() const { return pages_; }
   std::vector<ReportPage>& MutablePages() { return pages_; }
@@ -69,6 +78,7 @@ class ReportDocument {
  private:
   const class Report& report_;
   double pageWidth_, pageHeight_;
+  double scale_;  // Report::PageScale of the page's width
   std::vector<ReportPage> pages_;
 };
 using ReportDocumentPtr = std::shared_ptr<ReportDocument>;
@@ -78,7 +88,9 @@ using ReportDocumentPtr = std::shared_ptr<ReportDocument>;
 // raises (RuntimeException or a subclass).
 class ReportPager {
  public:
-  // The rows are read from the source's next row on. Every page prints `runDate` as the run's date.
+  // The rows are read from the source's next row on, onto pages of the given size in points (on
+  // narrow paper, onto the layout page drawn scaled down onto it). Every page prints `runDate` as
+  // the run's date.
   ReportPager(const class Report& report, RowSource& rows, double pageWidth, double pageHeight,
               const DateTime& runDate);
   ~ReportPager();
@@ -117,7 +129,7 @@ class ReportPainter {
   ReportPainter(const ReportPainter&) = delete;
   ReportPainter& operator=(const ReportPainter&) = delete;
 
-  // Draws the page onto the graphics' current page.
+  // Draws the page, laid out for pages of the size given, onto the graphics' current page.
   void Draw(const ReportPage& page);
 
  private:
@@ -125,6 +137,7 @@ class ReportPainter {
   const class Report& report_;
   Graphics& g_;
   double pageWidth_, pageHeight_;
+  double scale_;  // Report::PageScale of the page's width
   std::unique_ptr<FitCache> fit_;
 };
 
@@ -168,6 +181,11 @@ class Report {
   const std::vector<ReportGroup*>& Groups() const { return groups_; }
   // Every item the report made, in order.
   std::vector<ReportItem*> Items() const;
+
+  // How much a page `pageWidth` points wide scales the design down: 1 when the design fits, that is
+  // when its items keep on the right at least the margin they keep on the left; otherwise the factor
+  // that gives them equal margins on either side.
+  double PageScale(double pageWidth) const;
 
   // Runs the report over the rows, from the current row to the last, onto pages of the document's
   // size. The rendered pages are in Document(); nothing is drawn yet.

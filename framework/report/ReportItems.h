@@ -5,7 +5,7 @@
 //
 // Text that is wider than its box is fitted when the page is drawn (see ReportTextFit.h): it starts
 // at its designed size and shrinks only as far as it must; it never wraps and is never clipped
-// vertically.
+// vertically. Every text prints on one line: a line break in it prints as a blank.
 
 #include <QString>
 #include <vector>

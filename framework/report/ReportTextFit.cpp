@@ -99,4 +99,52 @@ double FitTextSize(Graphics& g, const QString& text, double designedSize, double
   return size;
 }
 
+qsizetype MeasuredLength(double room) {
+  constexpr double kNarrowestGlyph = kMinimumTextSize / 8;  // points
+  if (!(room > 0)) return 1;
+  return static_cast<qsizetype>(std::ceil(std::min(room, 1e6) / kNarrowestGlyph)) + 1;
+}
+
+namespace {
+
+bool IsLineBreak(char16_t c) {
+  switch (c) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+QString OneLineText(const QString& text, qsizetype maxLength) {
+  maxLength = std::max<qsizetype>(maxLength, 1);
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  // The usual text, short and on one line, is kept as it is (shared, not copied).
+  while (i < size && i < maxLength && !IsLineBreak(text[i].unicode())) ++i;
+  if (i == size) return text;
+
+  QString line;
+  line.reserve(std::min(size, maxLength + 1));
+  line.append(QStringView(text).first(i));
+  while (i < size && line.size() < maxLength) {
+    const QChar c = text[i++];
+    if (IsLineBreak(c.unicode())) {
+      if (c == u'\r' && i < size && text[i] == u'\n') ++i;
+      line.append(QLatin1Char(' '));
+    } else {
+      line.append(c);
+    }
+  }
+  if (i < size && line.back().isHighSurrogate() && text[i].isLowSurrogate()) line.append(text[i++]);
+  if (i < size) line.append(QChar(0x2026));
+  return line;
+}
+
 }  // namespace fw

@@ -12,6 +12,10 @@
 //    there is none. When the neighbour grows towards it too, the gap between the two boxes is
 //    shared at its middle.
 // Texts stay vertically where they are designed and are never clipped.
+//
+// Every text prints on one line, and only as much of it as its room could ever show is measured and
+// drawn (OneLineText with MeasuredLength), so texts of any length and with line breaks stay inside
+// their room. A page then prints each character with an outline glyph (OutlineText, Fonts.h).
 
 #include <QString>
 
@@ -36,5 +40,16 @@ ReportTextRoom TextRoom(const Report& report, const ReportSection& section, cons
 // not below kMinimumTextSize. `g` carries the label's font (name, bold, italic); `scale` is the
 // graphics' units per point. Leaves the graphics' font size at the result.
 double FitTextSize(Graphics& g, const QString& text, double designedSize, double room, double scale);
+
+// The most characters of a text that are measured and drawn in a room `room` points wide: as many as
+// the room could show at kMinimumTextSize if every character were as narrow as the narrowest glyphs
+// (an eighth of the size), plus one. A longer text cannot fit even at the smallest size.
+qsizetype MeasuredLength(double room);
+
+// The text on one line: CR LF, CR, LF and the other line and paragraph breaks (VT, FF, NEL, U+2028,
+// U+2029) each count as one blank. At most `maxLength` characters of it are kept (a surrogate pair
+// is never split); a text that went on ends with an ellipsis after them, so it is always cut. Reads
+// no further into `text` than it keeps.
+QString OneLineText(const QString& text, qsizetype maxLength);
 
 }  // namespace fw

@@ -1,7 +1,7 @@
 // The main window as a screen reader finds it, through Qt's accessibility API: a frame holding the
 // result list as a table, the editing button's segments as named push buttons that edit and save an
-// entry end to end, the report buttons, the time-span radio buttons and every form field named by the
-// label beside it.
+// entry end to end, the report buttons, the time-span radio buttons in their group and every form
+// field named by the label beside it; pictures read as what they do, or not at all.
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "ProgramFixture.h"
+#include "app/winAbout.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/DateTimePicker.h"
 #include "bound_controls/EditingButton.h"
@@ -18,6 +19,9 @@
 #include "bound_controls/SearchField.h"
 #include "bound_controls/TextArea.h"
 #include "framework/desktop/Accessibility.h"
+#include "framework/desktop/DesktopButton.h"
+#include "framework/desktop/DesktopCanvas.h"
+#include "framework/desktop/DesktopImageViewer.h"
 #include "framework/desktop/DesktopRadioGroup.h"
 
 namespace vantrel::test {
@@ -167,6 +171,59 @@ TEST_F(WindowForReaders, TheEditingButtonsSegmentsEditAndSaveAnEntry) {
   EXPECT_EQ(edit->text(QAccessible::Name), "Edit");
   EXPECT_EQ(CountRows(folders_.DataFile(), "ID = ? AND Amount = 4321", {key}), 1);
   EXPECT_TRUE(run_->services().Messages().isEmpty()) << run_->services().LastMessage().toStdString();
+}
+
+// Pictures never read as control names: the logo, the divider and the working overlay only decorate
+// and readers do not find them; the time-span box is a group named by its caption that holds the six
+// radio buttons.
+TEST_F(WindowForReaders, PicturesAreLeftOutAndTheTimeSpanIsAGroupOfItsButtons) {
+  w().Busy();  // the working overlay shown
+  QStringList internal;
+  for (fw::DesktopUIControl* c : w().Controls()) internal << c->Name();
+  QList<QObject*> objects;
+  for (QAccessibleInterface* i : Tree()) {
+    objects << i->object();
+    EXPECT_FALSE(internal.contains(i->text(QAccessible::Name))) << i->text(QAccessible::Name).toStdString();
+    EXPECT_NE(i->role(), QAccessible::Graphic) << i->text(QAccessible::Name).toStdString();
+  }
+  for (QWidget* picture : {static_cast<QWidget*>(&w().imgVantrelIcon()), w().imgVantrelIcon().focusProxy(),
+                           static_cast<QWidget*>(&w().cnvLine()), static_cast<QWidget*>(&w().CanvasWorking())})
+    EXPECT_FALSE(objects.contains(picture)) << picture->objectName().toStdString();
+  w().Busy();
+
+  QAccessibleInterface* group = Named(QAccessible::Grouping, "Report and Export By Time");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->object(), &w().gbxReportTime());
+  QStringList inside;
+  for (QAccessibleInterface* i : Tree(group))
+    if (i->role() == QAccessible::RadioButton) inside << i->text(QAccessible::Name);
+  EXPECT_EQ(inside, (QStringList{"30 Days", "60 Days", "90 Days", "1 Year", "2 Years", "All"}));
+  // Found from the window only through the group.
+  QAccessibleInterface* area = QAccessible::queryAccessibleInterface(w().ContentArea());
+  EXPECT_LT(area->indexOfChild(QAccessible::queryAccessibleInterface(&w().rgDays())), 0);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&w().rgDays())->parent(), group);
+}
+
+// The about window's pictures: the donate picture reads as what it does, where its focus lands.
+TEST_F(WindowForReaders, TheDonatePictureReadsDonate) {
+  ClickControl(w().btnAbout());
+  winAbout& about = winAbout::Instance();
+  ASSERT_TRUE(about.isVisible());
+  about.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+  about.imgDonate().SetFocus();
+  QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->role(), QAccessible::Graphic);
+  EXPECT_EQ(focused->text(QAccessible::Name), "Donate");
+  EXPECT_TRUE(focused->state().focused);
+
+  QStringList internal;
+  for (fw::DesktopUIControl* c : about.Controls()) internal << c->Name();
+  const QList<QAccessibleInterface*> tree = Tree(QAccessible::queryAccessibleInterface(&about));
+  EXPECT_TRUE(tree.contains(focused)) << "readers find the picture where the focus is";
+  for (QAccessibleInterface* i : tree)
+    EXPECT_FALSE(internal.contains(i->text(QAccessible::Name))) << i->text(QAccessible::Name).toStdString();
 }
 
 // A search over more rows than the first chunk: readers hear one reset as the list is emptied and

@@ -148,10 +148,7 @@ TEST_F(PDFReport, ThePreviewWindowIsReusedWhileOpen) {
 
 // Where a text stands on a page, in points; an empty box when it is not there.
 QRectF TextBox(QPdfDocument& pdf, int page, const QString& text, qsizetype from = 0) {
-  const QString all = pdf.getAllText(page).text();
-  const qsizetype at = all.indexOf(text, from);
-  if (at < 0) return {};
-  return pdf.getSelectionAtIndex(page, static_cast<int>(at), static_cast<int>(text.size())).boundingRectangle();
+  return PdfTextBox(pdf, page, text, from);
 }
 
 // Texts wider than their boxes at the designed sizes shrink into their cells instead of running into
@@ -211,6 +208,84 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
   // "Page #" and the number do not run into each other either.
   EXPECT_LE(TextBox(pdf, 0, QStringLiteral("Page #")).right(),
             TextBox(pdf, 0, QStringLiteral("1"), all.indexOf("Page #")).left());
+}
+
+}  // namespace
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// Texts as users leave them: line breaks from the Comments box, a comment of half a million
+// characters, emoji, Arabic, a name of a million characters. Each prints on one line inside its
+// cell, cut with an ellipsis where it cannot fit, and every character it keeps is drawn.
+TEST_F(PDFReport, OddTextsPrintOnOneLineInsideTheirCellsAndNoCharacterVanishes) {
+  const QString longComment = QStringLiteral("Start of a long one ") + QString(500'000, QLatin1Char('x'));
+  const QString arabic = QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627");
+  Open({{"2025-04-07 06:00:00", 1, "Kilo\r\nmetres", "Running", "Low", "felt good\nknee hurt\r\nslept\rwell"},
+        {"2025-04-07 07:00:00", 2, "Minutes", "Walking", "Low", longComment},
+        {"2025-04-07 08:00:00", 3, "Minutes", "Walking", "Low", QString::fromUtf8("emoji \U0001F3C3\U0001F4AA done")},
+        {"2025-04-07 09:00:00", 4, "Minutes", "Walking", "Low", arabic},
+        {"2025-04-07 10:00:00", 5, "Minutes", "Walking", "Low", QString::fromUtf8("new \U0001F972 face")}});
+  w().txtName().SetText(QStringLiteral("Ada ") + QString(1'000'000, QLatin1Char('L')));
+  const QString file = Out() + QStringLiteral("/odd.pdf");
+  services().QueueSaveFileAnswer(file);
+  w().btnReportToPDF_Pressed();
+  ASSERT_EQ(services().Messages(), QStringList());
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+  ASSERT_EQ(pdf.pageCount(), 1);
+  const QString all = pdf.getAllText(0).text();
+
+  // Each row between its lines, each text between its column's lines.
+  const double columns[] = {0.74 * 72, 1.9 * 72, 2.79 * 72, 3.9 * 72, 5 * 72, 5.8 * 72, 7.25 * 72};
+  const double firstRow = 0.76 * 72, rowHeight = 0.23 * 72;
+  const qsizetype longStart = all.indexOf(QStringLiteral("Start of a long one"));
+  const qsizetype longEnd = all.indexOf(QChar(0x2026), longStart);
+  ASSERT_GE(longStart, 0);
+  ASSERT_GT(longEnd, longStart);
+  EXPECT_LT(longEnd - longStart, 400);
+  const struct {
+    QString text;
+    int row, column;
+  } cells[] = {
+      {"Kilo metres", 0, 2},
+      {"felt good knee hurt slept well", 0, 5},
+      {all.mid(longStart, longEnd - longStart + 1), 1, 5},  // cut, with its ellipsis
+      {"emoji", 2, 5},
+      {"done", 2, 5},
+      {arabic, 3, 5},
+      // A character that only a colour font has prints as the replacement character.
+      {QString::fromUtf8("new \uFFFD face"), 4, 5},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.text.left(40).toStdString());
+    const QRectF box = TextBox(pdf, 0, c.text);
+    ASSERT_FALSE(box.isEmpty()) << all.left(2000).toStdString();
+    EXPECT_GE(box.left(), columns[c.column]);
+    EXPECT_LE(box.right(), columns[c.column + 1]);
+    EXPECT_GE(box.top(), firstRow + c.row * rowHeight);
+    EXPECT_LE(box.bottom(), firstRow + (c.row + 1) * rowHeight);
+  }
+  // The name is cut within the grid.
+  const qsizetype name = all.indexOf(QStringLiteral("Ada LLL"));
+  ASSERT_GE(name, 0);
+  const qsizetype nameEnd = all.indexOf(QChar(0x2026), name);
+  ASSERT_GT(nameEnd, name);
+  EXPECT_LE(TextBox(pdf, 0, all.mid(name, nameEnd - name + 1)).right(), columns[6]);
+
+  // The emoji are drawn between "emoji" and "done". (The PDF's text layer cannot name characters
+  // beyond the first 65,536, so they are looked for on the rendered page.)
+  const double dpi = 288, zoom = dpi / 72;
+  const QImage page = pdf.render(0, (pdf.pagePointSize(0) * zoom).toSize());
+  const QRectF before = TextBox(pdf, 0, QStringLiteral("emoji")), after = TextBox(pdf, 0, QStringLiteral("done"));
+  const QRectF between(QPointF(before.right() + 3, before.top()), QPointF(after.left() - 3, before.bottom()));
+  ASSERT_GT(between.width(), 8) << "room for two emoji";
+  int ink = 0;
+  for (int y = int(between.top() * zoom); y < int(between.bottom() * zoom); ++y)
+    for (int x = int(between.left() * zoom); x < int(between.right() * zoom); ++x)
+      if (page.pixelColor(x, y).lightness() < 128) ++ink;
+  EXPECT_GT(ink, 200) << "dark pixels between the words";
 }
 
 }  // namespace

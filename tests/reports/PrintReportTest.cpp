@@ -128,6 +128,95 @@ TEST_F(PrintReport, APageRangeKeepsThePagesNumbersOfTheWholeReport) {
   EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page #\\s*3"))));
 }
 
+// Pages chosen past the report's end print nothing, and the user is told how many pages there are.
+TEST_F(PrintReport, APageRangePastTheEndIsToldAndPrintsNothing) {
+  Open(DailyEntries(100));
+  const struct {
+    int days;  // the time span's choice: 0 one page of entries, 5 all of them
+    const char* range;
+    const char* message;
+  } cases[] = {
+      {0, "5-6", "Error: The report has 1 page and none of the pages chosen is among them: nothing was printed."},
+      {5, "4-9", "Error: The report has 3 pages and none of the pages chosen is among them: nothing was printed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    services().Clear();
+    w().rgDays().SetSelectedIndex(c.days);
+    const QString range = QString::fromLatin1(c.range);
+    services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed(), QPageSize::Letter, [range](QPrinter& p) {
+      p.setPrintRange(QPrinter::PageRange);
+      p.setPageRanges(QPageRanges::fromString(range));
+    }));
+    ClickControl(w().btnPrintReport());
+    EXPECT_EQ(services().Messages(), QStringList{QString::fromLatin1(c.message)});
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_TRUE(QDir(Out()).isEmpty());
+  }
+}
+
+// Each paper shows the design where it belongs: Letter and A4 at its own size, as always; A5, too
+// narrow for the grid, scaled down uniformly so the whole grid and the page number are on the sheet
+// with equal margins, its rows per page following from the scaled height.
+TEST_F(PrintReport, EachPaperShowsTheWholeDesignAtItsScale) {
+  Open(DailyEntries(100));
+  w().txtName().SetText(QStringLiteral("Ada Lovelace"));
+  w().rgDays().SetSelectedIndex(5);
+  const double a5Scale = (148.0 / 25.4 * 72) / (8 * 72);  // the sheet over the design with equal margins
+  const struct {
+    QPageSize::PageSizeId paper;
+    double scale;
+    std::vector<std::pair<int, int>> pages;
+  } papers[] = {
+      {QPageSize::Letter, 1, {{1, 41}, {42, 82}, {83, 100}}},
+      {QPageSize::A4, 1, {{1, 44}, {45, 88}, {89, 100}}},
+      {QPageSize::A5, a5Scale, {{1, 43}, {44, 86}, {87, 100}}},
+  };
+  // Where texts stand in the design, in inches: the left edge of left-aligned texts, the right edge
+  // of right-aligned ones, the centre of centred ones; and the middle of their box's height, from the
+  // page's top (or, in the footer, from the footer's top).
+  enum Edge { Left, Right, Centre };
+  const struct {
+    const char* text;
+    Edge edge;
+    double x, y;
+    bool inFooter;
+  } anchors[] = {
+      {"Vantrel Report:", Left, 0.8, 0.37, false}, {"Date and Time", Left, 0.78, 0.66, false},
+      {"Comment", Centre, 6.525, 0.66, false},     {"Entry 1", Left, 5.9, 0.88, false},
+      {"Page #", Right, 6.4, 0.17, true},
+  };
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(QPageSize::key(paper.paper).toStdString());
+    services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed(), paper.paper));
+    w().btnPrintReport_Pressed();
+    ASSERT_EQ(services().Messages(), QStringList());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(Printed()), QPdfDocument::Error::None);
+    EXPECT_EQ(EntryRanges(PdfPageTexts(Printed())), paper.pages);
+    const QSizeF sheet = pdf.pagePointSize(0);
+    const double footerTop = sheet.height() / paper.scale - 0.6 * 72;
+    for (const auto& a : anchors) {
+      SCOPED_TRACE(a.text);
+      const QRectF box = PdfTextBox(pdf, 0, QString::fromLatin1(a.text));
+      ASSERT_FALSE(box.isEmpty());
+      const double x = a.edge == Left ? box.left() : a.edge == Right ? box.right() : box.center().x();
+      EXPECT_NEAR(x, a.x * 72 * paper.scale, 1.5);
+      EXPECT_NEAR(box.center().y(), (a.y * 72 + (a.inFooter ? footerTop : 0)) * paper.scale, 2);
+    }
+    // Everything printed is on the sheet, the grid with equal margins.
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+      const QRectF printed = pdf.getAllText(page).boundingRectangle();
+      EXPECT_GE(printed.left(), 0);
+      EXPECT_LE(printed.right(), sheet.width() - 0.74 * 72 * paper.scale);
+      EXPECT_LE(printed.bottom(), sheet.height());
+      const QString text = pdf.getAllText(page).text();
+      EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page #\\s*%1").arg(page + 1)))) << page;
+      EXPECT_TRUE(text.contains(QStringLiteral("Comment"))) << page;
+    }
+  }
+}
+
 TEST_F(PrintReport, TheSettingsFileIsAppliedBeforeTheDialogOnEveryPrint) {
   Open(DailyEntries(3));
   const QByteArray oversized = "paper=A5\n" + QByteArray(64 * 1024, '#');

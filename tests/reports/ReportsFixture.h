@@ -59,6 +59,15 @@ class ReportsTest : public ::testing::Test {
   std::unique_ptr<ProgramRun> run_;
 };
 
+// Where a text stands on a page of a PDF (its first occurrence from `from`), in points; empty when
+// the page does not hold it.
+inline QRectF PdfTextBox(QPdfDocument& pdf, int page, const QString& text, qsizetype from = 0) {
+  const QString all = pdf.getAllText(page).text();
+  const qsizetype at = all.indexOf(text, from);
+  if (at < 0) return {};
+  return pdf.getSelectionAtIndex(page, static_cast<int>(at), static_cast<int>(text.size())).boundingRectangle();
+}
+
 // The text of every page of a PDF file.
 inline QStringList PdfPageTexts(const QString& path) {
   QPdfDocument pdf;

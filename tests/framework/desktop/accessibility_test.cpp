@@ -1,6 +1,6 @@
 // The controls as assistive technology sees them, through Qt's accessibility API: the list as a table
 // (and the events a fill sends), the segmented and custom buttons with their press actions, radio
-// buttons, windows, graphics and field names.
+// buttons, windows, pictures, group boxes and field names.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -308,7 +308,7 @@ TEST_F(AccessibilityTest, WindowsAreFramesAndGraphicsAndFieldsAreNamed) {
   EXPECT_EQ(frame->role(), QAccessible::Dialog);
 
   EXPECT_EQ(Of(canvas)->role(), QAccessible::Graphic);
-  EXPECT_EQ(Of(canvas)->text(QAccessible::Name), "cnvLine");
+  EXPECT_EQ(Of(canvas)->text(QAccessible::Name), "") << "never the control's internal name";
   EXPECT_EQ(Of(image)->role(), QAccessible::Graphic);
   EXPECT_EQ(Of(image)->text(QAccessible::Name), "Vantrel");
   EXPECT_EQ(Of(image)->childCount(), 0);
@@ -320,6 +320,69 @@ TEST_F(AccessibilityTest, WindowsAreFramesAndGraphicsAndFieldsAreNamed) {
   EXPECT_EQ(Of(search->focusProxy())->text(QAccessible::Name), "Search: DateTime, Reading");
   EXPECT_EQ(Of(search->focusProxy())->text(QAccessible::Description), "With this search field, you can search.");
   EXPECT_EQ(Of(separator)->role(), QAccessible::Separator);
+}
+
+// Pictures read as what they do or show, or not at all when they only decorate; a canvas drawn around
+// controls is a group holding them, although on screen they are the window's. Every child a reader
+// finds names its parent, and is where that parent says it is.
+TEST_F(AccessibilityTest, PicturesReadAsWhatTheyShowAndAGroupBoxHoldsItsControls) {
+  std::unique_ptr<fw::DesktopWindow> window(fw::DesktopWindow::Create<fw::DesktopWindow>());
+  auto* line = window->AddControl<fw::DesktopCanvas>(QStringLiteral("cnvLine"));
+  auto* logo = window->AddControl<fw::DesktopImageViewer>(QStringLiteral("imgLogo"));
+  auto* named = window->AddControl<fw::DesktopImageViewer>(QStringLiteral("imgNamed"));
+  named->SetAccessibleName(QStringLiteral("Vantrel logo"));
+  auto* donate = window->AddControl<fw::DesktopImageViewer>(QStringLiteral("imgDonate"));
+  donate->SetAccessibleName(QStringLiteral("Donate"));
+  donate->SetTooltip(QStringLiteral("Opens the donation page"));
+  auto* box = window->AddControl<fw::DesktopCanvas>(QStringLiteral("gbxReportTime"));
+  box->SetAccessibleName(QStringLiteral("Report and Export By Time"));
+  auto* days = window->AddControl<fw::DesktopRadioGroup>(QStringLiteral("rgDays"));
+  days->SetInitialValue(QStringLiteral("30 Days\n60 Days"));
+  days->SetDesignedParent(box);
+  auto* after = window->AddControl<fw::DesktopTextField>(QStringLiteral("txtAfter"));
+  window->show();
+
+  QAccessibleInterface* area = Of(window->ContentArea());
+  QList<QObject*> found;
+  for (int i = 0; i < area->childCount(); ++i) {
+    QAccessibleInterface* c = area->child(i);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->parent(), area) << i;
+    EXPECT_EQ(area->indexOfChild(c), i);
+    found << c->object();
+    EXPECT_FALSE(c->text(QAccessible::Name).startsWith(QLatin1String("img"))) << i;
+  }
+  // The line and the unnamed picture are left out; a viewer is found as the surface showing its
+  // picture, where its focus lands; rgDays is found in the box only.
+  EXPECT_EQ(found, (QList<QObject*>{named->focusProxy(), donate->focusProxy(), box, after}));
+  EXPECT_FALSE(found.contains(line) || found.contains(logo) || found.contains(days));
+
+  QAccessibleInterface* picture = Of(donate->focusProxy());
+  EXPECT_EQ(picture->role(), QAccessible::Graphic);
+  EXPECT_EQ(picture->text(QAccessible::Name), "Donate");
+  EXPECT_EQ(picture->text(QAccessible::Description), "Opens the donation page");
+  EXPECT_EQ(picture->childCount(), 0);
+  EXPECT_EQ(Of(named->focusProxy())->text(QAccessible::Name), "Vantrel logo");
+
+  QAccessibleInterface* group = Of(box);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Report and Export By Time");
+  ASSERT_EQ(group->childCount(), 1);
+  EXPECT_EQ(group->child(0), Of(days));
+  EXPECT_EQ(group->indexOfChild(Of(days)), 0);
+  EXPECT_EQ(Of(days)->parent(), group);
+  // From a radio button up, a reader passes through the box.
+  QAccessibleInterface* up = Of(days->ItemAt(1)->QtRadioButton());
+  EXPECT_EQ(up->text(QAccessible::Name), "60 Days");
+  while (up && up != group) up = up->parent();
+  EXPECT_EQ(up, group);
+
+  // Without controls of its own the box is one picture again.
+  days->SetDesignedParent(nullptr);
+  EXPECT_EQ(group->role(), QAccessible::Graphic);
+  EXPECT_EQ(group->childCount(), 0);
+  EXPECT_EQ(Of(days)->parent(), area);
+  EXPECT_GE(area->indexOfChild(Of(days)), 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Controls: change events for code and user changes (only on real change), combo box event pairs,
 // KeyDown codes and swallowing, an exception from a handler reaching the raising code, the text
-// field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops.
+// field's display format, the date picker's wall-clock values, radio groups, pop-up menus, drops, the
+// keys a focused button answers, the text area's wrapping.
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
@@ -20,6 +22,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 #include <functional>
 #include <string>
@@ -514,6 +518,107 @@ TEST_F(ControlsTest, ButtonsReportOnePressPerClickAndAnswerReturnAndEscape) {
   cancel->SetEnabled(false);
   QTest::keyClick(field->QtLineEdit(), Qt::Key_Escape);
   EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "bevel", "ok", "cancel"}));
+}
+
+// Return and Space press the focused button, whichever it is; Return elsewhere presses the default.
+TEST_F(ControlsTest, AFocusedButtonAnswersReturnAndSpaceItself) {
+  auto* ok = Place<fw::DesktopButton>("btnOK");
+  auto* other = Place<fw::DesktopButton>("btnOther");
+  auto* bevel = Place<fw::DesktopBevelButton>("btnBevel");
+  auto* field = Place<fw::DesktopTextField>("txt");
+  ok->SetDefault(true);
+  std::vector<std::string> pressed;
+  ok->Pressed = [&] { pressed.push_back("ok"); };
+  other->Pressed = [&] { pressed.push_back("other"); };
+  bevel->Pressed = [&] { pressed.push_back("bevel"); };
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* pressed;
+  } cases[] = {
+      {other->QtButton(), Qt::Key_Return, Qt::NoModifier, "other"},
+      {other->QtButton(), Qt::Key_Enter, Qt::KeypadModifier, "other"},
+      {other->QtButton(), Qt::Key_Space, Qt::NoModifier, "other"},
+      {ok->QtButton(), Qt::Key_Return, Qt::NoModifier, "ok"},
+      {ok->QtButton(), Qt::Key_Space, Qt::NoModifier, "ok"},
+      {bevel->QtButton(), Qt::Key_Return, Qt::NoModifier, "bevel"},
+      {bevel->QtButton(), Qt::Key_Enter, Qt::KeypadModifier, "bevel"},
+      {bevel->QtButton(), Qt::Key_Space, Qt::NoModifier, "bevel"},
+      {field->QtLineEdit(), Qt::Key_Return, Qt::NoModifier, "ok"},
+      {field->QtLineEdit(), Qt::Key_Enter, Qt::KeypadModifier, "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.focus->metaObject()->className()) + " " + std::to_string(c.key));
+    pressed.clear();
+    Focus(c.focus);
+    ASSERT_TRUE(c.focus->hasFocus());
+    QTest::keyClick(c.focus, c.key, c.modifiers);
+    EXPECT_EQ(pressed, std::vector<std::string>{c.pressed});
+  }
+}
+
+// --- text area wrapping ---
+
+// A text wraps at word boundaries unless its long words would make finding the boundaries hang the
+// window: then it wraps anywhere. Text set by code, pasted, undone and redone is judged alike.
+TEST_F(ControlsTest, ATextAreaWrapsAtWordBoundariesUnlessItsWordsAreTooLong) {
+  const int longest = fw::DesktopTextArea::LongestWordWrappedAtBoundaries;
+  auto words = [](int count, int length, const QString& between) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) list << QString(length, QLatin1Char('w'));
+    return list.join(between);
+  };
+  const struct {
+    const char* what;
+    QString text;
+    bool atBoundaries;
+  } cases[] = {
+      {"ordinary", QStringLiteral("felt good\nknee hurt after the long run"), true},
+      {"empty", QString(), true},
+      {"the longest word", QString(longest, QLatin1Char('x')), true},
+      {"a word one longer", QString(longest + 1, QLatin1Char('x')), false},
+      {"a word among others", QStringLiteral("felt good ") + QString(3 * longest, QLatin1Char('x')) + " done", false},
+      {"a hundred words of a tenth", words(100, longest / 10, QStringLiteral(" ")), true},
+      {"a hundred and one of them", words(101, longest / 10, QStringLiteral(" ")), false},
+      {"the same, one per line", words(101, longest / 10, QStringLiteral("\r\n")), false},
+      {"a long text of short words", words(20000, 8, QStringLiteral(" ")), true},
+      {"a megabyte in lines of 80", words(13000, 80, QStringLiteral("\n")), true},
+  };
+  auto* area = Place<fw::DesktopTextArea>("area", 100);
+  QPlainTextEdit* edit = area->QtTextEdit();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fw::DesktopTextArea::WrapsAtWordBoundaries(c.text), c.atBoundaries);
+    area->SetText(c.text);
+    EXPECT_EQ(edit->wordWrapMode(),
+              c.atBoundaries ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+  }
+
+  // Ordinary words really wrap at their boundaries: every line but the first starts a word.
+  area->SetText(words(40, 7, QStringLiteral(" ")));
+  QApplication::processEvents();
+  QTextLayout* layout = edit->document()->firstBlock().layout();
+  ASSERT_GT(layout->lineCount(), 2);
+  for (int i = 1; i < layout->lineCount(); ++i) EXPECT_EQ(layout->lineAt(i).textStart() % 8, 0) << "line " << i;
+
+  // Typed and pasted texts: a long word pasted into an ordinary text, then undone and redone.
+  area->SetText(QStringLiteral("felt good"));
+  Focus(edit);
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(edit, " then");
+  EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  auto* pasted = new QMimeData;
+  pasted->setText(QString(longest + 1, QLatin1Char('y')));
+  QApplication::clipboard()->setMimeData(pasted);
+  edit->paste();
+  EXPECT_EQ(area->Text().size(), QStringLiteral("felt good then").size() + longest + 1);
+  EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+  edit->undo();
+  EXPECT_EQ(area->Text(), QStringLiteral("felt good then"));
+  EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  edit->redo();
+  EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 TEST_F(ControlsTest, BevelButtonPaintsItsBackgroundColour) {

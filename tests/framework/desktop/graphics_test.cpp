@@ -265,6 +265,62 @@ TEST(graphics_painter, drawing_follows_the_painters_translation_and_clip) {
       img, [](int x, int y) { return x >= 10 && x < 18 && y >= 5 && y < 11; }, "cell fill");
 }
 
+// A drawing scale shrinks what follows, lines and text alike, on every kind of surface; text still
+// measures at its own size.
+TEST(graphics_painter, a_drawing_scale_shrinks_everything_drawn_after_it) {
+  for (const auto state : {Graphics::PainterState::Restore, Graphics::PainterState::Shared}) {
+    QImage img = Canvas(40, 40);
+    QPainter p(&img);
+    p.translate(2, 0);
+    Graphics g(&p, 40, 40, Graphics::FontUnits::Pixels, state);
+    g.SetFontSize(20);
+    const double width = g.TextWidth("MMMM");
+    g.SetDrawingScale(0.5);
+    EXPECT_EQ(g.Width(), 80);
+    EXPECT_EQ(g.TextWidth("MMMM"), width);
+    g.SetDrawingColor(Color(0, 0, 0));
+    g.FillRectangle(20, 20, 40, 20);
+    g.SetDrawingScale(1);
+    g.FillRectangle(0, 0, 2, 2);
+    p.end();
+    ExpectInk(
+        img, [](int x, int y) { return (x >= 12 && x < 32 && y >= 10 && y < 20) || (x >= 2 && x < 4 && y < 2); },
+        "scaled fill beside an unscaled one");
+  }
+  QImage img = Canvas(40, 40);
+  Graphics g(&img);
+  g.SetDrawingScale(0.25);
+  g.SetDrawingColor(Color(0, 0, 0));
+  g.FillRectangle(40, 40, 40, 40);
+  ExpectInk(
+      img, [](int x, int y) { return x >= 10 && x < 20 && y >= 10 && y < 20; }, "scaled on a device");
+}
+
+// A page needs outlines: emoji come from Symbola there, and a character no outline font can draw
+// turns into the replacement character instead of vanishing. Screens keep the colour emoji.
+TEST(graphics_fonts, page_texts_keep_every_character_drawable_with_outlines) {
+  EXPECT_EQ(fw::MakeFont("Helvetica").families(), QStringList({"Liberation Sans", "Noto Color Emoji"}));
+  EXPECT_EQ(fw::MakePointFont("Helvetica").families(), QStringList({"Liberation Sans", "Symbola"}));
+  const QFont page = fw::MakePointFont("Helvetica", 12);
+  const struct {
+    const char* text;
+    const char* printed;  // nullptr: the text as it is
+  } cases[] = {
+      {"plain text, 12 km", nullptr},
+      {"caf\u00e9 cr\u00e8me \u2013 \u00c6\u00d8\u00c5", nullptr},
+      {"emoji \U0001F3C3\U0001F4AA done", nullptr},
+      {"\u0645\u0631\u062d\u0628\u0627 ok", nullptr},
+      // Emoji newer than any outline font here: only the colour font has them.
+      {"smile \U0001F972 melt \U0001FAE0.", "smile \uFFFD melt \uFFFD."},
+      // No font at all has a private-use character.
+      {"x\U0010FFFDy", "x\uFFFDy"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fw::OutlineText(QString::fromUtf8(c.text), page), QString::fromUtf8(c.printed ? c.printed : c.text))
+        << c.text;
+  }
+}
+
 TEST(graphics_fonts, designed_names_map_to_installed_families) {
   const struct {
     const char* name;

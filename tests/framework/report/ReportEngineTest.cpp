@@ -1,6 +1,7 @@
 // The report engine: pagination into page records, the events and texts of each page, failed runs,
-// the page-by-page road (pages drawn as they are laid out, the first pass that keeps only where
-// pages begin), and the room a text may take when it is wider than its box.
+// narrow pages, the page-by-page road (pages drawn as they are laid out, the first pass that keeps
+// only where pages begin), the room a text may take when it is wider than its box, and texts put on
+// one line and cut to what their room can show.
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
@@ -228,6 +229,37 @@ TEST(ReportPageByPage, ARowThatCannotBeReadFailsTheRun) {
   EXPECT_THROW(pager.NextPage(), DatabaseException);
 }
 
+// A page narrower than the design (its items reach from 0 to 100, so it is 100 wide) is laid out
+// on a page of its shape scaled up to that width: more rows fit its height.
+TEST(ReportRun, NarrowPagesAreLaidOutScaledDown) {
+  const struct {
+    double width;
+    double scale;
+    std::vector<int> perPage;
+  } cases[] = {{200, 1, {8, 8, 4}}, {100, 1, {8, 8, 4}}, {50, 0.5, {18, 2}}, {25, 0.25, {20}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SmallReport report;
+    auto* line = report.NewItem<ReportLineShape>("line");
+    line->X1 = 10;
+    line->X2 = 100;
+    report.body->AddControl(line);
+    EXPECT_EQ(report.PageScale(c.width), c.scale);
+    ASSERT_TRUE(report.Run(*Rows(20), c.width, 100));
+    const ReportDocumentPtr doc = report.Document();
+    EXPECT_EQ(doc->PageWidth(), c.width);
+    EXPECT_EQ(doc->PageHeight(), 100);
+    EXPECT_EQ(doc->LayoutWidth(), c.width / c.scale);
+    EXPECT_EQ(doc->LayoutHeight(), 100 / c.scale);
+    ASSERT_EQ(doc->PageCount(), static_cast<int>(c.perPage.size()));
+    for (int p = 0; p < doc->PageCount(); ++p) {
+      const ReportPage& page = doc->Pages()[static_cast<size_t>(p)];
+      EXPECT_EQ(page.bands.size(), static_cast<size_t>(c.perPage[static_cast<size_t>(p)] + 2));
+      EXPECT_EQ(page.bands.back().top, 100 / c.scale - 10);
+    }
+  }
+}
+
 // The room of a text: its grid cell, or from its anchored edge to its neighbour or the grid's edge.
 TEST(ReportTextRoom, CellsNeighboursAndGridEdges) {
   Report report(ReportUnits::Points);
@@ -286,6 +318,59 @@ TEST(ReportTextFit, ShrinksOnlyAsFarAsItMustDownToTheFloor) {
   g.SetFontSize(size);
   EXPECT_LE(g.TextWidth(text), designedWidth * 0.75);
   EXPECT_EQ(FitTextSize(g, text, 12, 5, 1), kMinimumTextSize);
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(ReportText, EveryTextIsOneLineCutWhereItCannotFit) {
+  const QString ellipsis(QChar(0x2026));
+  const QString runner = QString::fromUtf8("\U0001F3C3");
+  const struct {
+    const char* what;
+    QString text;
+    qsizetype maxLength;
+    QString line;
+  } cases[] = {
+      {"one line", "felt good", 20, "felt good"},
+      {"each break one blank", "felt good\nknee hurt\r\nslept\rwell", 40, "felt good knee hurt slept well"},
+      {"blank lines kept as blanks", "a\r\n\r\nb\n\n", 10, "a  b  "},
+      {"other breaks", QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x85) + "d\ve\ff", 20,
+       "a b c d e f"},
+      {"exactly the length", "abcde", 5, "abcde"},
+      {"longer: cut with an ellipsis", "abcdef", 5, "abcde" + ellipsis},
+      {"a break counts once", "ab\r\ncdef", 4, "ab c" + ellipsis},
+      {"a pair is not split", "abcd" + runner + "e", 5, "abcd" + runner + ellipsis},
+      {"a pair that ends the text", "abcd" + runner, 5, "abcd" + runner},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OneLineText(c.text, c.maxLength), c.line) << c.what;
+
+  // A text of any length costs only what is kept.
+  const QString huge(5'000'000, QLatin1Char('m'));
+  EXPECT_EQ(OneLineText(huge, 300), QString(300, QLatin1Char('m')) + ellipsis);
+}
+
+// As many of the narrowest glyphs as are measured never fit the room at the smallest size, so a text
+// cut there is always cut inside its room.
+TEST(ReportText, WhatIsMeasuredIsWiderThanTheRoomAtTheSmallestSize) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.setDotsPerMeterX(2835);  // 72 dpi: one unit is one point
+  image.setDotsPerMeterY(2835);
+  Graphics g(&image, Graphics::FontUnits::Points);
+  for (const char* font : {"Helvetica", "System", "Consolas"}) {
+    g.SetFontName(font);
+    g.SetFontSize(kMinimumTextSize);
+    for (const double room : {5.0, 90.0, 104.4, 275.0, 1000.0}) {
+      const qsizetype length = MeasuredLength(room);
+      EXPECT_LT(length, 5000) << room;
+      for (const char narrow : {'i', 'l', '.', ' ', '|', '\'', '!'}) {
+        EXPECT_GT(g.TextWidth(QString(length, QLatin1Char(narrow))), room) << font << " " << room << " " << narrow;
+      }
+    }
+  }
 }
 
 }  // namespace
