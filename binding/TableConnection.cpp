@@ -112,11 +112,39 @@ void TableConnection::TransactionBegin() {
 void TableConnection::TransactionEnd(bool commit) {
   if (!TransactionActive) return;
   fw::Database& database = fw::Checked(Connection, "Connection");
-  if (commit)
-    database.CommitTransaction();
-  else
-    database.RollbackTransaction();
+  try {
+    if (commit)
+      database.CommitTransaction();
+    else
+      database.RollbackTransaction();
+  } catch (const fw::DatabaseException&) {
+    // A commit or rollback that failed may still have ended the transaction (PostgreSQL ends it when a
+    // deferred constraint refuses the COMMIT): the engine tells. A rollback of a transaction the engine
+    // has already ended has nothing left to undo.
+    TransactionSync();
+    if (!commit && !TransactionActive) return;
+    throw;
+  }
   TransactionActive = false;
+}
+
+void TableConnection::TransactionSync() {
+  if (!TransactionActive) return;
+  // A database that cannot be asked has no transaction open on this connection.
+  bool open = false;
+  try {
+    open = Connection && Connection->InTransaction();
+  } catch (const fw::DatabaseException&) {
+  }
+  TransactionActive = open;
+}
+
+void TableConnection::ResumeTransaction() {
+  if (TransactionActive) return;
+  try {
+    TransactionBegin();
+  } catch (const fw::DatabaseException&) {
+  }
 }
 
 void TableConnection::RaiseControlsStateChanged(bool state) {

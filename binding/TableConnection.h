@@ -193,7 +193,16 @@ class TableConnection : public QObject {
   // beep ("" shows nothing). MandatoryValue beeps before the handler is asked, once.
   void ReportError(int code, const QString& builtInText);
   void TransactionBegin();
+  // Ends the kit's transaction. When the commit or rollback fails, TransactionActive follows what the
+  // engine says is open; a failed rollback of a transaction the engine has already ended is no failure.
   void TransactionEnd(bool commit);
+  // After a failed statement: the kit's transaction is open only while the engine says a transaction
+  // is (an engine may roll the whole transaction back on an error, as SQLite does when the table's
+  // row ids are used up).
+  void TransactionSync();
+  // An edit that goes on after the engine ended its transaction begins another (a failure to begin is
+  // left to the next save, which then runs on its own).
+  void ResumeTransaction();
   // Raises ControlsStateChanged when it has a handler.
   void RaiseControlsStateChanged(bool state);
 

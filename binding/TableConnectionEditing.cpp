@@ -8,6 +8,10 @@
 //  - A save that fails before its commit, or that the window vetoes, keeps the edit: the user can
 //    correct and retry, or undo. A failure after the commit ends the edit (the row is stored), so
 //    pressing Done again can never store the same entry twice.
+//  - Whether the transaction is still open after a failed statement, commit or rollback is what the
+//    engine says, not what the kit began: an engine may end it on a failure (a COMMIT refused by a
+//    deferred constraint, an insert SQLite rolls back itself). A refused commit whose transaction the
+//    engine ended stored nothing: the edit goes on over the row as stored, in a new transaction.
 //  - Undo rolls back first and then reads the row again; deleting during an edit first ends the edit
 //    the same way, so no later rollback brings a deleted row back.
 //  - A save changes only what the user changed: an update leaves every column alone whose control
@@ -229,6 +233,7 @@ void TableConnection::RemoveSelectedRow() {
     Connection->ExecuteSQL(sql, std::vector<fw::Variant>{PrimaryKeyValue});
     if (began) TransactionEnd(true);
   } catch (const fw::DatabaseException&) {
+    TransactionSync();
     if (began) {
       try {
         TransactionEnd(false);
@@ -371,6 +376,7 @@ void TableConnection::SaveRow() {
       fw::Checked(Connection, "Connection").AddRow(Table, *NewRowValue);
       TransactionEnd(true);
     } catch (const fw::DatabaseException& error) {
+      TransactionSync();
       if (began) {
         try {
           TransactionEnd(false);
@@ -408,19 +414,43 @@ void TableConnection::SaveRow() {
     try {
       CurrentRow->SaveRow();
     } catch (const fw::DatabaseException& error) {
-      // Nothing is committed; the edit's transaction stays open.
+      // Nothing is committed; the edit's transaction stays open, or, when the engine ended it with the
+      // failure, the edit goes on in a new one.
+      TransactionSync();
       ShowSaveError(error.Message());
       keepEditing();
+      ResumeTransaction();
       return;
     }
     try {
       TransactionEnd(true);
     } catch (const fw::DatabaseException& error) {
-      // The update stays inside the open transaction; the edit goes on over it.
       ShowSaveError(error.Message());
-      try {
-        CurrentRow->EditRow();
-      } catch (const fw::DatabaseException&) {
+      if (TransactionActive) {
+        // The update stays inside the open transaction; the edit goes on over it.
+        try {
+          CurrentRow->EditRow();
+        } catch (const fw::DatabaseException&) {
+        }
+      } else {
+        // The engine ended the transaction with the refused commit: nothing of the update is stored.
+        // The edit goes on over the row as stored (the controls keep what the user entered, so the
+        // next Done writes it again), in a new transaction.
+        try {
+          const fw::RowSetPtr stored = SelectRowByKey(PrimaryKeyValue);
+          if (stored && stored->RowCount() > 0) {
+            const fw::RowSetPtr edited = CurrentRow;
+            CurrentRow = stored;
+            edited->Close();
+          }
+        } catch (const fw::DatabaseException&) {
+        }
+        try {
+          LeaveEditMode(*CurrentRow);
+          CurrentRow->EditRow();
+        } catch (const fw::DatabaseException&) {
+        }
+        ResumeTransaction();
       }
       for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, true);
       EditingRow = true;

@@ -37,10 +37,15 @@ class Database {
   virtual void Connect() = 0;
   // The Boolean form of Connect: False on failure, with Error and ErrorMessage set.
   bool TryConnect();
+  // Whether the connection is open and usable: a server is asked whether it still holds the session.
+  // Nothing reconnects by itself.
   virtual bool IsConnected() const = 0;
   // Closes the connection; later use raises until Connect is called again.
   virtual void Close() = 0;
 
+  // A statement text holds exactly one statement, which a ";" may end; a text holding more is
+  // refused with DatabaseException before anything of it runs.
+  //
   // A query with values bound in order, to a buffered RowSet on its first row. A statement that
   // gives no rows gives an empty RowSet.
   template <typename... Values>
@@ -50,7 +55,7 @@ class Database {
   }
   RowSetPtr SelectSQL(const QString& sql, const std::vector<Variant>& values) { return DoSelectSQL(sql, values); }
 
-  // A statement (or several, separated by ";") with values bound in order.
+  // One statement with values bound in order.
   template <typename... Values>
   requires(std::is_constructible_v<Variant, const Values&>&&...) void ExecuteSQL(const QString& sql,
                                                                                  const Values&... values) {
@@ -64,6 +69,10 @@ class Database {
   virtual void BeginTransaction() = 0;
   virtual void CommitTransaction() = 0;
   virtual void RollbackTransaction() = 0;
+  // Whether a transaction is open on this connection, as the engine itself tells it (not as the
+  // calls above were made): a failed statement or commit may have ended it on the engine's side. False
+  // while not connected; never raises.
+  virtual bool InTransaction() = 0;
   void Commit() { CommitTransaction(); }
   void Rollback() { RollbackTransaction(); }
 
@@ -77,7 +86,8 @@ class Database {
   // empty row set.
   virtual RowSetPtr TableColumns(const QString& table) = 0;
 
-  // The key of the row inserted last on this connection.
+  // The key of the row inserted last on this connection: the key the server gave that insert, else
+  // the key value the row was written with; 0 when it is unknown (a key that is not an integer, say).
   virtual qint64 LastInsertedKey() = 0;
 
   // The placeholder of the value at a 0-based position in a statement.

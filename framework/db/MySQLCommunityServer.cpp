@@ -8,6 +8,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
+#include "framework/db/InsertedKey.h"
 #include "framework/db/ServerSupport.h"
 
 namespace fw {
@@ -126,6 +127,13 @@ QString BacktickQuoted(const QString& name) {
 
 QString QuestionMark(int) { return QStringLiteral("?"); }
 
+// An integer data type of information_schema.
+bool IsIntegerDataType(const QString& dataType) {
+  const QString t = dataType.toLower();
+  return t == QLatin1String("tinyint") || t == QLatin1String("smallint") || t == QLatin1String("mediumint") ||
+         t == QLatin1String("int") || t == QLatin1String("integer") || t == QLatin1String("bigint");
+}
+
 }  // namespace
 
 namespace detail {
@@ -135,38 +143,55 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
   ~MySQLConnection() override { Close(); }
 
   bool IsOpen() const { return mysql_ != nullptr; }
-  bool inTransaction = false;
+  // The key of the row inserted last (see LastInsertedKey).
   qint64 lastKey = 0;
 
   void Open(const MySQLCommunityServer& settings) {
     Close();
-    password_ = settings.Password;
     MYSQL* m = mysql_init(nullptr);
     if (!m) throw DatabaseException(QStringLiteral("The connection could not be allocated."), CR_OUT_OF_MEMORY);
+    // Each option in the type the library reads it as: LOCAL INFILE an unsigned int, reconnecting a
+    // my_bool.
     const unsigned int timeout = MySQLCommunityServer::ConnectTimeoutSeconds;
-    const my_bool noLocalFiles = 0;
+    const unsigned int noLocalFiles = 0;
+    const my_bool noReconnect = 0;
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
     const QByteArray host = settings.Host.toUtf8(), user = settings.UserName.toUtf8(),
                      password = settings.Password.toUtf8(), name = settings.DatabaseName.toUtf8();
+    // Without CLIENT_MULTI_STATEMENTS the server runs one statement of a text and refuses more.
     if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
                             name.isEmpty() ? nullptr : name.constData(), static_cast<unsigned int>(settings.Port),
-                            nullptr, CLIENT_FOUND_ROWS | CLIENT_MULTI_STATEMENTS)) {
+                            nullptr, CLIENT_FOUND_ROWS)) {
+      // The library's message names the server, the user and whether a password was used, never the password.
       const QString message = QString::fromUtf8(mysql_error(m));
       const unsigned int number = mysql_errno(m);
       mysql_close(m);
-      throw DatabaseException(
-          WithoutSecret(QStringLiteral("Could not connect to the MySQL server: ") + message, settings.Password),
-          number);
+      throw DatabaseException(QStringLiteral("Could not connect to the MySQL server: ") + message, number);
     }
     mysql_ = m;
+    statusStale_ = false;
   }
 
   void Close() {
     if (mysql_) mysql_close(mysql_);
     mysql_ = nullptr;
-    inTransaction = false;
+  }
+
+  // Whether the server still holds the session: a ping, which never reconnects.
+  bool Alive() { return mysql_ != nullptr && mysql_ping(mysql_) == 0; }
+
+  // SERVER_STATUS_IN_TRANS of the server status. Every answer but an error carries the status; after
+  // an error (a deadlock rolls the transaction back, say) a statement that does nothing fetches it.
+  bool InTransaction() {
+    if (!mysql_) return false;
+    if (statusStale_) {
+      if (mysql_real_query(mysql_, "DO 0", 4) != 0) return false;  // the session is gone, and its transaction
+      statusStale_ = false;
+    }
+    return (mysql_->server_status & SERVER_STATUS_IN_TRANS) != 0;
   }
 
   MYSQL* Handle() const {
@@ -174,17 +199,23 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     return mysql_;
   }
 
-  [[noreturn]] void Raise() const {
-    throw DatabaseException(WithoutSecret(QString::fromUtf8(mysql_error(mysql_)), password_), mysql_errno(mysql_));
+  [[noreturn]] void Raise() {
+    statusStale_ = true;
+    throw DatabaseException(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_));
   }
-  [[noreturn]] void Raise(MYSQL_STMT* s) const {
-    throw DatabaseException(WithoutSecret(QString::fromUtf8(mysql_stmt_error(s)), password_), mysql_stmt_errno(s));
+  [[noreturn]] void Raise(MYSQL_STMT* s) {
+    statusStale_ = true;
+    throw DatabaseException(QString::fromUtf8(mysql_stmt_error(s)), mysql_stmt_errno(s));
   }
 
   RowSetPtr Run(const QString& sql, const std::vector<Variant>& values, const std::vector<int>& types = {}) {
-    RowSetPtr rows = values.empty() ? RunText(sql) : RunPrepared(sql, values, types);
+    const bool insert = IsInsertStatement(sql);
+    RowSetPtr rows = values.empty() ? RunText(sql, insert) : RunPrepared(sql, values, types, insert);
     return rows ? rows : EmptyRows();
   }
+
+  // The id the server generated for the last statement (0 when it generated none).
+  qint64 InsertId() const { return insertId_; }
 
   // Prepares the statement once to check it; its number of placeholders.
   int ParameterCount(const QString& sql) {
@@ -225,7 +256,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     ~Statement() {
       if (raw) mysql_stmt_close(raw);
     }
-    void Prepare(const MySQLConnection& c, const QString& sql) {
+    void Prepare(MySQLConnection& c, const QString& sql) {
       if (!raw) c.Raise();
       const QByteArray text = sql.toUtf8();
       if (mysql_stmt_prepare(raw, text.constData(), static_cast<unsigned long>(text.size())) != 0) c.Raise(raw);
@@ -245,8 +276,8 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     return std::make_shared<RowSet>(std::move(described), std::move(cells), shared_from_this());
   }
 
-  // Every statement of the text; the rows of the last one that gives columns.
-  RowSetPtr RunText(const QString& sql) {
+  // The statement of the text; its rows (the last result's, should a procedure give several).
+  RowSetPtr RunText(const QString& sql, bool insert) {
     MYSQL* m = Handle();
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(m, text.constData(), static_cast<unsigned long>(text.size())) != 0) Raise();
@@ -265,7 +296,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
       } else if (mysql_field_count(m) != 0) {
         Raise();
       } else {
-        Noted(mysql_affected_rows(m), mysql_insert_id(m));
+        Noted(mysql_affected_rows(m), mysql_insert_id(m), insert);
       }
       const int next = mysql_next_result(m);
       if (next > 0) Raise();
@@ -274,7 +305,8 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     return last;
   }
 
-  RowSetPtr RunPrepared(const QString& sql, const std::vector<Variant>& values, const std::vector<int>& types) {
+  RowSetPtr RunPrepared(const QString& sql, const std::vector<Variant>& values, const std::vector<int>& types,
+                        bool insert) {
     Statement s(Handle());
     s.Prepare(*this, sql);
     const unsigned long count = mysql_stmt_param_count(s.raw);
@@ -321,7 +353,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     if (mysql_stmt_execute(s.raw) != 0) Raise(s.raw);
     MYSQL_RES* meta = mysql_stmt_result_metadata(s.raw);
     if (!meta) {
-      Noted(mysql_stmt_affected_rows(s.raw), mysql_stmt_insert_id(s.raw));
+      Noted(mysql_stmt_affected_rows(s.raw), mysql_stmt_insert_id(s.raw), insert);
       return nullptr;
     }
     struct MetaFree {
@@ -372,14 +404,18 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     return Columns(fields, columns, std::move(cells));
   }
 
-  void Noted(my_ulonglong affected, my_ulonglong insertId) {
+  // The outcome of a statement without rows. An insert's new key is the id the server generated for
+  // that very statement, or 0 (unknown) when it generated none; other statements leave it.
+  void Noted(my_ulonglong affected, my_ulonglong insertId, bool insert) {
     affected_ = affected == static_cast<my_ulonglong>(-1) ? 0 : static_cast<qint64>(affected);
-    if (insertId != 0) lastKey = static_cast<qint64>(insertId);
+    insertId_ = static_cast<qint64>(insertId);
+    if (insert) lastKey = insertId_;
   }
 
   MYSQL* mysql_ = nullptr;
-  QString password_;
   qint64 affected_ = 0;
+  qint64 insertId_ = 0;
+  bool statusStale_ = false;  // the last answer was an error, which carries no server status
 };
 
 }  // namespace detail
@@ -401,7 +437,7 @@ void MySQLCommunityServer::Connect() {
   Guarded([&] { connection_->Open(*this); });
 }
 
-bool MySQLCommunityServer::IsConnected() const { return connection_->IsOpen(); }
+bool MySQLCommunityServer::IsConnected() const { return connection_->Alive(); }
 
 void MySQLCommunityServer::Close() { connection_->Close(); }
 
@@ -425,18 +461,16 @@ PreparedStatementPtr MySQLCommunityServer::Prepare(const QString& sql) {
 void MySQLCommunityServer::BeginTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (c.inTransaction)
+    if (c.InTransaction())
       throw DatabaseException(QStringLiteral("A transaction is already open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("START TRANSACTION"), {});
-    c.inTransaction = true;
   });
 }
 
 void MySQLCommunityServer::CommitTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (!c.inTransaction) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
-    c.inTransaction = false;
+    if (!c.InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("COMMIT"), {});
   });
 }
@@ -444,11 +478,12 @@ void MySQLCommunityServer::CommitTransaction() {
 void MySQLCommunityServer::RollbackTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (!c.inTransaction) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
-    c.inTransaction = false;
+    if (!c.InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("ROLLBACK"), {});
   });
 }
+
+bool MySQLCommunityServer::InTransaction() { return connection_->InTransaction(); }
 
 namespace {
 // "schema.table" or a table of the current database.
@@ -469,8 +504,16 @@ void MySQLCommunityServer::AddRow(const QString& table, const DatabaseRow& row) 
     detail::MySQLConnection& c = Ready();
     const auto [schema, name] = SplitTable(table);
     QStringList tableColumns;
+    QStringList keyColumns;
+    QString keyType;
     const RowSetPtr described = c.Run(QString::fromLatin1(kColumnsQuery), {schema, name});
-    for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
+    for (RowSet& column : *described) {
+      tableColumns << column.ColumnAt(0).StringValue();
+      if (column.ColumnAt(2).IntegerValue() != 0) {
+        keyColumns << column.ColumnAt(0).StringValue();
+        keyType = column.ColumnAt(1).StringValue();
+      }
+    }
     if (tableColumns.isEmpty())
       throw DatabaseException(QStringLiteral("no such table: %1").arg(table), ER_NO_SUCH_TABLE);
     const detail::InsertStatement insert = detail::MatchInsert(table, tableColumns, row, BacktickQuoted, QuestionMark);
@@ -478,6 +521,14 @@ void MySQLCommunityServer::AddRow(const QString& table, const DatabaseRow& row) 
     c.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(target, insert.columns.join(QStringLiteral(", ")), insert.placeholders.join(QStringLiteral(", "))),
           insert.values);
+    // The new row's key: the id the server generated for this insert, else the value the row wrote
+    // into its single integer key column, else unknown (0). Never an earlier insert's.
+    qint64 key = c.InsertId();
+    if (key == 0 && keyColumns.size() == 1 && IsIntegerDataType(keyType)) {
+      for (const auto& [columnName, value] : row.Columns())
+        if (Text::SameName(columnName, keyColumns.front())) key = detail::WholeNumber(value).value_or(0);
+    }
+    c.lastKey = key;
   });
 }
 

@@ -2,16 +2,20 @@
 // A MySQL or MariaDB server connection, on libmariadb.
 //
 // Set Host, Port, DatabaseName, UserName and Password, then Connect; until then every query raises.
-// The connection has a connect timeout, the utf8mb4 character set and LOCAL INFILE turned off; the
-// password is never put into a message. An update counts the rows it found, changed or not.
+// The connection has a connect timeout, the utf8mb4 character set, LOCAL INFILE turned off (a LOAD
+// DATA LOCAL INFILE is refused), reconnecting off and multi-statements off; the password is never put
+// into a message. An update counts the rows it found, changed or not.
 //
-// Values are bound to "?" placeholders through the server's prepared statements; a text without
-// values may hold several statements separated by ";". Names are quoted with backticks.
+// Values are bound to "?" placeholders through the server's prepared statements; a text runs one
+// statement, and the server refuses a text of more as a syntax error. Names are quoted with backticks.
 //
 // Row sets are buffered; columns read from one table are editable. Type codes follow the declared
 // data type: TINYINT and SMALLINT 2, INT and MEDIUMINT 3, BIGINT 19, CHAR 4, VARCHAR 5, the TEXT
 // types 18, FLOAT 6, DOUBLE 7, DECIMAL 13, DATE 8, TIME 9, DATETIME and TIMESTAMP 10, the BLOB and
-// BINARY types 15. LastInsertedKey is the server's insert id of the last insert on this connection.
+// BINARY types 15. LastInsertedKey is the key of the last insert on this connection: the id the server
+// generated for that insert, else (for AddRow) the value the row wrote into the table's single integer
+// key column, else 0. IsConnected pings the server; InTransaction reads SERVER_STATUS_IN_TRANS of the
+// server status.
 
 #include <QString>
 #include <memory>
@@ -41,6 +45,7 @@ class MySQLCommunityServer : public ServerDatabase {
   void BeginTransaction() override;
   void CommitTransaction() override;
   void RollbackTransaction() override;
+  bool InTransaction() override;
   void AddRow(const QString& table, const DatabaseRow& row) override;
   RowSetPtr TableColumns(const QString& table) override;
   qint64 LastInsertedKey() override;

@@ -3,7 +3,6 @@
 #include <libpq-fe.h>
 
 #include <QHash>
-#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
@@ -118,7 +117,12 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
-// Values in the form libpq sends them: text for everything, bytes in binary form as bytea.
+// PostgreSQL's number for a character its text cannot hold (character_not_in_repertoire).
+constexpr qint64 kCharacterNotInRepertoire = 22021;
+
+// Values in the form libpq sends them: text for everything, bytes in binary form as bytea. A text
+// holding the NUL character is refused (PostgreSQL text cannot hold it, and libpq would cut the value
+// there), naming the value's column when there is one, else its position.
 struct Parameters {
   std::vector<QByteArray> data;
   std::vector<const char*> pointers;
@@ -126,10 +130,10 @@ struct Parameters {
   std::vector<int> formats;
   std::vector<Oid> types;
 
-  explicit Parameters(const std::vector<Variant>& values) {
+  explicit Parameters(const std::vector<Variant>& values, const QStringList& columns = {}) {
     data.reserve(values.size());
-    for (const Variant& value : values) {
-      const Variant stored = StorageValue(value);
+    for (size_t i = 0; i < values.size(); ++i) {
+      const Variant stored = StorageValue(values[i]);
       if (stored.IsNil()) {
         data.emplace_back();
         pointers.push_back(nullptr);
@@ -140,6 +144,14 @@ struct Parameters {
       }
       const bool bytes = stored.type() == Variant::Type::Bytes;
       data.push_back(bytes ? stored.BytesValue() : stored.StringValue().toUtf8());
+      if (!bytes && data.back().contains('\0')) {
+        const qsizetype index = static_cast<qsizetype>(i);
+        const QString which = index < columns.size() ? QStringLiteral("column %1").arg(columns[index])
+                                                     : QStringLiteral("the value at bind index %1").arg(index);
+        throw DatabaseException(
+            QStringLiteral("A PostgreSQL text cannot hold the NUL character (%1); nothing was written.").arg(which),
+            kCharacterNotInRepertoire);
+      }
       pointers.push_back(data.back().constData());
       lengths.push_back(static_cast<int>(data.back().size()));
       formats.push_back(bytes ? 1 : 0);
@@ -169,12 +181,24 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 
   bool IsOpen() const { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
   quint64 Generation() const { return generation_; }
-  bool InTransaction() const { return inTransaction_; }
+  // A transaction is open as the server last told libpq (every result carries it): a COMMIT the
+  // server refused has ended it, and so has a lost connection.
+  bool InTransaction() const {
+    if (!IsOpen()) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+  }
+  // Whether the server still holds the session: an empty query goes there and back (it runs nothing
+  // and is answered even inside a failed transaction). A connection found lost stays lost.
+  bool Alive() {
+    if (!IsOpen()) return false;
+    ResultPtr result(PQexec(conn_, ""));
+    return result && PQresultStatus(result.get()) == PGRES_EMPTY_QUERY && PQstatus(conn_) == CONNECTION_OK;
+  }
   qint64 lastKey = 0;
 
   void Open(const PostgreSQLDatabase& settings) {
     Close();
-    password_ = settings.Password;
     const QByteArray host = settings.Host.toUtf8(), port = QByteArray::number(settings.Port),
                      name = settings.DatabaseName.toUtf8(), user = settings.UserName.toUtf8(),
                      password = settings.Password.toUtf8(),
@@ -198,12 +222,11 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
       PQsetNoticeProcessor(
           conn, [](void*, const char*) {}, nullptr);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
+      // libpq's message names the server, the user and the reason, never the password.
       const QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
                                    : QStringLiteral("The connection could not be allocated.");
       if (conn) PQfinish(conn);
-      throw DatabaseException(
-          WithoutSecret(QStringLiteral("Could not connect to the PostgreSQL server: ") + message, settings.Password),
-          1);
+      throw DatabaseException(QStringLiteral("Could not connect to the PostgreSQL server: ") + message, 1);
     }
     conn_ = conn;
     ++generation_;
@@ -212,7 +235,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   void Close() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
-    inTransaction_ = false;
+    inSavepoint_ = false;
     sources_.clear();
   }
 
@@ -223,9 +246,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 
   [[noreturn]] void Raise(const PGresult* r) const {
     const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
-    throw DatabaseException(
-        WithoutSecret(message.isEmpty() ? QStringLiteral("The statement failed.") : message, password_),
-        ErrorNumberOf(r));
+    throw DatabaseException(message.isEmpty() ? QStringLiteral("The statement failed.") : message, ErrorNumberOf(r));
   }
 
   // Checks a result; the rows it gave, or nullptr for a result without columns.
@@ -237,22 +258,30 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     return Rows(result.get());
   }
 
-  // One statement (or, without values, several), inside a savepoint while a transaction is open.
-  RowSetPtr Run(const QString& sql, const std::vector<Variant>& values) {
+  // The statement text as libpq takes it; a NUL character would cut it short unseen, so it is refused.
+  static QByteArray StatementText(const QString& sql) {
+    QByteArray text = sql.toUtf8();
+    if (text.contains('\0'))
+      throw DatabaseException(QStringLiteral("A statement text cannot hold the NUL character."),
+                              kCharacterNotInRepertoire);
+    return text;
+  }
+
+  // One statement, inside a savepoint while a transaction is open. It always goes by the extended
+  // protocol, values or none, so the server refuses a text of more than one statement.
+  RowSetPtr Run(const QString& sql, const std::vector<Variant>& values, const QStringList& columns = {}) {
+    const QByteArray text = StatementText(sql);
+    const Parameters p(values, columns);
     return Protected([&] {
-      PGconn* c = Handle();
-      const QByteArray text = sql.toUtf8();
-      if (values.empty()) return RunAll(c, text);
-      const Parameters p(values);
-      RowSetPtr rows = Take(ResultPtr(PQexecParams(c, text.constData(), p.Count(), p.types.data(), p.pointers.data(),
-                                                   p.lengths.data(), p.formats.data(), 0)));
+      RowSetPtr rows = Take(ResultPtr(PQexecParams(Handle(), text.constData(), p.Count(), p.types.data(),
+                                                   p.pointers.data(), p.lengths.data(), p.formats.data(), 0)));
       return rows ? rows : EmptyRows();
     });
   }
 
   RowSetPtr RunPrepared(const QByteArray& name, const std::vector<Variant>& values) {
+    const Parameters p(values);
     return Protected([&] {
-      const Parameters p(values);
       return Take(ResultPtr(PQexecPrepared(Handle(), name.constData(), p.Count(), p.pointers.data(), p.lengths.data(),
                                            p.formats.data(), 0)));
     });
@@ -262,14 +291,20 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   void Command(const char* sql) { Take(ResultPtr(PQexec(Handle(), sql))); }
 
   void Begin() {
-    if (inTransaction_) throw DatabaseException(QStringLiteral("A transaction is already open."), 1);
+    if (InTransaction()) throw DatabaseException(QStringLiteral("A transaction is already open."), 1);
     Command("BEGIN");
-    inTransaction_ = true;
   }
+  // Whatever the outcome, the server has ended the transaction. A COMMIT of a transaction that had
+  // failed rolls it back, and says so only by its tag: that is refused too.
   void End(bool commit) {
-    if (!inTransaction_) throw DatabaseException(QStringLiteral("No transaction is open."), 1);
-    inTransaction_ = false;
-    Command(commit ? "COMMIT" : "ROLLBACK");
+    if (!InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), 1);
+    ResultPtr result(PQexec(Handle(), commit ? "COMMIT" : "ROLLBACK"));
+    const bool rolledBack = commit && result && PQresultStatus(result.get()) == PGRES_COMMAND_OK &&
+                            QByteArray(PQcmdStatus(result.get())) == "ROLLBACK";
+    Take(std::move(result));
+    if (rolledBack)
+      throw DatabaseException(
+          QStringLiteral("The transaction had failed and was rolled back; nothing of it was stored."), 40000);
   }
 
   QByteArray NextStatementName() { return "fw_statement_" + QByteArray::number(++statements_); }
@@ -329,15 +364,19 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
                    const std::vector<std::pair<QString, Variant>>& key) override {
     const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, QuoteIdentifier,
                                           [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+    QStringList columns;
+    for (const auto& assignment : assignments) columns << assignment.first;
+    for (const auto& part : key) columns << part.first;
+    const Parameters p(u.values, columns);
     return Protected([&]() -> qint64 {
-      const Parameters p(u.values);
       ResultPtr result(PQexecParams(Handle(), u.sql.toUtf8().constData(), p.Count(), p.types.data(), p.pointers.data(),
                                     p.lengths.data(), p.formats.data(), 0));
-      const char* affected = result ? PQcmdTuples(result.get()) : "";
+      // The count is copied out: Take frees the result, and the text PQcmdTuples gives with it.
+      const QByteArray affected(result ? PQcmdTuples(result.get()) : "");
       const bool counted = result && PQresultStatus(result.get()) == PGRES_TUPLES_OK;
       RowSetPtr rows = Take(std::move(result));
       if (counted) return rows->ColumnAt(0).Int64Value();
-      return QByteArray(affected).toLongLong();
+      return affected.toLongLong();
     });
   }
 
@@ -349,7 +388,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   // Runs the work; while a transaction is open, inside a savepoint that a failure rolls back to.
   template <typename F>
   auto Protected(F&& work) -> decltype(work()) {
-    if (!inTransaction_ || inSavepoint_) return work();
+    if (!InTransaction() || inSavepoint_) return work();
     Command("SAVEPOINT fw_statement");
     inSavepoint_ = true;
     try {
@@ -370,24 +409,6 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   }
 
  private:
-  // Every statement of a text without values; the rows of the last one that gives columns.
-  RowSetPtr RunAll(PGconn* c, const QByteArray& text) {
-    if (!PQsendQuery(c, text.constData())) Raise(nullptr);
-    RowSetPtr last;
-    std::optional<DatabaseException> failure;
-    while (PGresult* raw = PQgetResult(c)) {
-      ResultPtr result(raw);
-      if (failure) continue;  // drain what is left
-      try {
-        if (RowSetPtr rows = Take(std::move(result))) last = std::move(rows);
-      } catch (const DatabaseException& e) {
-        failure = e;
-      }
-    }
-    if (failure) throw *failure;
-    return last ? last : EmptyRows();
-  }
-
   RowSetPtr Rows(const PGresult* r) {
     const int columns = PQnfields(r);
     const int rows = PQntuples(r);
@@ -428,10 +449,8 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   }
 
   PGconn* conn_ = nullptr;
-  QString password_;
   quint64 generation_ = 0;
   quint64 statements_ = 0;
-  bool inTransaction_ = false;
   bool inSavepoint_ = false;
   QHash<Oid, QHash<int, Source>> sources_;
 };
@@ -455,7 +474,7 @@ void PostgreSQLDatabase::Connect() {
   Guarded([&] { connection_->Open(*this); });
 }
 
-bool PostgreSQLDatabase::IsConnected() const { return connection_->IsOpen(); }
+bool PostgreSQLDatabase::IsConnected() const { return connection_->Alive(); }
 
 void PostgreSQLDatabase::Close() { connection_->Close(); }
 
@@ -496,6 +515,8 @@ void PostgreSQLDatabase::RollbackTransaction() {
   Guarded([&] { Ready().End(false); });
 }
 
+bool PostgreSQLDatabase::InTransaction() { return connection_->InTransaction(); }
+
 void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
   Guarded([&] {
     detail::PGConnection& c = Ready();
@@ -506,6 +527,8 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
     for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
     const detail::InsertStatement insert = detail::MatchInsert(table, tableColumns, row, fw::QuoteIdentifier,
                                                                [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+    QStringList columns;
+    for (const auto& column : row.Columns()) columns << column.first;
     const std::vector<QString> key = c.PrimaryKey(ref.schema, ref.name);
     const QString target = detail::PGConnection::Qualified(ref.schema, ref.name);
     QString sql = insert.columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
@@ -514,10 +537,12 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
                                                       insert.placeholders.join(QStringLiteral(", ")));
     // The new key comes back with the insert itself; another session's inserts cannot interfere.
     if (key.size() == 1) sql += QStringLiteral(" RETURNING ") + QuoteIdentifier(key.front());
-    RowSetPtr returned = c.Run(sql, insert.values);
+    RowSetPtr returned = c.Run(sql, insert.values, columns);
+    // A key that is no integer (or no single key column) is unknown: 0, never an earlier insert's.
+    c.lastKey = 0;
     if (key.size() == 1 && returned->RowCount() == 1) {
       const Variant value = returned->ColumnAt(0).Value();
-      c.lastKey = value.type() == Variant::Type::Int64 ? value.Int64Value() : 0;
+      if (value.type() == Variant::Type::Int64) c.lastKey = value.Int64Value();
     }
   });
 }

@@ -6,8 +6,10 @@
 // timeout, the UTF8 client encoding and sslmode "prefer". The password is never put into a message.
 //
 // Values are bound to the numbered placeholders "$1", "$2"... and sent as text (bytes as bytea),
-// so the server types them from where they stand. A text without values may hold several
-// statements separated by ";"; a text with values holds one.
+// so the server types them from where they stand. PostgreSQL text cannot hold the NUL character: a
+// text value holding it is refused with DatabaseException (naming its column where it has one) and
+// nothing is sent. Every statement goes by the extended protocol, values or none, so the server runs
+// exactly one statement of a text and refuses a text of more.
 //
 // While a transaction is open every statement runs inside a savepoint of its own, so one failing
 // statement leaves the transaction usable and everything before it in place.
@@ -15,7 +17,9 @@
 // Row sets are buffered; columns read from one table are editable. Type codes follow the column's
 // type: int2 2, int4 3, int8 19, bpchar 4, varchar 5, text 18, float4 6, float8 7, numeric 13,
 // money 11, bool 12, date 8, time 9, timestamp 10, bytea 15, anything else 255.
-// LastInsertedKey is the key AddRow's INSERT ... RETURNING gave (0 before any).
+// LastInsertedKey is the key AddRow's INSERT ... RETURNING gave: 0 before any, and 0 for a table
+// whose key is not a single integer column. InTransaction is libpq's transaction status; IsConnected
+// sends the server an empty query.
 
 #include <QString>
 #include <memory>
@@ -45,6 +49,7 @@ class PostgreSQLDatabase : public ServerDatabase {
   void BeginTransaction() override;
   void CommitTransaction() override;
   void RollbackTransaction() override;
+  bool InTransaction() override;
   void AddRow(const QString& table, const DatabaseRow& row) override;
   RowSetPtr TableColumns(const QString& table) override;
   qint64 LastInsertedKey() override;

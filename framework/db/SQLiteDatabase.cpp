@@ -9,6 +9,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
+#include "framework/db/InsertedKey.h"
 
 namespace fw {
 
@@ -19,10 +20,27 @@ struct StatementDeleter {
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-bool IsBlank(const char* p, const char* end) {
-  for (; p < end; ++p)
-    if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\f' && *p != '\v') return false;
+// True when the rest of a statement text holds no further statement: only white space, ";" and
+// comments, as SQLite's own tokenizer reads them (preparing has no effect on the database). Text that
+// does not prepare, or that prepares to a statement, is a further statement.
+bool NothingMore(sqlite3* db, const char* p, const char* end) {
+  while (p < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &raw, &tail);
+    StatementPtr statement(raw);
+    if (rc != SQLITE_OK || statement) return false;
+    // A NUL character ends SQLite's reading: what follows it would be cut off unseen.
+    if (!tail || tail <= p) return false;
+    p = tail;
+  }
   return true;
+}
+
+DatabaseException MoreThanOneStatement() {
+  return DatabaseException(
+      QStringLiteral("The statement text holds more than one statement; a text runs exactly one statement."),
+      SQLITE_ERROR);
 }
 
 DatabaseException CountMismatch(qint64 placeholders, qint64 values) {
@@ -125,6 +143,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     if (db_) sqlite3_close_v2(db_);  // statements still prepared finish it when they are finalized
     db_ = nullptr;
     path_.clear();
+    addedKey.reset();
   }
 
   sqlite3* Handle() const {
@@ -162,6 +181,8 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   // Steps a bound statement to its end; the rows it gave, or nullptr when it gives no columns.
   RowSetPtr Step(sqlite3_stmt* s) {
+    // An insert of a statement's own makes the engine's last row id the new key again.
+    if (sqlite3_stmt_readonly(s) == 0 && IsInsertStatement(Utf8(sqlite3_sql(s)))) addedKey.reset();
     const int n = sqlite3_column_count(s);
     std::vector<Variant> cells;
     for (;;) {
@@ -185,32 +206,25 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     return std::make_shared<RowSet>(std::move(columns), std::move(cells), shared_from_this());
   }
 
-  // Runs every statement of the text, binding the values in order across them; the rows of the
-  // last statement that gives columns (an empty row set when none does).
+  // Runs the text's one statement (a trailing ";" may follow it) with the values bound in order; the
+  // rows it gave (an empty row set when it gives no columns). A text holding a further statement is
+  // refused before anything runs.
   RowSetPtr Run(const QString& sql, const std::vector<Variant>& values) {
     sqlite3* db = Handle();
     const QByteArray text = sql.toUtf8();
-    const char* p = text.constData();
-    const char* end = p + text.size();
-    size_t next = 0;
-    RowSetPtr result;
-    while (p < end && !IsBlank(p, end)) {
-      sqlite3_stmt* raw = nullptr;
-      const char* tail = nullptr;
-      const int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &raw, &tail);
-      if (rc != SQLITE_OK) Raise(rc);
-      StatementPtr statement(raw);
-      p = tail;
-      if (!statement) continue;  // only a comment
-      const size_t count = static_cast<size_t>(sqlite3_bind_parameter_count(raw));
-      const size_t left = values.size() - next;
-      if (count > left || (IsBlank(p, end) && count != left))
-        throw CountMismatch(static_cast<qint64>(next + count), static_cast<qint64>(values.size()));
-      for (size_t i = 0; i < count; ++i) BindValue(raw, static_cast<int>(i + 1), values[next++], 0);
-      if (RowSetPtr rows = Step(raw)) result = std::move(rows);
-    }
-    if (next != values.size()) throw CountMismatch(static_cast<qint64>(next), static_cast<qint64>(values.size()));
-    return result ? result : EmptyRowSet();
+    const char* end = text.constData() + text.size();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, &tail);
+    if (rc != SQLITE_OK) Raise(rc);
+    StatementPtr statement(raw);
+    if (!NothingMore(db, tail, end)) throw MoreThanOneStatement();
+    const size_t count = statement ? static_cast<size_t>(sqlite3_bind_parameter_count(raw)) : 0;
+    if (count != values.size()) throw CountMismatch(static_cast<qint64>(count), static_cast<qint64>(values.size()));
+    if (!statement) return EmptyRowSet();  // only comments
+    for (size_t i = 0; i < count; ++i) BindValue(raw, static_cast<int>(i + 1), values[i], 0);
+    RowSetPtr rows = Step(raw);
+    return rows ? rows : EmptyRowSet();
   }
 
   // "schema.table" when the text before the first "." names an attached schema, else the whole
@@ -284,6 +298,9 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool on) { readOnly_ = on; }
 
+  // The key of the row AddRow inserted, until a statement inserts another row (see LastInsertedKey).
+  std::optional<qint64> addedKey;
+
  private:
   sqlite3* db_ = nullptr;
   QString path_;
@@ -344,8 +361,7 @@ PreparedStatementPtr SQLiteDatabase::Prepare(const QString& sql) {
     if (rc != SQLITE_OK) c.Raise(rc);
     StatementPtr statement(raw);
     if (!statement) throw DatabaseException(QStringLiteral("The statement to prepare is empty."), SQLITE_ERROR);
-    if (!IsBlank(tail, text.constData() + text.size()))
-      throw DatabaseException(QStringLiteral("Only one statement can be prepared at a time."), SQLITE_ERROR);
+    if (!NothingMore(c.Raw(), tail, text.constData() + text.size())) throw MoreThanOneStatement();
     return std::make_shared<SQLitePreparedStatement>(connection_, statement.release());
   });
 }
@@ -360,6 +376,10 @@ void SQLiteDatabase::CommitTransaction() {
 
 void SQLiteDatabase::RollbackTransaction() {
   Guarded([&] { Ready().Run(QStringLiteral("ROLLBACK TRANSACTION"), {}); });
+}
+
+bool SQLiteDatabase::InTransaction() {
+  return connection_->IsOpen() && sqlite3_get_autocommit(connection_->Raw()) == 0;
 }
 
 void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
@@ -390,6 +410,30 @@ void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
       c.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(target, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
             values);
+    // The new row's key: its row id where the key is the row id (an INTEGER PRIMARY KEY, or no key
+    // declared), else the whole number the row wrote into a single integer key column, else unknown
+    // (0). A text key is never confused with a row id.
+    QStringList keyColumns;
+    QString keyType;
+    for (RowSet& column : *info) {
+      if (column.Column(QStringLiteral("pk")).Int64Value() == 0) continue;
+      keyColumns << column.Column(QStringLiteral("name")).StringValue();
+      keyType = column.Column(QStringLiteral("type")).StringValue().trimmed();
+    }
+    const qint64 rowid = static_cast<qint64>(sqlite3_last_insert_rowid(c.Raw()));
+    qint64 key = 0;
+    if (keyColumns.isEmpty()) {
+      key = rowid;
+    } else if (keyColumns.size() == 1) {
+      Variant written;
+      for (const auto& [columnName, value] : row.Columns())
+        if (Text::SameName(columnName, keyColumns.front())) written = value;
+      if (written.IsNil())
+        key = keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? rowid : 0;
+      else if (keyType.contains(QLatin1String("INT"), Qt::CaseInsensitive))
+        key = detail::WholeNumber(written).value_or(0);
+    }
+    c.addedKey = key;
   });
 }
 
@@ -427,6 +471,13 @@ void SQLiteDatabase::ExecuteSQLWithoutWaiting(const QString& sql) {
       ~WaitAgain() { sqlite3_busy_timeout(db, BusyTimeoutMs); }
     } waitAgain{c.Raw()};
     c.Run(sql, {});
+  });
+}
+
+qint64 SQLiteDatabase::LastInsertedKey() {
+  return Guarded([&] {
+    detail::SQLiteConnection& c = Ready();
+    return c.addedKey ? *c.addedKey : static_cast<qint64>(sqlite3_last_insert_rowid(c.Handle()));
   });
 }
 

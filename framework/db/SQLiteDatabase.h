@@ -46,17 +46,22 @@ class SQLiteDatabase : public Database {
   void BeginTransaction() override;
   void CommitTransaction() override;
   void RollbackTransaction() override;
+  // SQLite's own answer: the connection is out of autocommit mode (False while the file is not open).
+  bool InTransaction() override;
   void AddRow(const QString& table, const DatabaseRow& row) override;
   // Adds "cid", SQLite's column number.
   RowSetPtr TableColumns(const QString& table) override;
 
-  // Runs the statements on this connection without waiting for a lock held elsewhere: a busy or
+  // Runs the statement on this connection without waiting for a lock held elsewhere: a busy or
   // locked file raises at once instead of after BusyTimeoutMs.
   void ExecuteSQLWithoutWaiting(const QString& sql);
 
   // The row id of the last row inserted on this connection (0 before any).
   qint64 LastRowID();
-  qint64 LastInsertedKey() override { return LastRowID(); }
+  // After AddRow, the new row's key: its row id where the table's key is the row id (an INTEGER
+  // PRIMARY KEY, or no key declared), else the whole number written into its single integer key
+  // column, else 0 (a text or composite key). After an insert by a statement, LastRowID.
+  qint64 LastInsertedKey() override;
 
   // Read-only: the file is opened for reading only, so nothing run on this database can change it
   // (a statement that would write fails with a DatabaseException). Takes effect when the file is

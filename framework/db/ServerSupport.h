@@ -1,6 +1,6 @@
 #pragma once
-// What the server database classes share: scrubbing a password out of a server's message, the
-// statements an edited row is saved with, and matching a new row's columns to a table's.
+// What the server database classes share: the statements an edited row is saved with, and matching
+// a new row's columns to a table's.
 
 #include <QString>
 #include <QStringList>
@@ -15,12 +15,6 @@
 #include "framework/db/RowSet.h"
 
 namespace fw::detail {
-
-// The message with every occurrence of the password masked.
-inline QString WithoutSecret(QString message, const QString& password) {
-  if (!password.isEmpty()) message.replace(password, QStringLiteral("********"));
-  return message;
-}
 
 // The statements that save an edited row: "SELECT count(*) FROM t WHERE k = p" when nothing is
 // assigned, else "UPDATE t SET a = p, ... WHERE k = p AND ...", with the values in placeholder order.

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- transactions and Close ---
 
-TEST_F(ConnectionLifecycleTest, TransactionEndOnlyEndsWhatBeganAndKeepsTheFlagOnFailure) {
+TEST_F(ConnectionLifecycleTest, TransactionEndOnlyEndsWhatBeganAndOnFailureTheFlagFollowsTheEngine) {
   TableConnection connection;
   auto inspect = Inspect(connection);
   EXPECT_THROW(inspect.TransactionBegin(), fw::NilObjectException);
@@ -334,10 +334,31 @@ TEST_F(ConnectionLifecycleTest, TransactionEndOnlyEndsWhatBeganAndKeepsTheFlagOn
   inspect.TransactionEnd(true);
   EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM Tracking")), QStringLiteral("1"));
 
-  // A failing end leaves the transaction counted as open.
+  // A failing end leaves the transaction counted as open only while the engine holds it (issue 20):
+  // a commit with no transaction on the engine fails and drops the flag; a rollback with none has
+  // nothing to undo and is no failure.
   inspect.TransactionActive() = true;
   EXPECT_THROW(inspect.TransactionEnd(true), fw::DatabaseException);
+  EXPECT_FALSE(inspect.TransactionActive());
+  inspect.TransactionActive() = true;
+  EXPECT_NO_THROW(inspect.TransactionEnd(false));
+  EXPECT_FALSE(inspect.TransactionActive());
+
+  // A commit SQLite refuses for a deferred foreign key keeps its transaction open, and the flag.
+  Exec(QStringLiteral("CREATE TABLE Parent (ID INTEGER PRIMARY KEY)"));
+  Exec(
+      QStringLiteral("CREATE TABLE Child (ID INTEGER PRIMARY KEY,"
+                     " Parent INTEGER REFERENCES Parent (ID) DEFERRABLE INITIALLY DEFERRED)"));
+  connection.Connection->ExecuteSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
+  inspect.TransactionBegin();
+  connection.Connection->ExecuteSQL(QStringLiteral("INSERT INTO Child VALUES (1, 99)"));
+  EXPECT_THROW(inspect.TransactionEnd(true), fw::DatabaseException);
   EXPECT_TRUE(inspect.TransactionActive());
+  EXPECT_TRUE(connection.Connection->InTransaction());
+  inspect.TransactionEnd(false);
+  EXPECT_FALSE(inspect.TransactionActive());
+  EXPECT_FALSE(connection.Connection->InTransaction());
+  EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM Child")), QStringLiteral("0"));
 }
 
 class UndoCountingConnection : public TableConnection {

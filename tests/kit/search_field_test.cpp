@@ -260,6 +260,7 @@ class ForeignDatabase : public fw::Database {
   void AddRow(const QString& table, const fw::DatabaseRow& row) override { inner_->AddRow(table, row); }
   fw::RowSetPtr TableColumns(const QString& table) override { return inner_->TableColumns(table); }
   qint64 LastInsertedKey() override { return inner_->LastInsertedKey(); }
+  bool InTransaction() override { return inner_->InTransaction(); }
 
  protected:
   fw::RowSetPtr DoSelectSQL(const QString& sql, const std::vector<fw::Variant>& values) override {

@@ -103,8 +103,10 @@ TEST_P(DatabaseContractTest, FailuresRaiseAndSetTheErrorFlagUntilTheNextCall) {
   EXPECT_TRUE(db_->ErrorMessage().isEmpty());
 }
 
-TEST_P(DatabaseContractTest, StatementsWithoutValuesRunInOrderAndNonQueriesGiveEmptyRowSets) {
-  Exec(QStringLiteral("CREATE TABLE Extra (a INTEGER); INSERT INTO Extra VALUES (1); INSERT INTO Extra VALUES (2);"));
+TEST_P(DatabaseContractTest, StatementsRunOneAtATimeAndNonQueriesGiveEmptyRowSets) {
+  Exec(QStringLiteral("CREATE TABLE Extra (a INTEGER)"));
+  Exec(QStringLiteral("INSERT INTO Extra VALUES (1);"));
+  Exec(QStringLiteral("INSERT INTO Extra VALUES (2)"));
   EXPECT_EQ(db_->SelectSQL(QStringLiteral("SELECT sum(a) FROM Extra"))->ColumnAt(0).IntegerValue(), 3);
   RowSetPtr none = db_->SelectSQL(QStringLiteral("DELETE FROM Extra WHERE a = %1").arg(P(0)), 1);
   EXPECT_EQ(none->RowCount(), 0);

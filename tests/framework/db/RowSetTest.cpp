@@ -192,7 +192,8 @@ TEST_F(RowSetTest, EditingNeedsEditModeAndAKeyedSingleTable) {
 }
 
 TEST_F(RowSetTest, TablesWithoutDeclaredKeyEditByRowid) {
-  db_->ExecuteSQL(QStringLiteral("CREATE TABLE Loose (v TEXT); INSERT INTO Loose VALUES ('a'), ('b')"));
+  db_->ExecuteSQL(QStringLiteral("CREATE TABLE Loose (v TEXT)"));
+  db_->ExecuteSQL(QStringLiteral("INSERT INTO Loose VALUES ('a'), ('b')"));
   EXPECT_THROW(db_->SelectSQL(QStringLiteral("SELECT v FROM Loose"))->EditRow(), DatabaseException);
   RowSetPtr r = db_->SelectSQL(QStringLiteral("SELECT rowid, v FROM Loose ORDER BY rowid"));
   r->MoveToLastRow();

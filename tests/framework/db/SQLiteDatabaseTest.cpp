@@ -179,11 +179,12 @@ TEST_F(SQLiteDatabaseTest, PlaceholderAndValueCountsMustAgree) {
   EXPECT_EQ(db->ErrorCode(), 0);
 }
 
-TEST_F(SQLiteDatabaseTest, StatementsRunInOrderAndNonQueriesGiveEmptyRowSets) {
+TEST_F(SQLiteDatabaseTest, StatementsRunOneAtATimeAndNonQueriesGiveEmptyRowSets) {
   auto db = MakeDatabase();
-  db->ExecuteSQL(QStringLiteral("CREATE TABLE Extra (a); INSERT INTO Extra VALUES (?); INSERT INTO Extra VALUES (?);"),
-                 1, 2);
-  EXPECT_EQ(db->SelectSQL(QStringLiteral("SELECT sum(a) FROM Extra"))->ColumnAt(0).IntegerValue(), 3);
+  db->ExecuteSQL(QStringLiteral("CREATE TABLE Extra (a);"));
+  db->ExecuteSQL(QStringLiteral("INSERT INTO Extra VALUES (?), (?) -- two rows, one statement"), 1, 2);
+  EXPECT_EQ(db->SelectSQL(QStringLiteral("SELECT sum(a) FROM Extra;\n  /* the total */ ;"))->ColumnAt(0).IntegerValue(),
+            3);
   RowSetPtr none = db->SelectSQL(QStringLiteral("DELETE FROM Extra"));
   EXPECT_EQ(none->RowCount(), 0);
   EXPECT_TRUE(none->AfterLastRow());
