@@ -12,6 +12,10 @@
 //   writer / barewriter:  the workbook alone from entries read before the timing, to show what the
 //                         framework's writer adds to the library.
 // The ratios are printed at the end.
+//
+// Each case reports the process's peak memory (VmHWM) when it ends ("peakMB"). The peak is the
+// whole process's, so it is a case's own only when the case runs alone, one case per process:
+//   bench_excel --entries=1000000 --benchmark_filter=^export/
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -25,8 +29,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PeakMemory.h"
 #include "framework/core/ScriptedServices.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "reports/ExcelExport.h"
 
@@ -98,6 +105,7 @@ void BareExport(benchmark::State& state, long long entries) {
   }
   sqlite3_close(db);
   state.counters["rows"] = double(rows - 1);
+  state.counters["peakMB"] = PeakMegabytes();
 }
 
 void BareWriter(benchmark::State& state, long long entries) {
@@ -127,6 +135,7 @@ void BareWriter(benchmark::State& state, long long entries) {
     book.Close();
   }
   state.counters["rows"] = double(cells.size() / 6);
+  state.counters["peakMB"] = PeakMegabytes();
 }
 
 // ---- The program's export -----------------------------------------------------------------------------
@@ -134,14 +143,14 @@ void BareWriter(benchmark::State& state, long long entries) {
 void Export(benchmark::State& state, long long entries) {
   fw::SQLiteDatabase db(bench::SampleDatabase(entries));
   const fw::FolderItem out(Output("export"));
-  int rows = 0;
   for (auto _ : state) {
-    const fw::RowSetPtr selection = db.SelectSQL(QString::fromLatin1(kSelectAll));
-    rows = selection->RowCount();
-    vantrel::WriteWorkbook(*selection, out, QString::fromLatin1(kUserName));
+    // As the command reads them: forward, one row at a time.
+    const fw::RowSourcePtr rows = fw::SelectRows(db.Prepare(QString::fromLatin1(kSelectAll)));
+    vantrel::WriteWorkbook(*rows, out, QString::fromLatin1(kUserName));
   }
   db.Close();
-  state.counters["rows"] = rows;
+  state.counters["rows"] = double(entries);
+  state.counters["peakMB"] = PeakMegabytes();
 }
 
 void Writer(benchmark::State& state, long long entries) {
@@ -149,10 +158,11 @@ void Writer(benchmark::State& state, long long entries) {
   const fw::RowSetPtr selection = db.SelectSQL(QString::fromLatin1(kSelectAll));
   const fw::FolderItem out(Output("writer"));
   for (auto _ : state) {
-    selection->MoveToFirstRow();
-    vantrel::WriteWorkbook(*selection, out, QString::fromLatin1(kUserName));
+    const fw::RowSourcePtr rows = fw::RowsOf(selection);
+    vantrel::WriteWorkbook(*rows, out, QString::fromLatin1(kUserName));
   }
   state.counters["rows"] = selection->RowCount();
+  state.counters["peakMB"] = PeakMegabytes();
   db.Close();
 }
 

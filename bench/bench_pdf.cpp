@@ -2,84 +2,79 @@
 //
 //   bench_pdf [--entries=10000] [google benchmark flags]
 //
-// The entries come from a sample database (see BenchSupport.h), selected once, as the report command
-// selects them. "report" times the layout's run over the rows onto a 578 x 758 pt PDF document, the
-// drawing of its pages and the finished document's bytes (no disk). "bare" draws the same pages with
-// QPdfWriter and QPainter alone: per page the title line, the six captions and the caption row's
-// lines, per entry its eleven lines and six texts at the designed sizes, the page number, with no
-// fitting and no page records. The ratio report / bare is printed at the end.
+// The entries come from a sample database (see BenchSupport.h). Both cases time the whole job from
+// the selection of every entry ordered by date to the finished file on disk. "report" is the
+// command's own road: the statement's rows read forward, each page laid out and drawn onto a
+// 578 x 758 pt PDF document written into a temporary file beside the target, the Author added, the
+// file put in place. "bare" reads the same rows with libsqlite3 and draws the same pages with
+// QPdfWriter and QPainter alone into a file: per page the title line, the six captions and the
+// caption row's lines, per entry its eleven lines and six texts at the designed sizes, the page
+// number, with no fitting and no page records. The ratio report / bare is printed at the end.
+//
+// Each case reports the process's peak memory (VmHWM) when it ends ("peakMB"). The peak is the
+// whole process's, so it is a case's own only when the case runs alone, one case per process:
+//   bench_pdf --entries=1000000 --benchmark_filter=^report/
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <QApplication>
-#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include "BenchSupport.h"
+#include "PeakMemory.h"
+#include "app/App.h"
 #include "framework/core/Fonts.h"
-#include "framework/core/Graphics.h"
+#include "framework/core/ScriptedServices.h"
+#include "framework/db/PreparedStatement.h"
+#include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
-#include "framework/report/PDFDocument.h"
+#include "reports/PDFReport.h"
 #include "reports/ReportVantrel.h"
 
 namespace {
 
 constexpr double kWidth = vantrel::ReportVantrel::kPageWidth, kHeight = vantrel::ReportVantrel::kPageHeight;
 
-fw::RowSetPtr SelectAll(long long entries) {
-  static std::map<long long, fw::RowSetPtr> selected;
-  fw::RowSetPtr& rows = selected[entries];
-  if (!rows) {
-    fw::SQLiteDatabase db(bench::SampleDatabase(entries));
-    rows = db.SelectSQL(QStringLiteral("SELECT * FROM Tracking ORDER BY DateTime"));
-    db.Close();
-  }
-  rows->MoveToFirstRow();
-  return rows;
-}
+const char* kSelectAll = "SELECT * FROM Tracking ORDER BY DateTime";
+
+QString Output(const char* label) { return QDir::temp().filePath(QStringLiteral("vantrel-bench-%1.pdf").arg(label)); }
 
 void Report(benchmark::State& state, long long entries) {
-  const fw::RowSetPtr rows = SelectAll(entries);
-  qsizetype bytes = 0;
-  int pages = 0;
+  const QString log = bench::SampleDatabase(entries);
+  const fw::FolderItem out(Output("report"));
   for (auto _ : state) {
-    rows->MoveToFirstRow();
-    vantrel::ReportVantrel report;
-    report.lblName->BeforePrinting.Disconnect();  // no application object here
-    report.lblName->Text = QStringLiteral("Ada Lovelace");
-    fw::PDFDocument document(kWidth, kHeight);
-    document.SetTitle(QStringLiteral("Vantrel PDF Report"));
-    document.SetAuthor(QStringLiteral("Vantrel"));
-    fw::Graphics* g = document.Graphics();
-    if (!g || !report.Run(*rows, document)) {
-      state.SkipWithError("the report did not run");
-      break;
-    }
-    report.Document()->Print(*g);
-    bytes = document.Bytes().size();
-    pages = document.PageCount();
+    fw::SQLiteDatabase db(log);
+    fw::RowSourcePtr rows = fw::SelectRows(db.Prepare(QString::fromLatin1(kSelectAll)));
+    vantrel::SavePDFReport(*rows, out);
+    rows.reset();
+    db.Close();
   }
-  state.counters["pages"] = pages;
-  state.counters["bytes"] = double(bytes);
+  state.counters["bytes"] = double(QFile(out.NativePath()).size());
+  state.counters["peakMB"] = PeakMegabytes();
 }
 
 void Bare(benchmark::State& state, long long entries) {
-  const fw::RowSetPtr rows = SelectAll(entries);
+  const QByteArray log = bench::SampleDatabase(entries).toUtf8();
+  const QString out = Output("bare");
   const double in = 1200.0;  // device units per inch of the writer
   const QFont title = fw::MakePointFont(QStringLiteral("Helvetica"), 16, true);
   const QFont caption = fw::MakePointFont(QStringLiteral("Helvetica"), 12, true);
   const QFont body = fw::MakePointFont(QStringLiteral("Helvetica"), 12);
   const double columns[] = {0.74, 1.9, 2.79, 3.9, 5, 5.8, 7.25};
   const double texts[] = {0.82, 1.94, 2.9, 4, 5.1, 5.9};
-  const char* names[] = {"DateTime", "Amount", "MeasureType", "Activity", "Intensity", "Comment"};
-  qsizetype bytes = 0;
+  const int sources[] = {1, 2, 3, 4, 5, 6};  // DateTime to Comment: SELECT * gives ID first
   for (auto _ : state) {
-    rows->MoveToFirstRow();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(log.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
+    QPdfWriter pdf(out);
     pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(kWidth, kHeight), QPageSize::Point), QPageLayout::Portrait,
                                   QMarginsF(), QPageLayout::Point));
     pdf.setTitle(QStringLiteral("Vantrel PDF Report"));
@@ -108,7 +103,7 @@ void Bare(benchmark::State& state, long long entries) {
       p.drawText(QPointF(6.43 * in, (rowsEnd + 0.2) * in), QString::number(page));
     };
     header();
-    for (; !rows->AfterLastRow(); rows->MoveToNextRow()) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
       if (y + 0.23 > rowsEnd) {
         footer();
         pdf.newPage();
@@ -120,22 +115,30 @@ void Bare(benchmark::State& state, long long entries) {
       for (double x : columns) p.drawLine(QPointF(x * in, (y + 0.01) * in), QPointF(x * in, (y + 0.25) * in));
       p.setFont(body);
       for (int c = 0; c < 6; ++c) {
-        p.drawText(QPointF(texts[c] * in, (y + 0.17) * in), rows->Column(QString::fromLatin1(names[c])).StringValue());
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, sources[c]));
+        p.drawText(QPointF(texts[c] * in, (y + 0.17) * in),
+                   QString::fromUtf8(text, sqlite3_column_bytes(stmt, sources[c])));
       }
       y += 0.23;
     }
     footer();
     p.end();
-    bytes = buffer.data().size();
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
   }
-  state.counters["bytes"] = double(bytes);
+  state.counters["bytes"] = double(QFile(out).size());
+  state.counters["peakMB"] = PeakMegabytes();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  // The application object carries the name the report's header prints.
+  QApplication qt(argc, argv);
+  vantrel::App app;
+  app.myName = QStringLiteral("Ada Lovelace");
+  fw::SystemServices::Install(std::make_shared<fw::ScriptedServices>());
   std::vector<char*> rest;
   const std::vector<long long> sizes = bench::EntriesOption(argc, argv, {10000}, rest);
   int restCount = static_cast<int>(rest.size());
@@ -152,5 +155,6 @@ int main(int argc, char** argv) {
     std::printf("  %9lld entries: %6.2f\n", n, reporter.Ratio("report" + suffix, "bare" + suffix));
   }
   benchmark::Shutdown();
+  for (const char* label : {"report", "bare"}) QFile::remove(Output(label));
   return 0;
 }

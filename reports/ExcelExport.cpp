@@ -4,7 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/Window1.h"
 #include "framework/core/Services.h"
-#include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/SaveFileDialog.h"
 #include "framework/plugins/ExcelWriter.h"
@@ -44,14 +44,14 @@ void ExportToExcel(Window1& window, bool filtered) {
     file = fw::ShowSaveFileDialog(excelType ? excelType->ToString() : QString(), QStringLiteral("Vantrel.xlsx"));
     return file.IsValid();
   };
-  command.output = [&file, &window](fw::RowSet& rows) {
-    WriteWorkbook(rows, file, window.txtName().Text());
+  command.output = [&file, &window](ReportRows& rows) {
+    WriteWorkbook(rows.NextPass(), file, window.txtName().Text());
     fw::SystemServices::Current().ShowMessageBox(QString::fromLatin1(kExportDoneMessage));
   };
   RunReportRoad(window, filtered, command);
 }
 
-void WriteWorkbook(fw::RowSet& rows, const fw::FolderItem& file, const QString& userName) {
+void WriteWorkbook(fw::RowSource& rows, const fw::FolderItem& file, const QString& userName) {
   RefuseDataFileAsTarget(file);
   fw::SaveThroughTemporary(file, [&](const QString& temporaryPath) {
     const auto workbook =
@@ -71,22 +71,16 @@ void WriteWorkbook(fw::RowSet& rows, const fw::FolderItem& file, const QString& 
     data->SetBorder(fw::ExcelWriterFormat::All, fw::ExcelWriterFormat::Thin);
     // Each source column is found by its name once, on the first row; the rows then read by position.
     int source[kDataColumns] = {};
-    if (!rows.AfterLastRow()) {
-      for (std::uint32_t column = 0; column < kDataColumns; ++column) {
-        const QString wanted = rows.Column(QString::fromLatin1(kColumns[column].source)).Name();
-        for (int index = 0; index < rows.ColumnCount(); ++index)
-          if (rows.ColumnAt(index).Name() == wanted) {
-            source[column] = index;
-            break;
-          }
+    for (std::uint32_t row = 1; rows.NextRow(); ++row) {
+      if (row == 1) {
+        for (std::uint32_t column = 0; column < kDataColumns; ++column)
+          source[column] = rows.ColumnIndex(QString::fromLatin1(kColumns[column].source));
       }
-    }
-    std::uint32_t row = 1;
-    for (; !rows.AfterLastRow(); rows.MoveToNextRow(), ++row) {
       for (std::uint32_t column = 0; column < kDataColumns; ++column) {
-        const fw::DatabaseColumn value = rows.ColumnAt(source[column]);
-        sheet->SetCellText(column, row, data,
-                           kColumns[column].integer ? QString::number(value.Int64Value()) : value.StringValue());
+        const int at = source[column];
+        sheet->SetCellText(
+            column, row, data,
+            kColumns[column].integer ? QString::number(rows.ValueAt(at).Int64Value()) : rows.StringAt(at));
       }
     }
     workbook->Close();

@@ -8,7 +8,7 @@
 #include "framework/core/FolderItem.h"
 
 namespace fw {
-class RowSet;
+class RowSource;
 }
 
 namespace vantrel {
@@ -20,9 +20,9 @@ inline constexpr const char* kExportDoneMessage = "Export completed successfully
 // The handler of either "Export To Excel" button; `filtered` for the one under the filter boxes.
 void ExportToExcel(Window1& window, bool filtered);
 
-// Writes the workbook of the rows, from the current row to the last, read once forward, to the
-// file. The file takes the finished workbook only when it is complete: on any failure (raised with
+// Writes the workbook of the rows, from the source's next row to the last, read once forward, to
+// the file. The file takes the finished workbook only when it is complete: on any failure (raised with
 // its message) an existing file is left as it was. The data file is refused as the target.
-void WriteWorkbook(fw::RowSet& rows, const fw::FolderItem& file, const QString& userName);
+void WriteWorkbook(fw::RowSource& rows, const fw::FolderItem& file, const QString& userName);
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/window_PDFView.h"
 #include "framework/core/Exceptions.h"
+#include "framework/db/RowSource.h"
 #include "framework/desktop/SaveFileDialog.h"
 #include "framework/report/PDFDocument.h"
 #include "reports/ReportRoad.h"
@@ -13,11 +14,11 @@ namespace vantrel {
 
 void ReportToPDF(Window1& window, bool filtered) {
   ReportCommand command;
-  command.output = [](fw::RowSet& rows) { WritePDFReport(rows); };
+  command.output = [](ReportRows& rows) { WritePDFReport(rows.NextPass()); };
   RunReportRoad(window, filtered, command);
 }
 
-void WritePDFReport(fw::RowSet& rows) {
+void WritePDFReport(fw::RowSource& rows) {
   const fw::FileTypePtr pdfType = FileTypeGroup1::MyPDF();
   const fw::FolderItem file =
       fw::ShowSaveFileDialog(pdfType ? pdfType->ToString() : QString(), QStringLiteral("Vantrel"));
@@ -28,20 +29,18 @@ void WritePDFReport(fw::RowSet& rows) {
   preview.Show();
 }
 
-void SavePDFReport(fw::RowSet& rows, const fw::FolderItem& file) {
+void SavePDFReport(fw::RowSource& rows, const fw::FolderItem& file) {
   RefuseDataFileAsTarget(file);
   ReportVantrel report;
   fw::PDFDocument document(ReportVantrel::kPageWidth, ReportVantrel::kPageHeight);
   document.SetTitle(QStringLiteral("Vantrel PDF Report"));
   document.SetAuthor(QStringLiteral("Vantrel"));
-  fw::Graphics* g = document.Graphics();
-  if (!g) throw fw::IOException(QStringLiteral("The PDF document has no page to draw on."));
-  if (!report.Run(rows, document)) {
-    throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
-  }
-  if (!report.Document()) throw fw::RuntimeException(QStringLiteral("The report made no document."));
-  report.Document()->Print(*g);
-  document.Save(file);
+  // Each page is laid out and drawn into the file as the rows are read.
+  document.SaveDrawing(file, [&](fw::Graphics& g) {
+    if (!report.Print(rows, g, document.PageWidth(), document.PageHeight())) {
+      throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
+    }
+  });
 }
 
 }  // namespace vantrel

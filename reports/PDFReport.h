@@ -5,7 +5,7 @@
 #include "framework/core/FolderItem.h"
 
 namespace fw {
-class RowSet;
+class RowSource;
 }
 
 namespace vantrel {
@@ -16,11 +16,12 @@ class Window1;
 void ReportToPDF(Window1& window, bool filtered);
 
 // The output steps with the selected rows: asks for the file, writes it and shows it. A failure
-// raises (the road shows it); the chosen file is then left as it was. Cancel writes nothing.
-void WritePDFReport(fw::RowSet& rows);
+// (of the rows too) raises (the road shows it); the chosen file is then left as it was and no
+// preview opens. Cancel writes nothing.
+void WritePDFReport(fw::RowSource& rows);
 
-// Writes the report of the rows to the file (no dialog, no preview); raises on failure and then
-// leaves the file as it was.
-void SavePDFReport(fw::RowSet& rows, const fw::FolderItem& file);
+// Writes the report of the rows, read once forward, to the file page by page (no dialog, no
+// preview); raises on failure and then leaves the file as it was.
+void SavePDFReport(fw::RowSource& rows, const fw::FolderItem& file);
 
 }  // namespace vantrel

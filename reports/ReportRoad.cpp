@@ -9,6 +9,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopRadioGroup.h"
@@ -46,6 +47,52 @@ ReportStatement SelectionStatement(const ReportPeriod& period, const std::option
   if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
   statement.sql += QStringLiteral(" ORDER BY DateTime");
   return statement;
+}
+
+namespace {
+
+// A pass whose first row was read before it was handed on (so that a failure there is told as the
+// selection's): its first NextRow answers from that read, the others read on.
+class FirstRowRead : public fw::RowSource {
+ public:
+  FirstRowRead(fw::RowSourcePtr rows, bool hasRow) : rows_(std::move(rows)), hasRow_(hasRow) {
+    for (int c = 0; c < rows_->ColumnCount(); ++c) names_.push_back(rows_->ColumnName(c));
+  }
+  bool NextRow() override {
+    if (!started_) {
+      started_ = true;
+      return hasRow_;
+    }
+    return hasRow_ && rows_->NextRow();
+  }
+  fw::Variant ValueAt(int index) const override { return rows_->ValueAt(index); }
+  QString StringAt(int index) const override { return rows_->StringAt(index); }
+  void Close() override { rows_->Close(); }
+
+ private:
+  fw::RowSourcePtr rows_;
+  bool hasRow_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+ReportRows::ReportRows(std::shared_ptr<fw::PreparedStatement> statement) : statement_(std::move(statement)) {
+  fw::RowSourcePtr rows = fw::SelectRows(statement_);
+  const bool hasRow = rows->NextRow();
+  empty_ = !hasRow;
+  pass_ = std::make_unique<FirstRowRead>(std::move(rows), hasRow);
+}
+
+ReportRows::~ReportRows() = default;
+
+fw::RowSource& ReportRows::NextPass() {
+  if (firstGiven_) {
+    pass_.reset();
+    pass_ = fw::SelectRows(statement_);
+  }
+  firstGiven_ = true;
+  return *pass_;
 }
 
 QString DatabaseErrorText(qint64 errorNumber, const QString& message) {
@@ -93,9 +140,14 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
       return;
     }
 
-    fw::RowSetPtr rows;
+    // One read transaction for every pass of the output over the entries (it only reads: closing
+    // the connection ends it, on every way out). The rows go before the connection.
+    std::optional<ReportRows> rows;
     try {
-      rows = database.SelectSQL(statement.sql, statement.values);
+      database.BeginTransaction();
+      const fw::PreparedStatementPtr select = database.Prepare(statement.sql);
+      for (size_t i = 0; i < statement.values.size(); ++i) select->Bind(static_cast<int>(i), statement.values[i]);
+      rows.emplace(select);
     } catch (const fw::DatabaseException& e) {
       services.ShowMessageBox(command.exportMessages ? ErrorText(e.Message())
                                                      : DatabaseErrorText(e.ErrorNumber(), e.Message()));

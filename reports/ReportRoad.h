@@ -4,6 +4,10 @@
 // matching entries, the closing of the connection and the way out. Each command supplies only its
 // output steps (and, for the exports, a step before connecting).
 //
+// The entries are read forward, one at a time, as the output uses them, so no copy of the selection
+// is held however large the log. The road reads them in one read transaction: an output that reads
+// them twice (printing lays the whole report out before it prints) reads the same entries each time.
+//
 // Every way out is handled here: the overlay shown at the start is hidden again and the connection
 // closed, whatever fails in between; every failure is told in a message box.
 
@@ -14,9 +18,10 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/core/Variant.h"
+#include "framework/db/RowSource.h"
 
 namespace fw {
-class RowSet;
+class PreparedStatement;
 }
 
 namespace vantrel {
@@ -65,6 +70,30 @@ QString DatabaseErrorText(qint64 errorNumber, const QString& message);
 // "Error: " + message.
 QString ErrorText(const QString& message);
 
+// The selected entries as the output steps read them: in passes, each from the first entry to the
+// last, forward only.
+class ReportRows {
+ public:
+  // Runs the statement (its values bound) and reads its first row; raises DatabaseException.
+  explicit ReportRows(std::shared_ptr<fw::PreparedStatement> statement);
+  ~ReportRows();
+  ReportRows(const ReportRows&) = delete;
+  ReportRows& operator=(const ReportRows&) = delete;
+
+  // True when the selection holds no entries.
+  bool Empty() const { return empty_; }
+  // A pass over the entries from the first: the first call gives the pass the road started, every
+  // later call a new one (the pass before it ends). A pass raises DatabaseException when a row
+  // cannot be read.
+  fw::RowSource& NextPass();
+
+ private:
+  std::shared_ptr<fw::PreparedStatement> statement_;
+  fw::RowSourcePtr pass_;
+  bool empty_ = false;
+  bool firstGiven_ = false;
+};
+
 // What one command adds to the road.
 struct ReportCommand {
   // Shown, and nothing else done, while an entry is being edited or created.
@@ -80,7 +109,7 @@ struct ReportCommand {
   std::function<bool()> beforeConnect;
   // The command's output steps with the selected rows. Any exception they raise is shown as
   // "Error: " + its message.
-  std::function<void(fw::RowSet& rows)> output;
+  std::function<void(ReportRows& rows)> output;
 };
 
 // Runs the road for one press of a command's button; `filtered` adds the activity and measurement

@@ -37,6 +37,9 @@ class BufferedRowSource : public RowSource {
 }  // namespace
 
 int RowSource::ColumnIndex(const QString& name) const {
+  // Asked for once per row and field by a report: the name as the result gives it is found first.
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
   for (size_t i = 0; i < names_.size(); ++i)
     if (Text::SameName(names_[i], name)) return static_cast<int>(i);
   throw DatabaseException(QStringLiteral("The row set has no column named \"%1\".").arg(name));

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <algorithm>
+#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
@@ -16,12 +19,12 @@ namespace fw {
 
 class PDFDocument::Writer {
  public:
-  Writer(double width, double height) : pdf(&buffer) {
-    buffer.open(QIODevice::WriteOnly);
+  // The device is open for writing.
+  Writer(std::unique_ptr<QIODevice> out, double width, double height) : device(std::move(out)), pdf(device.get()) {
     pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point), QPageLayout::Portrait,
                                   QMarginsF(0, 0, 0, 0), QPageLayout::Point));
   }
-  QBuffer buffer;
+  std::unique_ptr<QIODevice> device;
   QPdfWriter pdf;
   QPainter painter;
   std::unique_ptr<fw::Graphics> graphics;
@@ -33,27 +36,33 @@ PDFDocument::~PDFDocument() {
   if (writer_ && writer_->painter.isActive()) writer_->painter.end();
 }
 
+void PDFDocument::Start(std::unique_ptr<QIODevice> device) {
+  writer_ = std::make_unique<Writer>(std::move(device), pageWidth_, pageHeight_);
+  writer_->pdf.setTitle(title_);
+  writer_->pdf.setCreator(QStringLiteral("Vantrel"));
+  if (!writer_->painter.begin(&writer_->pdf)) {
+    writer_->failed = true;
+    return;
+  }
+  pageCount_ = 1;
+  // Coordinates in device units of the writer; font sizes in points, so text keeps its size
+  // whatever the resolution. The report engine scales from the page's points.
+  writer_->graphics =
+      std::make_unique<fw::Graphics>(&writer_->painter, writer_->pdf.width(), writer_->pdf.height(),
+                                     fw::Graphics::FontUnits::Points, fw::Graphics::PainterState::Shared);
+  writer_->graphics->SetNextPageHandler([this] {
+    if (!writer_->pdf.newPage()) return false;
+    ++pageCount_;
+    return true;
+  });
+}
+
 fw::Graphics* PDFDocument::Graphics() {
   if (finished_ || pageWidth_ <= 0 || pageHeight_ <= 0) return nullptr;
   if (!writer_) {
-    writer_ = std::make_unique<Writer>(pageWidth_, pageHeight_);
-    writer_->pdf.setTitle(title_);
-    writer_->pdf.setCreator(QStringLiteral("Vantrel"));
-    if (!writer_->painter.begin(&writer_->pdf)) {
-      writer_->failed = true;
-      return nullptr;
-    }
-    pageCount_ = 1;
-    // Coordinates in device units of the writer; font sizes in points, so text keeps its size
-    // whatever the resolution. The report engine scales from the page's points.
-    writer_->graphics =
-        std::make_unique<fw::Graphics>(&writer_->painter, writer_->pdf.width(), writer_->pdf.height(),
-                                       fw::Graphics::FontUnits::Points, fw::Graphics::PainterState::Shared);
-    writer_->graphics->SetNextPageHandler([this] {
-      if (!writer_->pdf.newPage()) return false;
-      ++pageCount_;
-      return true;
-    });
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    Start(std::move(buffer));
   }
   return writer_->failed ? nullptr : writer_->graphics.get();
 }
@@ -70,45 +79,109 @@ QByteArray PdfTextString(const QString& text) {
   return "<" + bytes.toHex().toUpper() + ">";
 }
 
-// Adds an entry to the document information of a finished PDF by an incremental update: the
-// information dictionary is written again with the entry, followed by a cross-reference section
-// for it and a trailer that points back at the original one. Returns the PDF unchanged when its
-// structure is not the one expected.
-QByteArray AddInformationEntry(const QByteArray& pdf, const QByteArray& key, const QString& value) {
-  const qsizetype trailerAt = pdf.lastIndexOf("trailer");
-  const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
-  if (trailerAt < 0 || startxrefAt < trailerAt) return pdf;
-  const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startxrefAt - trailerAt));
-  const auto number = [&](const QString& pattern) -> QString {
+// What the last trailer of a PDF says: the size of its cross-reference table, its information and
+// root objects, and where its cross-reference section starts. Empty when `tail`, the end of the
+// file, does not hold a trailer of the form expected.
+struct TrailerFacts {
+  QByteArray size, info, root, startxref;
+};
+std::optional<TrailerFacts> ReadTrailer(const QByteArray& tail) {
+  const qsizetype trailerAt = tail.lastIndexOf("trailer");
+  const qsizetype startxrefAt = tail.lastIndexOf("startxref");
+  if (trailerAt < 0 || startxrefAt < trailerAt) return std::nullopt;
+  const QString trailer = QString::fromLatin1(tail.mid(trailerAt, startxrefAt - trailerAt));
+  const auto number = [&](const QString& pattern) -> QByteArray {
     const auto m = QRegularExpression(pattern).match(trailer);
-    return m.hasMatch() ? m.captured(1) : QString();
+    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
   };
-  const QString size = number(QStringLiteral("/Size\\s+(\\d+)"));
-  const QString info = number(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
-  const QString root = number(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
+  TrailerFacts facts{number(QStringLiteral("/Size\\s+(\\d+)")),
+                     number(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")),
+                     number(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")),
+                     {}};
   const auto prevMatch =
-      QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(pdf.mid(startxrefAt, 64)));
-  if (size.isEmpty() || info.isEmpty() || root.isEmpty() || !prevMatch.hasMatch()) return pdf;
+      QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(tail.mid(startxrefAt, 64)));
+  if (facts.size.isEmpty() || facts.info.isEmpty() || facts.root.isEmpty() || !prevMatch.hasMatch())
+    return std::nullopt;
+  facts.startxref = prevMatch.captured(1).toLatin1();
+  return facts;
+}
 
-  // The information object as the writer made it.
-  const QByteArray objectHead = "\n" + info.toLatin1() + " 0 obj";
-  const qsizetype objectAt = pdf.indexOf(objectHead);
-  if (objectAt < 0) return pdf;
-  const qsizetype dictAt = pdf.indexOf("<<", objectAt);
-  const qsizetype endAt = pdf.indexOf("endobj", objectAt);
-  if (dictAt < 0 || endAt < 0 || dictAt > endAt) return pdf;
-  const QByteArray dictionary = pdf.mid(dictAt + 2, endAt - dictAt - 2).trimmed();  // ends with ">>"
+// The dictionary of an object as the writer made it ("<< ... >>" without its "<<"), from the
+// object's text on; empty when it is not there.
+QByteArray ObjectDictionary(const QByteArray& object) {
+  const qsizetype dictAt = object.indexOf("<<");
+  const qsizetype endAt = object.indexOf("endobj");
+  if (dictAt < 0 || endAt < 0 || dictAt > endAt) return {};
+  return object.mid(dictAt + 2, endAt - dictAt - 2).trimmed();  // ends with ">>"
+}
 
-  QByteArray out = pdf;
-  if (!out.endsWith('\n')) out.append('\n');
-  const qsizetype newObjectAt = out.size();
-  out += info.toLatin1() + " 0 obj\n<<\n/" + key + " " + PdfTextString(value) + "\n" + dictionary + "\nendobj\n";
-  const qsizetype xrefAt = out.size();
-  out += "xref\n" + info.toLatin1() + " 1\n" + QByteArray::number(newObjectAt).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<<\n/Size " + size.toLatin1() + "\n/Info " + info.toLatin1() + " 0 R\n/Root " + root.toLatin1() +
-         " 0 R\n/Prev " + prevMatch.captured(1).toLatin1() + "\n>>\n";
+// An incremental update that adds an entry to the document information of a finished PDF of
+// `fileSize` bytes: the information dictionary written again with the entry, a cross-reference
+// section for it and a trailer that points back at the original one.
+QByteArray InformationUpdate(const TrailerFacts& facts, const QByteArray& dictionary, qint64 fileSize,
+                             bool endsWithNewline, const QByteArray& key, const QString& value) {
+  QByteArray out;
+  if (!endsWithNewline) out.append('\n');
+  const qint64 newObjectAt = fileSize + out.size();
+  out += facts.info + " 0 obj\n<<\n/" + key + " " + PdfTextString(value) + "\n" + dictionary + "\nendobj\n";
+  const qint64 xrefAt = fileSize + out.size();
+  out += "xref\n" + facts.info + " 1\n" + QByteArray::number(newObjectAt).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<<\n/Size " + facts.size + "\n/Info " + facts.info + " 0 R\n/Root " + facts.root + " 0 R\n/Prev " +
+         facts.startxref + "\n>>\n";
   out += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
   return out;
+}
+
+// Adds an entry to the document information of a finished PDF in memory. Returns the PDF unchanged
+// when its structure is not the one expected.
+QByteArray AddInformationEntry(const QByteArray& pdf, const QByteArray& key, const QString& value) {
+  const auto facts = ReadTrailer(pdf);
+  if (!facts) return pdf;
+  // The information object as the writer made it.
+  const qsizetype objectAt = pdf.indexOf("\n" + facts->info + " 0 obj");
+  if (objectAt < 0) return pdf;
+  const qsizetype endAt = pdf.indexOf("endobj", objectAt);
+  const QByteArray dictionary = ObjectDictionary(pdf.mid(objectAt, endAt < 0 ? -1 : endAt + 6 - objectAt));
+  if (dictionary.isEmpty()) return pdf;
+  return pdf + InformationUpdate(*facts, dictionary, pdf.size(), pdf.endsWith('\n'), key, value);
+}
+
+// The same for a finished PDF file, open for reading and writing: reads only its end and the
+// information object (found through the cross-reference table) and appends the update. Leaves the
+// file unchanged when its structure is not the one expected; raises IOException when it cannot be
+// read or written.
+void AppendInformationEntry(QFile& file, const QByteArray& key, const QString& value) {
+  const auto fail = [&file] {
+    throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.fileName(), file.errorString()),
+                      file.error());
+  };
+  const auto readAt = [&](qint64 at, qint64 length) {
+    if (!file.seek(at)) fail();
+    QByteArray bytes = file.read(length);
+    if (file.error() != QFileDevice::NoError) fail();
+    return bytes;
+  };
+  const qint64 size = file.size();
+  constexpr qint64 kTail = 4096, kObject = 64 * 1024;
+  const QByteArray tail = readAt(std::max<qint64>(0, size - kTail), kTail);
+  const auto facts = ReadTrailer(tail);
+  if (!facts) return;
+  // The cross-reference section: "xref", then "0 <count>" and one entry of 20 bytes per object.
+  const QByteArray xref = readAt(facts->startxref.toLongLong(), 64);
+  const auto head = QRegularExpression(QStringLiteral("^xref\\s*\\n0 (\\d+)\\s*\\n")).match(QString::fromLatin1(xref));
+  const qint64 info = facts->info.toLongLong();
+  if (!head.hasMatch() || info <= 0 || info >= head.captured(1).toLongLong()) return;
+  const QByteArray entry = readAt(facts->startxref.toLongLong() + head.capturedLength(0) + info * 20, 20);
+  bool ok = false;
+  const qint64 objectAt = entry.left(10).toLongLong(&ok);
+  if (!ok || entry.mid(17, 1) != "n" || objectAt <= 0 || objectAt >= size) return;
+  const QByteArray object = readAt(objectAt, kObject);
+  if (!object.startsWith(facts->info + " 0 obj")) return;
+  const QByteArray dictionary = ObjectDictionary(object);
+  if (dictionary.isEmpty()) return;
+  const bool endsWithNewline = tail.endsWith('\n');
+  const QByteArray update = InformationUpdate(*facts, dictionary, size, endsWithNewline, key, value);
+  if (!file.seek(size) || file.write(update) != update.size()) fail();
 }
 
 }  // namespace
@@ -118,14 +191,14 @@ void PDFDocument::Finish() {
   finished_ = true;
   if (!writer_) {
     // Nothing drawn: a document of one empty page.
-    writer_ = std::make_unique<Writer>(pageWidth_, pageHeight_);
-    writer_->pdf.setTitle(title_);
-    writer_->pdf.setCreator(QStringLiteral("Vantrel"));
-    if (writer_->painter.begin(&writer_->pdf)) pageCount_ = 1;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    Start(std::move(buffer));
   }
   if (writer_->painter.isActive()) writer_->painter.end();
   writer_->graphics.reset();
-  bytes_ = writer_->buffer.data();
+  auto* buffer = dynamic_cast<QBuffer*>(writer_->device.get());
+  bytes_ = buffer ? buffer->data() : QByteArray();
   if (bytes_.isEmpty()) throw IOException(QStringLiteral("The PDF document could not be made."));
   if (!author_.isEmpty()) bytes_ = AddInformationEntry(bytes_, "Author", author_);
   writer_.reset();
@@ -150,6 +223,43 @@ void PDFDocument::Save(const FolderItem& file) {
         if (out.error() != QFileDevice::NoError) {
           throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), out.errorString()));
         }
+      },
+      // The PDF writer reports no failed write: the finished file must be whole before it counts.
+      [&](const QString& temporaryPath) { RequireCompletePdf(temporaryPath, file.NativePath()); });
+}
+
+void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(fw::Graphics&)>& draw) {
+  file.Require();
+  if (finished_ || writer_) throw IOException(QStringLiteral("The PDF document was drawn already."));
+  finished_ = true;
+  SaveThroughTemporary(
+      file,
+      [&](const QString& temporaryPath) {
+        // Read back at the end, for the document information.
+        auto out = std::make_unique<QFile>(temporaryPath);
+        QFile* device = out.get();
+        const auto failed = [&] {
+          return IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), device->errorString()),
+                             device->error());
+        };
+        if (!device->open(QIODevice::ReadWrite | QIODevice::Truncate)) throw failed();
+        Start(std::move(out));
+        // Whatever happens, the writer lets go of the file before the temporary file is removed.
+        const auto release = qScopeGuard([this] {
+          if (writer_->painter.isActive()) writer_->painter.end();
+          writer_.reset();
+        });
+        if (writer_->failed || pageWidth_ <= 0 || pageHeight_ <= 0)
+          throw IOException(QStringLiteral("The PDF document has no page to draw on."));
+        draw(*writer_->graphics);
+        writer_->graphics.reset();
+        writer_->painter.end();
+        if (device->error() != QFileDevice::NoError) throw failed();
+        if (!device->flush() || device->size() == 0) throw failed();
+        if (!author_.isEmpty()) AppendInformationEntry(*device, "Author", author_);
+        if (!device->flush()) throw failed();
+        device->close();
+        if (device->error() != QFileDevice::NoError) throw failed();
       },
       // The PDF writer reports no failed write: the finished file must be whole before it counts.
       [&](const QString& temporaryPath) { RequireCompletePdf(temporaryPath, file.NativePath()); });

@@ -11,6 +11,7 @@
 #include "framework/core/Fonts.h"
 #include "framework/core/Graphics.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
 #include "framework/report/PDFDocument.h"
 #include "framework/report/PrinterSetup.h"
 #include "framework/report/ReportTextFit.h"
@@ -83,19 +84,78 @@ bool Report::Run(RowSet& rows, PDFDocument& target) { return Run(rows, target.Pa
 
 bool Report::Run(RowSet& rows, PrinterSetup& target) { return Run(rows, target.PageWidth(), target.PageHeight()); }
 
-bool Report::Run(RowSet& rows, double pageWidth, double pageHeight) {
+bool Report::Attempt(const std::function<void()>& step) {
   document_.reset();
   error_.clear();
-  auto document = std::make_shared<ReportDocument>(*this, pageWidth, pageHeight);
   try {
-    Paginate(rows, *document);
+    step();
   } catch (const RuntimeException& e) {
     error_ = e.Message();
     return false;
   }
-  document_ = std::move(document);
   return true;
 }
+
+namespace {
+
+// A buffered row set read forward from its current row, as the pager reads rows.
+class RowSetRows : public RowSource {
+ public:
+  explicit RowSetRows(RowSet& rows) : rows_(rows) {
+    for (int c = 0; c < rows_.ColumnCount(); ++c) names_.push_back(rows_.ColumnAt(c).Name());
+  }
+  bool NextRow() override {
+    if (started_ && !rows_.AfterLastRow()) rows_.MoveToNextRow();
+    started_ = true;
+    return !rows_.AfterLastRow();
+  }
+  Variant ValueAt(int index) const override { return rows_.ColumnAt(index).Value(); }
+  void Close() override {}
+
+ private:
+  RowSet& rows_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+bool Report::Run(RowSet& rows, double pageWidth, double pageHeight) {
+  auto document = std::make_shared<ReportDocument>(*this, pageWidth, pageHeight);
+  const bool done = Attempt([&] {
+    RowSetRows source(rows);
+    ReportPager pager(*this, source, pageWidth, pageHeight, DateTime::Now());
+    while (pager.NextPage()) document->MutablePages().push_back(pager.Page());
+  });
+  if (done) document_ = std::move(document);
+  return done;
+}
+
+bool Report::Print(RowSource& rows, Graphics& g, double pageWidth, double pageHeight) {
+  return Attempt([&] {
+    ReportPager pager(*this, rows, pageWidth, pageHeight, DateTime::Now());
+    ReportPainter painter(*this, g, pageWidth, pageHeight);
+    for (bool first = true; pager.NextPage(); first = false) {
+      if (!first && !g.NextPage()) throw IOException(QStringLiteral("A new page could not be started."));
+      painter.Draw(pager.Page());
+    }
+  });
+}
+
+bool Report::Layout(RowSource& rows, double pageWidth, double pageHeight) {
+  starts_ = ReportPageStarts{};
+  ReportPageStarts starts;
+  starts.runDate = DateTime::Now();
+  const bool done = Attempt([&] {
+    ReportPager pager(*this, rows, pageWidth, pageHeight, starts.runDate);
+    while (pager.NextPage()) starts.firstRow.push_back(pager.FirstRow());
+    starts.rowCount = pager.RowCount();
+  });
+  if (done) starts_ = std::move(starts);
+  return done;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ReportPager
 
 namespace {
 
@@ -112,54 +172,63 @@ QStringList SectionTexts(const ReportSection& section, const ReportPrintContext&
 
 }  // namespace
 
-void Report::Paginate(RowSet& rows, ReportDocument& document) const {
-  const double pageHeight = document.LayoutHeight();
-  const double headerHeight = header_ ? ToPoints(header_->Height) : 0;
-  const double footerHeight = footer_ ? ToPoints(footer_->Height) : 0;
-  const double footerTop = pageHeight - footerHeight;
-  std::vector<const ReportSection*> details;
-  for (const ReportGroup* group : groups_) {
-    if (group->Detail()) details.push_back(group->Detail());
+ReportPager::ReportPager(const Report& report, RowSource& rows, double pageWidth, double pageHeight,
+                         const DateTime& runDate)
+    : report_(report), rows_(rows) {
+  // Narrow paper: the pages are laid out on the larger page of the sheet's shape that is drawn
+  // scaled down onto it.
+  const double layoutHeight = pageHeight / report.PageScale(pageWidth);
+  headerHeight_ = report.header_ ? report.ToPoints(report.header_->Height) : 0;
+  const double footerHeight = report.footer_ ? report.ToPoints(report.footer_->Height) : 0;
+  footerTop_ = layoutHeight - footerHeight;
+  for (const ReportGroup* group : report.groups_) {
+    if (group->Detail()) details_.push_back(group->Detail());
   }
-  double rowHeight = 0;
-  for (const ReportSection* d : details) rowHeight += ToPoints(d->Height);
-  if (headerHeight + rowHeight > footerTop) {
+  for (const ReportSection* d : details_) rowHeight_ += report.ToPoints(d->Height);
+  if (headerHeight_ + rowHeight_ > footerTop_) {
     throw RuntimeException(QStringLiteral("the page is too small for the report's sections"));
   }
+  context_.runDate = runDate;
+}
 
-  ReportPrintContext context;
-  context.runDate = DateTime::Now();
-  auto& pages = document.MutablePages();
+ReportPager::~ReportPager() = default;
+
+bool ReportPager::NextPage() {
+  if (lastLaidOut_) return false;
+  page_.number += 1;
+  page_.bands.clear();
+  context_.pageNumber = page_.number;
+  context_.row = nullptr;
   double y = 0;
-
-  auto finishPage = [&] {
-    if (footer_) {
-      context.row = nullptr;
-      pages.back().bands.push_back({footer_, footerTop, SectionTexts(*footer_, context)});
-    }
-  };
-  auto startPage = [&] {
-    if (!pages.empty()) finishPage();
-    pages.push_back(ReportPage{static_cast<int>(pages.size()) + 1, {}});
-    context.pageNumber = pages.back().number;
-    context.row = nullptr;
-    y = 0;
-    if (header_) {
-      pages.back().bands.push_back({header_, 0, SectionTexts(*header_, context)});
-      y = headerHeight;
-    }
-  };
-
-  startPage();
-  for (; !rows.AfterLastRow(); rows.MoveToNextRow()) {
-    if (y + rowHeight > footerTop + 1e-9) startPage();
-    context.row = &rows;
-    for (const ReportSection* detail : details) {
-      pages.back().bands.push_back({detail, y, SectionTexts(*detail, context)});
-      y += ToPoints(detail->Height);
-    }
+  if (report_.header_) {
+    page_.bands.push_back({report_.header_, 0, SectionTexts(*report_.header_, context_)});
+    y = headerHeight_;
   }
-  finishPage();
+  firstRow_ = rowCount_;
+  for (;;) {
+    if (!rowRead_) {
+      if (rowsEnded_ || !rows_.NextRow()) {
+        rowsEnded_ = true;
+        break;
+      }
+      rowRead_ = true;
+    }
+    // The row goes on the next page; a fresh page always has room for one.
+    if (y + rowHeight_ > footerTop_ + 1e-9) break;
+    context_.row = &rows_;
+    for (const ReportSection* detail : details_) {
+      page_.bands.push_back({detail, y, SectionTexts(*detail, context_)});
+      y += report_.ToPoints(detail->Height);
+    }
+    rowRead_ = false;
+    ++rowCount_;
+  }
+  if (report_.footer_) {
+    context_.row = nullptr;
+    page_.bands.push_back({report_.footer_, footerTop_, SectionTexts(*report_.footer_, context_)});
+  }
+  lastLaidOut_ = rowsEnded_;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,11 +248,15 @@ void UseFont(Graphics& g, const ReportLabel& label) {
 
 }  // namespace
 
-// What fitting measures on one graphics, kept for the whole document: the texts as the page prints
-// them, their widths at their label's designed size (in the graphics' units) and the sizes that fit.
-// Values repeat from row to row and page to page, so each is prepared and measured once.
-class ReportDocument::FitCache {
+// What fitting measures on one graphics, kept from page to page: the texts as the page prints them,
+// their widths at their label's designed size (in the graphics' units) and the sizes that fit.
+// Values repeat from row to row and page to page, so each is prepared and measured once. Texts that
+// differ on every row (comments) would fill it without end: each of a label's stores starts again
+// once it holds kKeptPerLabel values, which only costs preparing and measuring some texts again.
+class ReportPainter::FitCache {
  public:
+  static constexpr qsizetype kKeptPerLabel = 8192;
+
   explicit FitCache(Graphics& g) : g_(g) {}
 
   // The text as the label prints it on the page: on one line, cut to what its room can show, every
@@ -194,6 +267,7 @@ class ReportDocument::FitCache {
     auto known = l.printable.constFind(line);
     if (known != l.printable.cend()) return *known;
     const QString printable = OutlineText(line, l.font);
+    if (l.printable.size() >= kKeptPerLabel) l.printable.clear();
     l.printable.insert(line, printable);
     return printable;
   }
@@ -203,6 +277,7 @@ class ReportDocument::FitCache {
     auto known = l.widths.constFind(text);
     if (known != l.widths.cend()) return *known;
     const double width = l.metrics->horizontalAdvance(text);
+    if (l.widths.size() >= kKeptPerLabel) l.widths.clear();
     l.widths.insert(text, width);
     return width;
   }
@@ -216,6 +291,7 @@ class ReportDocument::FitCache {
     if (known != l.sizes.cend()) return *known;
     UseFont(g_, label);
     const double size = FitTextSize(g_, widest, EffectiveFontSize(label.TextSize), room, scale);
+    if (l.sizes.size() >= kKeptPerLabel) l.sizes.clear();
     l.sizes.insert(key, size);
     return size;
   }
@@ -246,17 +322,30 @@ class ReportDocument::FitCache {
 };
 
 void ReportDocument::Print(Graphics& g) const {
-  FitCache widths(g);
+  ReportPainter painter(report_, g, pageWidth_, pageHeight_);
   for (int i = 0; i < PageCount(); ++i) {
     if (i > 0) g.NextPage();
-    PrintPage(g, i, widths);
+    painter.Draw(pages_[static_cast<size_t>(i)]);
   }
 }
 
 void ReportDocument::PrintPage(Graphics& g, int pageIndex) const {
-  FitCache widths(g);
-  PrintPage(g, pageIndex, widths);
+  if (pageIndex < 0 || pageIndex >= PageCount()) return;
+  ReportPainter(report_, g, pageWidth_, pageHeight_).Draw(pages_[static_cast<size_t>(pageIndex)]);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// ReportPainter
+
+ReportPainter::ReportPainter(const Report& report, Graphics& g, double pageWidth, double pageHeight)
+    : report_(report),
+      g_(g),
+      pageWidth_(pageWidth),
+      pageHeight_(pageHeight),
+      scale_(report.PageScale(pageWidth)),
+      fit_(std::make_unique<FitCache>(g)) {}
+
+ReportPainter::~ReportPainter() = default;
 
 namespace {
 
@@ -272,9 +361,9 @@ struct Fitted {
 
 }  // namespace
 
-void ReportDocument::PrintPage(Graphics& g, int pageIndex, FitCache& widths) const {
-  if (pageIndex < 0 || pageIndex >= PageCount()) return;
-  const ReportPage& page = pages_[static_cast<size_t>(pageIndex)];
+void ReportPainter::Draw(const ReportPage& page) {
+  Graphics& g = g_;
+  FitCache& widths = *fit_;
   // Narrow paper: the layout page drawn scaled down onto the sheet, the graphics' scale put back after.
   struct ScaleGuard {
     Graphics& g;
@@ -284,8 +373,9 @@ void ReportDocument::PrintPage(Graphics& g, int pageIndex, FitCache& widths) con
     }
   } scaleGuard{g, g.DrawingScale()};
   if (g.DrawingScale() != scale_) g.SetDrawingScale(scale_);
-  const double scaleX = pageWidth_ > 0 ? g.Width() / LayoutWidth() : 1;
-  const double scaleY = pageHeight_ > 0 ? g.Height() / LayoutHeight() : 1;
+  const double layoutWidth = pageWidth_ / scale_, layoutHeight = pageHeight_ / scale_;
+  const double scaleX = pageWidth_ > 0 ? g.Width() / layoutWidth : 1;
+  const double scaleY = pageHeight_ > 0 ? g.Height() / layoutHeight : 1;
   const double scale = (scaleX > 0 && scaleY > 0) ? std::min(scaleX, scaleY) : 1;
 
   // Sizes first: a label prints at one size on the whole page, the size its widest text on the

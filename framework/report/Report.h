@@ -1,25 +1,31 @@
 #pragma once
 // The report engine. A report is laid out once (items in sections, a page header, a page footer and
-// groups whose detail section prints once per row), then run over a row set:
+// groups whose detail section prints once per row), then run over rows read forward only:
 //
-//   Run paginates: the page header at the top of every page, the page footer at its bottom, detail
-//   rows in between in the row set's order; a row that would reach into the footer starts a new page.
-//   Positions are the report's unit from the page's top-left corner (no margins). Each page is kept
-//   as a light record (which section at which height, and the texts it prints), so Run reads the row
-//   set once, forward only.
+//   Pages are laid out one at a time (ReportPager): the page header at the top of every page, the
+//   page footer at its bottom, detail rows in between in the rows' order; a row that would reach
+//   into the footer starts a new page. Positions are the report's unit from the page's top-left
+//   corner (no margins). A page is a light record (which section at which height, and the texts it
+//   prints), and the pager keeps only the page it laid out last.
 //
-//   Document() then holds the pages; ReportDocument::Print draws them onto any Graphics (a PDF page,
-//   a printer page), scaled from points of the report's page to the graphics' own size. Text fitting
-//   happens there, with the target's own font metrics, so every target fits alike.
+//   A ReportPainter draws page records onto any Graphics (a PDF page, a printer page), scaled from
+//   points of the report's page to the graphics' own size. Text fitting happens there, with the
+//   target's own font metrics, so every target fits alike.
 //
 //   Narrow paper: a page too narrow for the report's design (see Report::PageScale) is laid out on a
 //   larger page of the same shape, its layout size, which is drawn scaled down onto the sheet. So
 //   the whole design is on the sheet and more rows fit the scaled height. A page wide enough keeps
 //   its own size: its layout size is its size.
 //
-// Run returns False when the run could not be done; ErrorMessage says why.
+//   Print lays out each page and draws it at once, so no page's texts outlive its drawing; Layout
+//   is a first pass that keeps only where each page begins (for printing, which lays the whole
+//   report out before the printer starts). Run keeps every page in a ReportDocument, for callers
+//   that want the records themselves.
+//
+// Run, Print and Layout return False when the run could not be done; ErrorMessage says why.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +38,7 @@ class Graphics;
 class PDFDocument;
 class PrinterSetup;
 class RowSet;
+class RowSource;
 using RowSetPtr = std::shared_ptr<RowSet>;
 
 enum class ReportUnits { Inches = 0, Centimeters = 1, Millimeters = 2, Points = 3 };
@@ -69,15 +76,78 @@ class ReportDocument {
   void PrintPage(Graphics& g, int pageIndex) const;
 
  private:
-  class FitCache;
-  void PrintPage(Graphics& g, int pageIndex, FitCache& widths) const;
-
   const class Report& report_;
   double pageWidth_, pageHeight_;
   double scale_;  // Report::PageScale of the page's width
   std::vector<ReportPage> pages_;
 };
 using ReportDocumentPtr = std::shared_ptr<ReportDocument>;
+
+// Lays out a report's pages one after another over rows read forward, each page when asked for.
+// Only the page laid out last is kept. A row that fails to read, or a text that cannot be made,
+// raises (RuntimeException or a subclass).
+class ReportPager {
+ public:
+  // The rows are read from the source's next row on, onto pages of the given size in points (on
+  // narrow paper, onto the layout page drawn scaled down onto it). Every page prints `runDate` as
+  // the run's date.
+  ReportPager(const class Report& report, RowSource& rows, double pageWidth, double pageHeight,
+              const DateTime& runDate);
+  ~ReportPager();
+  ReportPager(const ReportPager&) = delete;
+  ReportPager& operator=(const ReportPager&) = delete;
+
+  // Lays out the next page; False once the last page was laid out (a report always has one page,
+  // with no rows too).
+  bool NextPage();
+  // The page laid out last.
+  const ReportPage& Page() const { return page_; }
+  // The 0-based index, in the rows' order, of the first row on the page laid out last; for a page
+  // without rows, the number of rows laid out before it.
+  qint64 FirstRow() const { return firstRow_; }
+  // The rows laid out so far.
+  qint64 RowCount() const { return rowCount_; }
+
+ private:
+  const class Report& report_;
+  RowSource& rows_;
+  double footerTop_ = 0, headerHeight_ = 0, rowHeight_ = 0;
+  std::vector<const ReportSection*> details_;
+  ReportPrintContext context_;
+  ReportPage page_;
+  qint64 firstRow_ = 0, rowCount_ = 0;
+  bool rowRead_ = false;  // a row is read and waits for its place
+  bool rowsEnded_ = false, lastLaidOut_ = false;
+};
+
+// Draws page records onto one graphics. What fitting measures is kept between pages (texts repeat
+// from page to page), within a bound, so drawing any number of pages takes bounded memory.
+class ReportPainter {
+ public:
+  ReportPainter(const class Report& report, Graphics& g, double pageWidth, double pageHeight);
+  ~ReportPainter();
+  ReportPainter(const ReportPainter&) = delete;
+  ReportPainter& operator=(const ReportPainter&) = delete;
+
+  // Draws the page, laid out for pages of the size given, onto the graphics' current page.
+  void Draw(const ReportPage& page);
+
+ private:
+  class FitCache;
+  const class Report& report_;
+  Graphics& g_;
+  double pageWidth_, pageHeight_;
+  double scale_;  // Report::PageScale of the page's width
+  std::unique_ptr<FitCache> fit_;
+};
+
+// Where each page of a run begins: the outcome of a first pass that keeps nothing else.
+struct ReportPageStarts {
+  DateTime runDate;              // the date the run prints; a second pass prints the same
+  std::vector<qint64> firstRow;  // per page, its first row's index (see ReportPager::FirstRow)
+  qint64 rowCount = 0;           // every row of the run
+  int PageCount() const { return static_cast<int>(firstRow.size()); }
+};
 
 class Report {
  public:
@@ -127,6 +197,17 @@ class Report {
   // Onto the printer's whole sheet of paper, in the orientation chosen.
   bool Run(RowSet& rows, PrinterSetup& target);
 
+  // Lays out the rows (from the source's next row on) onto pages of the given size in points and
+  // draws each page onto the graphics as soon as it is laid out, asking the graphics for a new page
+  // between two pages; no page is kept once drawn (Document() stays empty). On failure the pages
+  // drawn before it stay on the graphics: the caller discards that output.
+  bool Print(RowSource& rows, Graphics& g, double pageWidth, double pageHeight);
+  // A first pass over the rows for pages of the given size: every page is laid out, only where
+  // each begins is kept (PageStarts()). A second pass (a ReportPager over the same rows with the
+  // same run date) then draws pages that begin at the same rows.
+  bool Layout(RowSource& rows, double pageWidth, double pageHeight);
+  const ReportPageStarts& PageStarts() const { return starts_; }
+
   // The pages of the last successful run; nullptr before one or after a failed one.
   ReportDocumentPtr Document() const { return document_; }
   // Why the last run failed; empty after a successful one.
@@ -136,7 +217,9 @@ class Report {
   void Close() { document_.reset(); }
 
  private:
-  void Paginate(RowSet& rows, ReportDocument& document) const;
+  friend class ReportPager;
+  // Runs the step; a RuntimeException it raises makes the run fail with its message.
+  bool Attempt(const std::function<void()>& step);
 
   ReportUnits units_;
   std::vector<std::unique_ptr<ReportItem>> items_;
@@ -146,6 +229,7 @@ class Report {
   ReportSection* header_ = nullptr;
   ReportSection* footer_ = nullptr;
   ReportDocumentPtr document_;
+  ReportPageStarts starts_;
   QString error_;
 };
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "framework/core/Locale.h"
-#include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
 
 namespace fw {
 
@@ -15,8 +15,10 @@ void ReportSection::AddControl(ReportItem* item) {
 
 QString ReportField::PrintedText(const ReportPrintContext& context) const {
   if (!context.row) return Text;
-  const Variant value = context.row->Column(DataField).Value();
-  if (!OutputFormat.isEmpty() && (value.IsNumeric())) return Format(value.DoubleValue(), OutputFormat);
+  const int column = context.row->ColumnIndex(DataField);
+  if (OutputFormat.isEmpty()) return context.row->StringAt(column);
+  const Variant value = context.row->ValueAt(column);
+  if (value.IsNumeric()) return Format(value.DoubleValue(), OutputFormat);
   return value.StringValue();
 }
 

@@ -17,7 +17,7 @@
 namespace fw {
 
 class Report;
-class RowSet;
+class RowSource;
 
 class ReportItem {
  public:
@@ -37,9 +37,9 @@ class ReportItem {
 
 // What a text item needs to know to say what it prints.
 struct ReportPrintContext {
-  RowSet* row = nullptr;  // the current row for body sections; nullptr in header and footer
-  int pageNumber = 0;     // 1 for the first page
-  DateTime runDate;       // when the run started
+  const RowSource* row = nullptr;  // on the current row for body sections; nullptr in header and footer
+  int pageNumber = 0;              // 1 for the first page
+  DateTime runDate;                // when the run started
 };
 
 class ReportLabel : public ReportItem {

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include "ReportsFixture.h"
+#include "framework/core/Exceptions.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopRadioGroup.h"
@@ -16,6 +18,7 @@
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/plugins/DesktopCustomButton.h"
 #include "reports/PrintReport.h"
+#include "reports/ReportRoad.h"
 #include "tests/support/PrinterAnswers.h"
 
 namespace vantrel::test {
@@ -323,6 +326,83 @@ TEST_F(PrintReport, AFailureIsToldAndPrintsNothing) {
       << services().LastMessage().toStdString();
   EXPECT_EQ(ReadBytes(Printed()), "old print");
   EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the old file and the link
+}
+
+// `count` entries as the selection gives them ("Entry 1" .. "Entry count"), optionally without the
+// comment column.
+fw::RowSetPtr TrackingRows(int count, bool withComment = true) {
+  std::vector<fw::detail::ResultColumn> columns;
+  for (const char* name : {"ID", "DateTime", "Amount", "MeasureType", "Activity", "Intensity", "Comment"})
+    if (withComment || QLatin1String(name) != QLatin1String("Comment")) columns.push_back({name, "", "", "", ""});
+  std::vector<fw::Variant> cells;
+  for (int i = 1; i <= count; ++i) {
+    for (const fw::Variant& v : {fw::Variant(qint64(i)), fw::Variant(QStringLiteral("2025-04-07 08:00:00")),
+                                 fw::Variant(qint64(i)), fw::Variant(QStringLiteral("Minutes")),
+                                 fw::Variant(QStringLiteral("Walking")), fw::Variant(QStringLiteral("Low"))})
+      cells.push_back(v);
+    if (withComment) cells.emplace_back(QStringLiteral("Entry %1").arg(i));
+  }
+  return std::make_shared<fw::RowSet>(std::move(columns), std::move(cells));
+}
+
+// A statement whose runs give the row sets queued for them, one per run; an empty one raises.
+class QueuedStatement : public fw::PreparedStatement {
+ public:
+  explicit QueuedStatement(std::vector<fw::RowSetPtr> runs) : runs_(std::move(runs)) {}
+  void BindType(int, int) override {}
+  void Bind(int, const fw::Variant&) override {}
+  int ParameterCount() const override { return 0; }
+
+ protected:
+  fw::RowSetPtr DoSelectSQL(const std::vector<fw::Variant>&) override {
+    if (next_ >= runs_.size() || !runs_[next_]) throw fw::DatabaseException("database is locked", 5);
+    return runs_[next_++];
+  }
+  void DoExecuteSQL(const std::vector<fw::Variant>&) override {}
+
+ private:
+  std::vector<fw::RowSetPtr> runs_;
+  size_t next_ = 0;
+};
+
+// Printing reads the entries twice: once to lay the whole report out, once to print it. When the
+// second reading fails or gives other entries, nothing is printed and the old file stays.
+TEST_F(PrintReport, ASecondReadingThatFailsOrDiffersPrintsNothing) {
+  Open(DailyEntries(1));
+  const struct {
+    const char* what;
+    fw::RowSetPtr second;
+    QString reason;
+  } cases[] = {
+      {"cannot be read", nullptr, QStringLiteral("database is locked")},
+      {"lacks a column", TrackingRows(100, false), QStringLiteral("no column named \"Comment\"")},
+      {"one entry more", TrackingRows(101), kPagesChangedMessage},
+      {"one entry fewer", TrackingRows(99), kPagesChangedMessage},
+      {"a page fewer", TrackingRows(80), kPagesChangedMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteBytes(Printed(), "old print"));
+    services().Clear();
+    services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed()));
+    ReportRows rows(std::make_shared<QueuedStatement>(std::vector<fw::RowSetPtr>{TrackingRows(100), c.second}));
+    try {
+      PrintRows(rows);
+      ADD_FAILURE() << "printed";
+    } catch (const fw::RuntimeException& e) {
+      EXPECT_TRUE(e.Message().contains(c.reason)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(services().PrinterDialogCount(), 1);
+    EXPECT_EQ(ReadBytes(Printed()), "old print");
+    EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden), QStringList{"printed.pdf"});
+  }
+
+  // The same entries twice print them all.
+  services().Clear();
+  services().QueuePrinterDialogAnswer(testsupport::PrintToPdf(Printed()));
+  ReportRows rows(std::make_shared<QueuedStatement>(std::vector<fw::RowSetPtr>{TrackingRows(100), TrackingRows(100)}));
+  PrintRows(rows);
+  EXPECT_EQ(EntryRanges(PdfPageTexts(Printed())), (std::vector<std::pair<int, int>>{{1, 41}, {42, 82}, {83, 100}}));
 }
 
 TEST(PrintingStartup, TheProgramsStartUpRegistersTheRealPrinterDialog) {

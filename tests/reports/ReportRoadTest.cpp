@@ -9,9 +9,13 @@
 #include "app/window_PDFView.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/EditingButton.h"
+#include "framework/core/Exceptions.h"
+#include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopComboBox.h"
 #include "framework/desktop/DesktopRadioGroup.h"
+#include "reports/ExcelExport.h"
+#include "reports/PDFReport.h"
 #include "reports/ReportRoad.h"
 
 namespace vantrel::test {
@@ -158,14 +162,14 @@ TEST_F(Road, CancelWritesNothing) {
 
 TEST_F(Road, AFailureOfTheOutputIsToldAndTheOverlayAlwaysGoes) {
   ReportCommand failing;
-  failing.output = [](fw::RowSet&) { throw fw::IOException("the disk is full"); };
+  failing.output = [](ReportRows&) { throw fw::IOException("the disk is full"); };
   RunReportRoad(w(), false, failing);
   EXPECT_EQ(services().Messages(), QStringList{"Error: the disk is full"});
   EXPECT_FALSE(OverlayShown());
 
   // Even what the road does not catch leaves the overlay hidden.
   ReportCommand crashing;
-  crashing.output = [this](fw::RowSet&) {
+  crashing.output = [this](ReportRows&) {
     EXPECT_TRUE(OverlayShown());
     throw std::runtime_error("unexpected");
   };
@@ -190,6 +194,93 @@ TEST_F(Road, AFailedRunOrSaveKeepsTheChosenFileAndShowsNoPreview) {
   EXPECT_EQ(ReadBytes(Target()), "old report");
   EXPECT_FALSE(PreviewOpen());
   EXPECT_FALSE(OverlayShown());
+}
+
+// Entries read one at a time that cannot be read past `failAt` (as a disk that fails mid-way).
+class FailingRows : public fw::RowSource {
+ public:
+  explicit FailingRows(int failAt) : failAt_(failAt) {
+    for (const char* name : {"ID", "DateTime", "Amount", "MeasureType", "Activity", "Intensity", "Comment"})
+      names_.push_back(QString::fromLatin1(name));
+  }
+  bool NextRow() override {
+    if (++row_ == failAt_) throw fw::DatabaseException("disk I/O error", 10);
+    return true;
+  }
+  fw::Variant ValueAt(int index) const override {
+    if (index == 0 || index == 2) return qint64(row_);
+    if (index == 1) return QStringLiteral("2025-04-07 08:00:00");
+    return QStringLiteral("Entry %1").arg(row_);
+  }
+  void Close() override {}
+
+ private:
+  int failAt_, row_ = 0;
+};
+
+// The entries are read while the file is written: a row that cannot be read, pages or rows after
+// the first were written, leaves the old file as it was, no temporary file and no preview.
+TEST_F(Road, ARowThatCannotBeReadKeepsTheOldFileAndOpensNoPreview) {
+  const QString workbook = Out() + QStringLiteral("/Vantrel.xlsx");
+  const struct {
+    const char* what;
+    QString target;
+    std::function<void()> write;
+  } cases[] = {
+      {"PDF", Target(),
+       [] {
+         FailingRows rows(150);  // on the fourth page
+         WritePDFReport(rows);
+       }},
+      {"workbook", workbook,
+       [&workbook] {
+         FailingRows rows(150);
+         WriteWorkbook(rows, fw::FolderItem(workbook), QStringLiteral("Ada"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteBytes(c.target, "old file"));
+    services().Clear();
+    services().QueueSaveFileAnswer(c.target);
+    ReportCommand command;
+    command.output = [&c](ReportRows&) { c.write(); };
+    RunReportRoad(w(), false, command);
+    ASSERT_EQ(services().Messages().size(), 1);
+    EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().endsWith("disk I/O error")) << services().LastMessage().toStdString();
+    EXPECT_EQ(ReadBytes(c.target), "old file");
+    EXPECT_FALSE(PreviewOpen());
+    EXPECT_FALSE(OverlayShown());
+  }
+  EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vantrel.pdf", "Vantrel.xlsx"}));
+}
+
+// Every pass of the output reads the same entries: a change made elsewhere between two passes has
+// to wait until the command is done.
+TEST_F(Road, EveryPassReadsTheSameEntries) {
+  const auto count = [](fw::RowSource& rows) {
+    int n = 0;
+    while (rows.NextRow()) ++n;
+    return n;
+  };
+  ReportCommand command;
+  command.output = [&](ReportRows& rows) {
+    EXPECT_EQ(count(rows.NextPass()), 5);
+    fw::SQLiteDatabase other(folders_.DataFile());
+    EXPECT_THROW(other.ExecuteSQLWithoutWaiting(
+                     "INSERT INTO Tracking (DateTime, Comment) VALUES ('2025-04-07 09:00:00', 'added')"),
+                 fw::DatabaseException);
+    other.Close();
+    EXPECT_EQ(count(rows.NextPass()), 5);
+  };
+  RunReportRoad(w(), false, command);
+  EXPECT_TRUE(services().Messages().isEmpty()) << services().Messages().join("\n").toStdString();
+  // Afterwards the log takes changes again.
+  fw::SQLiteDatabase other(folders_.DataFile());
+  EXPECT_NO_THROW(other.ExecuteSQLWithoutWaiting(
+      "INSERT INTO Tracking (DateTime, Comment) VALUES ('2025-04-07 09:00:00', 'added')"));
+  other.Close();
 }
 
 TEST_F(Road, AnUnwritableTargetKeepsTheOldFile) {

@@ -1,11 +1,15 @@
 // The report engine: pagination into page records, the events and texts of each page, failed runs,
-// narrow pages, the room a text may take when it is wider than its box, and texts put on one line
-// and cut to what their room can show.
+// narrow pages, the page-by-page road (pages drawn as they are laid out, the first pass that keeps
+// only where pages begin), the room a text may take when it is wider than its box, and texts put on
+// one line and cut to what their room can show.
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QPainter>
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/RowSource.h"
 #include "framework/report/PDFDocument.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportTextFit.h"
@@ -109,6 +113,120 @@ TEST(ReportRun, FailsWithAReasonAndNoDocument) {
 
   PDFDocument pdf(50, 100);
   EXPECT_FALSE(unknownColumn.Run(RowSetPtr(), pdf));
+}
+
+// Rows "row 1" .. "row count" read forward, failing with "disk I/O error" when asked for row `failAt`
+// (1-based; 0 never fails).
+class CountedRows : public RowSource {
+ public:
+  CountedRows(int count, int failAt = 0) : count_(count), failAt_(failAt) { names_.push_back("Name"); }
+  bool NextRow() override {
+    if (++row_ == failAt_) throw DatabaseException("disk I/O error", 10);
+    return row_ <= count_;
+  }
+  Variant ValueAt(int index) const override {
+    if (index != 0) throw DatabaseException("no such column");
+    return QStringLiteral("row %1").arg(row_);
+  }
+  void Close() override {}
+
+ private:
+  int count_, failAt_, row_ = 0;
+};
+
+// Each page drawn onto a picture of its own, page after page.
+struct DrawnPages {
+  DrawnPages()
+      : image(50, 100, QImage::Format_RGB32), painter(&image), g(&painter, 50, 100, Graphics::FontUnits::Points) {
+    image.fill(Qt::white);
+    g.SetNextPageHandler([this] {
+      Keep();
+      return true;
+    });
+  }
+  std::vector<QImage> Finish() {
+    Keep();
+    painter.end();
+    return pages;
+  }
+  void Keep() {
+    pages.push_back(image.copy());
+    painter.fillRect(image.rect(), Qt::white);
+  }
+  QImage image;
+  QPainter painter;
+  Graphics g;
+  std::vector<QImage> pages;
+};
+
+// The pages laid out one at a time, the pages drawn as they are laid out and the first pass that
+// keeps only where pages begin all agree with the pages kept whole.
+TEST(ReportPageByPage, LaysOutDrawsAndCountsTheSamePagesAsTheWholeRun) {
+  for (int rows : {0, 1, 8, 9, 17, 24}) {
+    SCOPED_TRACE(rows);
+    SmallReport report;
+    ASSERT_TRUE(report.Run(*Rows(rows), 50, 100));
+    const ReportDocumentPtr whole = report.Document();
+
+    CountedRows source(rows);
+    ReportPager pager(report, source, 50, 100, DateTime::Now());
+    std::vector<qint64> firstRows;
+    int page = 0;
+    for (; pager.NextPage(); ++page) {
+      ASSERT_LT(page, whole->PageCount());
+      const ReportPage& kept = whole->Pages()[static_cast<size_t>(page)];
+      EXPECT_EQ(pager.Page().number, kept.number);
+      ASSERT_EQ(pager.Page().bands.size(), kept.bands.size());
+      for (size_t b = 0; b < kept.bands.size(); ++b) {
+        EXPECT_EQ(pager.Page().bands[b].section, kept.bands[b].section);
+        EXPECT_EQ(pager.Page().bands[b].top, kept.bands[b].top);
+        EXPECT_EQ(pager.Page().bands[b].texts, kept.bands[b].texts);
+      }
+      firstRows.push_back(pager.FirstRow());
+    }
+    EXPECT_EQ(page, whole->PageCount());
+    EXPECT_FALSE(pager.NextPage());
+    EXPECT_EQ(pager.RowCount(), rows);
+
+    CountedRows again(rows);
+    ASSERT_TRUE(report.Layout(again, 50, 100));
+    EXPECT_EQ(report.PageStarts().firstRow, firstRows);
+    EXPECT_EQ(report.PageStarts().rowCount, rows);
+    for (size_t p = 0; p < firstRows.size(); ++p) EXPECT_EQ(firstRows[p], static_cast<qint64>(8 * p));
+
+    DrawnPages kept, streamed;
+    whole->Print(kept.g);
+    CountedRows third(rows);
+    ASSERT_TRUE(report.Print(third, streamed.g, 50, 100)) << report.ErrorMessage().toStdString();
+    EXPECT_FALSE(report.Document());  // nothing kept
+    const std::vector<QImage> keptPages = kept.Finish(), streamedPages = streamed.Finish();
+    ASSERT_EQ(streamedPages.size(), keptPages.size());
+    QImage blank(50, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_FALSE(keptPages.front() == blank);
+    for (size_t p = 0; p < keptPages.size(); ++p) EXPECT_TRUE(streamedPages[p] == keptPages[p]) << "page " << p + 1;
+  }
+}
+
+// A row that cannot be read in the middle of the rows fails the run with the reader's reason, on
+// every road.
+TEST(ReportPageByPage, ARowThatCannotBeReadFailsTheRun) {
+  SmallReport report;
+  CountedRows forLayout(20, 12);
+  EXPECT_FALSE(report.Layout(forLayout, 50, 100));
+  EXPECT_EQ(report.ErrorMessage(), "disk I/O error");
+  EXPECT_EQ(report.PageStarts().PageCount(), 0);
+
+  CountedRows forPrint(20, 12);
+  DrawnPages drawn;
+  EXPECT_FALSE(report.Print(forPrint, drawn.g, 50, 100));
+  EXPECT_EQ(report.ErrorMessage(), "disk I/O error");
+  drawn.Finish();
+
+  CountedRows forPager(20, 12);
+  ReportPager pager(report, forPager, 50, 100, DateTime::Now());
+  EXPECT_TRUE(pager.NextPage());
+  EXPECT_THROW(pager.NextPage(), DatabaseException);
 }
 
 // A page narrower than the design (its items reach from 0 to 100, so it is 100 wide) is laid out
