@@ -109,6 +109,10 @@ class WindowedRows : public PortionedRowSource {
         paused_ = true;
         return false;
       }
+      if (!next_) {  // no key at all: an empty table
+        Close();
+        return false;
+      }
       OpenWindow();
     }
     if (rows_->NextRow()) {
