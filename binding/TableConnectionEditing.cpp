@@ -220,12 +220,12 @@ void TableConnection::RemoveSelectedRow() {
     ReportError(ErrorCode::RemoveFailed, failure);
     return;
   }
-  // No usable key column (already reported): no statement is run.
-  const QString sql = DeleteRowSQL();
-  if (sql.isEmpty()) return;
-
   bool began = false;
   try {
+    // No usable key column (already reported): no statement is run. On a server the statement names
+    // the table as its catalog holds it, which can take a look-up of its own.
+    const QString sql = DeleteRowSQL();
+    if (sql.isEmpty()) return;
     if (!TransactionActive) {
       TransactionBegin();
       began = true;

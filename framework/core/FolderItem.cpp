@@ -107,9 +107,10 @@ QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(cod
 }
 
 // A new, empty file beside `target` with a name of its own; returns its path. Created with the
-// permissions a new file gets (the process's umask applies) or those of `modeOf` when that is an
-// existing regular file (and, where allowed, its owner).
-QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf) {
+// permissions a new file gets (the process's umask applies) or, when `modeOf` is an existing regular
+// file, its owner where allowed and its permissions as `finalMode`; until then the writer may read and
+// write it, so a read-only file can be replaced as before.
+QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf, int* finalMode = nullptr) {
   const QFileInfo info(target);
   const QString pattern = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".%1.tmp");
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -117,11 +118,13 @@ QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf) 
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (modeOf) {
-        ::fchmod(fd, modeOf->st_mode & 07777);
+        int mode = modeOf->st_mode & 07777;
         if (modeOf->st_uid != ::geteuid() || modeOf->st_gid != ::getegid()) {
           // Kept where the system allows it; a file of another owner otherwise becomes the writer's.
-          if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) ::fchmod(fd, modeOf->st_mode & 0777);
+          if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) mode &= 0777;
         }
+        ::fchmod(fd, mode | S_IRUSR | S_IWUSR);
+        if (finalMode) *finalMode = mode;
       }
       ::close(fd);
       return path;
@@ -169,6 +172,15 @@ void CommitTemporary(const QString& temporary, const QString& target, Existing e
     RaiseWriteFailure(target, code);
   }
   if (existing == Existing::Refuse) ::unlink(from.constData());
+  // The new name on the disk too, before the save is reported as done.
+  const int folder =
+      ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    const int synced = ::fsync(folder);
+    const int code = errno;
+    ::close(folder);
+    if (synced != 0 && code != EINVAL && code != EROFS) RaiseWriteFailure(target, code);
+  }
 }
 
 // The place a symbolic link names, taken from the link's own folder when relative; the folder part
@@ -473,7 +485,7 @@ ReplacementFile::ReplacementFile(const FolderItem& target, Links links) {
                           .arg(Quoted(chosen_), target_ == chosen_ ? QStringLiteral("it") : Quoted(target_)),
                       EINVAL);
   }
-  temporary_ = CreateTemporaryBeside(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr);
+  temporary_ = CreateTemporaryBeside(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr, &mode_);
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
@@ -491,6 +503,9 @@ void ReplacementFile::Commit(const Check& check) {
   try {
     SyncFile(temporary_, chosen_);
     if (check) check(temporary_);
+    if (mode_ >= 0 && ::chmod(QFile::encodeName(temporary_).constData(), static_cast<mode_t>(mode_)) != 0) {
+      RaiseWriteFailure(chosen_, errno);
+    }
     CommitTemporary(temporary_, target_, Existing::Replace);
   } catch (...) {
     Discard();

@@ -91,6 +91,7 @@ class ReplacementFile {
   QString chosen_;  // the target as given, for messages
   QString target_;
   QString temporary_;
+  int mode_ = -1;  // the permissions the new file takes as it replaces the old one; -1: a new file's
 };
 
 // Writes a file through a library that takes a path (a PDF writer, a workbook writer, a database

@@ -492,7 +492,7 @@ PreparedStatementPtr PostgreSQLDatabase::Prepare(const QString& sql) {
   return Guarded([&]() -> PreparedStatementPtr {
     detail::PGConnection& c = Ready();
     const QByteArray name = c.NextStatementName();
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = detail::PGConnection::StatementText(sql);
     const int parameters = c.Protected([&] {
       c.Take(ResultPtr(PQprepare(c.Handle(), name.constData(), text.constData(), 0, nullptr)));
       ResultPtr described(PQdescribePrepared(c.Handle(), name.constData()));

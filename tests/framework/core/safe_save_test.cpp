@@ -57,6 +57,34 @@ TEST(SaveThroughTemporary, NewAndExistingTargetsGetTheWrittenBytes) {
   }
 }
 
+// A file the user may only read (or only write) is replaced as before and keeps its permissions; the
+// new file is written before it takes them. Run as an ordinary user (root reads and writes anything).
+TEST(SaveThroughTemporary, ATargetWithoutReadOrWriteRightsIsReplacedAndKeepsThem) {
+  for (const QFile::Permissions rights : {QFile::Permissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther),
+                                          QFile::Permissions(QFile::WriteOwner)}) {
+    TempFolder tmp;
+    const QString target = tmp.Path("report.pdf");
+    tmp.WriteFile("report.pdf", "old");
+    ASSERT_TRUE(QFile::setPermissions(tmp.Path(), QFile::Permissions(0x7777)));  // anyone may make files
+    const QString answer = testsupport::RunWithFileSizeLimit(RLIM_INFINITY, [&] {
+      if (::geteuid() == 0) {
+        if (::chown(QFile::encodeName(target).constData(), 65534, 65534) != 0) return QStringLiteral("no chown");
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return QStringLiteral("no ordinary user");
+      }
+      if (!QFile::setPermissions(target, rights)) return QStringLiteral("no permissions");
+      fw::SaveThroughTemporary(FolderItem(target), [](const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("new") != 3) throw fw::IOException(f.errorString());
+      });
+      return QStringLiteral("saved");
+    });
+    EXPECT_EQ(answer, "saved");
+    EXPECT_EQ(QFileInfo(target).permissions() & QFile::Permissions(0x7077), rights);  // owner, group, others
+    EXPECT_EQ(TempFolder::ReadFile(target), "new");
+    EXPECT_EQ(Entries(tmp), QStringList{"report.pdf"});
+  }
+}
+
 TEST(SaveThroughTemporary, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
   TempFolder tmp;
   const QString target = tmp.WriteFile("book.xlsx", "old");

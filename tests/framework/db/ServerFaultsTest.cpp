@@ -249,7 +249,14 @@ TEST_P(ServerFaultsTest, TextHoldingNulIsRefusedOnPostgreSQLAndKeptWholeElsewher
     EXPECT_EQ(Count(QStringLiteral("Notes")), 1);
     EXPECT_EQ(Count(QStringLiteral("Notes"), QStringLiteral("WHERE Comment = 'stored'")), 1);
   }
-  if (refused) return;
+  if (refused) {
+    // A statement text cut at a NUL would be another statement: "DELETE FROM Notes" alone.
+    const QString cut = QStringLiteral("DELETE FROM Notes") + QChar(0) + QStringLiteral(" WHERE ID = $1");
+    EXPECT_THROW(db_->Prepare(cut), DatabaseException);
+    EXPECT_THROW(db_->ExecuteSQL(cut, 7), DatabaseException);
+    EXPECT_EQ(Count(QStringLiteral("Notes")), 1);
+    return;
+  }
   // SQLite and MariaDB keep the whole text.
   RowSetPtr all = db_->SelectSQL(QStringLiteral("SELECT Comment FROM Notes ORDER BY ID"));
   EXPECT_EQ(all->RowCount(), 5);
