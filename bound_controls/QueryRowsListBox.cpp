@@ -65,6 +65,9 @@ struct QueryRowsListBox::Fill {
   // Set when the source reads in portions: a portion without a row is no end.
   PortionedRowSource* portioned = nullptr;
   FillEnded ended;
+  // Numbers the fills of the list in the order they start. A fill that replaced an older one during
+  // a load may occupy the older one's memory, so only the number tells them apart.
+  quint64 serial = 0;
   bool loadingFirstRow = false;
   bool firstRowShown = false;
   std::vector<QString> cells;
@@ -119,6 +122,7 @@ const QString& QueryRowsListBox::Separator() {
 std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_ptr<fw::RowSource> source,
                                                                     FillEnded ended) {
   auto fill = std::make_unique<Fill>();
+  fill->serial = ++fillSerial_;
   fw::RowSource& rows = fw::Checked(source.get(), "QueryRows");
   // Every column a tag or the key names is looked up once, before any row is added: a name the
   // rows lack raises here and the list stays as it was.
@@ -227,8 +231,10 @@ bool QueryRowsListBox::ShowFirstRow(Fill& fill) {
   // The fill counts as running while its first row loads (a key typed in a dialog of that load
   // waits), but that load does not wait for the rest.
   fill.loadingFirstRow = true;
+  const quint64 serial = fill.serial;
   SelectFirstRow(*connection);
-  if (fill_.get() != &fill) return false;
+  // The load may have run a newer search (a dialog of the load lets the pending search's timer fire).
+  if (!fill_ || fill_->serial != serial) return false;
   fill.loadingFirstRow = false;
   return true;
 }

@@ -121,6 +121,8 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   void EndFill(const QString& error);
 
   std::unique_ptr<Fill> fill_;
+  // The serial of the latest fill started; it only goes up.
+  quint64 fillSerial_ = 0;
   QTimer chunkTimer_;
 
   // Set whenever the selection handling runs, so a refill can tell whether selecting its first row

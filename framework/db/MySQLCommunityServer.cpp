@@ -194,6 +194,16 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     return (mysql_->server_status & SERVER_STATUS_IN_TRANS) != 0;
   }
 
+  // InTransaction for ending a transaction: when the status must be fetched and the session is gone,
+  // the library's error is raised, where "no transaction is open" would hide the lost connection.
+  bool InTransactionOrRaise() {
+    if (statusStale_) {
+      if (mysql_real_query(Handle(), "DO 0", 4) != 0) Raise();
+      statusStale_ = false;
+    }
+    return (Handle()->server_status & SERVER_STATUS_IN_TRANS) != 0;
+  }
+
   MYSQL* Handle() const {
     if (!mysql_) throw DatabaseException(QStringLiteral("The database is not connected."), CR_SERVER_GONE_ERROR);
     return mysql_;
@@ -470,7 +480,8 @@ void MySQLCommunityServer::BeginTransaction() {
 void MySQLCommunityServer::CommitTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (!c.InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
+    if (!c.InTransactionOrRaise())
+      throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("COMMIT"), {});
   });
 }
@@ -478,7 +489,8 @@ void MySQLCommunityServer::CommitTransaction() {
 void MySQLCommunityServer::RollbackTransaction() {
   Guarded([&] {
     detail::MySQLConnection& c = Ready();
-    if (!c.InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
+    if (!c.InTransactionOrRaise())
+      throw DatabaseException(QStringLiteral("No transaction is open."), CR_COMMANDS_OUT_OF_SYNC);
     c.Run(QStringLiteral("ROLLBACK"), {});
   });
 }

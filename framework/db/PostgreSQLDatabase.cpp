@@ -297,6 +297,14 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   // Whatever the outcome, the server has ended the transaction. A COMMIT of a transaction that had
   // failed rolls it back, and says so only by its tag: that is refused too.
   void End(bool commit) {
+    // A connection found lost took its transaction with it: libpq's error says why, where "no
+    // transaction" or "not connected" would hide it.
+    if (conn_ && PQstatus(conn_) != CONNECTION_OK) {
+      const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+      throw DatabaseException(
+          message.isEmpty() ? QStringLiteral("The connection to the PostgreSQL server was lost.") : message, 1);
+    }
+    Handle();  // never connected, or closed
     if (!InTransaction()) throw DatabaseException(QStringLiteral("No transaction is open."), 1);
     ResultPtr result(PQexec(Handle(), commit ? "COMMIT" : "ROLLBACK"));
     const bool rolledBack = commit && result && PQresultStatus(result.get()) == PGRES_COMMAND_OK &&
@@ -508,11 +516,11 @@ void PostgreSQLDatabase::BeginTransaction() {
 }
 
 void PostgreSQLDatabase::CommitTransaction() {
-  Guarded([&] { Ready().End(true); });
+  Guarded([&] { connection_->End(true); });
 }
 
 void PostgreSQLDatabase::RollbackTransaction() {
-  Guarded([&] { Ready().End(false); });
+  Guarded([&] { connection_->End(false); });
 }
 
 bool PostgreSQLDatabase::InTransaction() { return connection_->InTransaction(); }

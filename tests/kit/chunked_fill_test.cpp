@@ -87,6 +87,31 @@ TEST_F(ChunkedFill, ANewerSearchCancelsTheRunningFill) {
   EXPECT_EQ(w->list->RowCount(), 0);
 }
 
+TEST_F(ChunkedFill, ASearchRunWhileTheFirstRowLoadsFillsItsWholeList) {
+  Opened w(file.Path());
+  UntilFilled(w);
+  // The older search is listed in one chunk, so its fill ends right after its first row loads.
+  const int older = file.Count(QStringLiteral("WHERE DateTime LIKE '2025%'"));
+  ASSERT_GT(older, 0);
+  ASSERT_LT(older, VURov::QueryRowsListBox::FirstChunkRows);
+  // A newer search runs inside that load, as one from the pending timer does while a dialog of the
+  // load is open.
+  bool searched = false;
+  w->connection->LoadingRow.Connect([&](const fw::RowSetPtr&) {
+    if (!searched) {
+      searched = true;
+      w->field->SetText(QString());
+      w->field->Search();
+    }
+    return true;
+  });
+  w->field->SetText(QStringLiteral("2025"));
+  ASSERT_TRUE(searched);
+  UntilFilled(w);
+  // The end of the older fill did not end the newer one after its first chunk.
+  ExpectKeysInOrder(w, kEntries);
+}
+
 TEST_F(ChunkedFill, OperationsOnTheListFinishTheFillFirst) {
   Opened w(file.Path());
   ASSERT_TRUE(w->list->IsFilling());

@@ -1,6 +1,8 @@
 // Faults found on real servers (issue 20), each as a table of cases over the databases it concerns:
 // one statement per text, LOCAL INFILE, the key of a new row, the engine's own transaction state,
 // passwords in connection messages, NUL characters in PostgreSQL text, and a session the server ended.
+#include <algorithm>
+
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -297,6 +299,32 @@ class ServerSessionTest : public ::testing::TestWithParam<DbKind> {
     return {};
   }
 
+  // Ends the session of `db` from a second one, as an administrator would, and waits until it is gone.
+  void EndSession(fw::Database& db) const {
+    const qint64 session =
+        db.SelectSQL(Pg() ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()"))
+            ->ColumnAt(0)
+            .Int64Value();
+    fw::DatabasePtr killer = scratch_->OtherSession();
+    if (Pg()) {
+      // Waits up to five seconds for the session to end.
+      EXPECT_TRUE(killer->SelectSQL(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), session)
+                      ->ColumnAt(0)
+                      .BooleanValue());
+    } else {
+      killer->ExecuteSQL(QStringLiteral("KILL %1").arg(session));
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            return killer
+                       ->SelectSQL(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                                   session)
+                       ->ColumnAt(0)
+                       .IntegerValue() == 0;
+          },
+          5000));
+    }
+  }
+
   std::unique_ptr<ScratchDatabase> scratch_;
 };
 
@@ -332,28 +360,7 @@ TEST_P(ServerSessionTest, ARefusedLoginTellsTheLibrarysMessageUntouchedWhateverT
 TEST_P(ServerSessionTest, IsConnectedAnswersFalseOnceTheServerEndedTheSessionAndNothingReconnects) {
   fw::Database& db = *scratch_->db;
   ASSERT_TRUE(db.IsConnected());
-  const qint64 session =
-      db.SelectSQL(Pg() ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()"))
-          ->ColumnAt(0)
-          .Int64Value();
-  fw::DatabasePtr killer = scratch_->OtherSession();
-  if (Pg()) {
-    // Waits up to five seconds for the session to end.
-    EXPECT_TRUE(killer->SelectSQL(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), session)
-                    ->ColumnAt(0)
-                    .BooleanValue());
-  } else {
-    killer->ExecuteSQL(QStringLiteral("KILL %1").arg(session));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          return killer
-                     ->SelectSQL(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                                 session)
-                     ->ColumnAt(0)
-                     .IntegerValue() == 0;
-        },
-        5000));
-  }
+  EndSession(db);
   EXPECT_FALSE(db.IsConnected());
   EXPECT_THROW(db.SelectSQL(QStringLiteral("SELECT 1")), DatabaseException);
   EXPECT_FALSE(db.IsConnected());
@@ -363,6 +370,46 @@ TEST_P(ServerSessionTest, IsConnectedAnswersFalseOnceTheServerEndedTheSessionAnd
   db.Connect();
   EXPECT_TRUE(db.IsConnected());
   EXPECT_EQ(db.SelectSQL(QStringLiteral("SELECT 1"))->ColumnAt(0).IntegerValue(), 1);
+}
+
+// Ending a transaction whose session the server ended tells the lost connection, whether a statement
+// of the transaction found the loss first or the end itself does.
+TEST_P(ServerSessionTest, EndingATransactionOfALostSessionTellsTheLostConnection) {
+  struct Case {
+    const char* name;
+    bool commit;
+    bool statementFirst;
+  };
+  for (const Case& c : {Case{"commit", true, false}, Case{"commit after a failed statement", true, true},
+                        Case{"rollback", false, false}, Case{"rollback after a failed statement", false, true}}) {
+    SCOPED_TRACE(c.name);
+    fw::Database& db = *scratch_->db;
+    db.Connect();
+    db.BeginTransaction();
+    EndSession(db);
+    if (c.statementFirst) {
+      EXPECT_THROW(db.SelectSQL(QStringLiteral("SELECT 1")), DatabaseException);
+    }
+    QString message;
+    try {
+      if (c.commit)
+        db.CommitTransaction();
+      else
+        db.RollbackTransaction();
+      ADD_FAILURE() << "the transaction ended without its session";
+    } catch (const DatabaseException& e) {
+      message = e.Message();
+    }
+    EXPECT_NE(message.toStdString(), "No transaction is open.");
+    EXPECT_NE(message.toStdString(), "The database is not connected.");
+    const QStringList lost =
+        Pg() ? QStringList{QStringLiteral("server closed the connection"), QStringLiteral("terminating connection"),
+                           QStringLiteral("no connection to the server")}
+             : QStringList{QStringLiteral("server has gone away"), QStringLiteral("Lost connection")};
+    EXPECT_TRUE(std::any_of(lost.begin(), lost.end(), [&](const QString& words) {
+      return message.contains(words, Qt::CaseInsensitive);
+    })) << message.toStdString();
+  }
 }
 
 // ---- MariaDB only ----------------------------------------------------------------------------------
