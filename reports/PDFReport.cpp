@@ -14,19 +14,35 @@ namespace vantrel {
 
 void ReportToPDF(Window1& window, bool filtered) {
   ReportCommand command;
-  command.output = [](ReportRows& rows) { WritePDFReport(rows.NextPass()); };
+  command.output = [](ReportRows& rows) { WritePDFReport(rows); };
   RunReportRoad(window, filtered, command);
 }
 
-void WritePDFReport(fw::RowSource& rows) {
+namespace {
+
+fw::FolderItem AskForPDFFile() {
   const fw::FileTypePtr pdfType = FileTypeGroup1::MyPDF();
-  const fw::FolderItem file =
-      fw::ShowSaveFileDialog(pdfType ? pdfType->ToString() : QString(), QStringLiteral("Vantrel"));
-  if (!file) return;
+  return fw::ShowSaveFileDialog(pdfType ? pdfType->ToString() : QString(), QStringLiteral("Vantrel"));
+}
+
+void SaveAndShowPDFReport(fw::RowSource& rows, const fw::FolderItem& file) {
   SavePDFReport(rows, file);
   window_PDFView& preview = window_PDFView::Instance();
   preview.LoadPDF(file);
   preview.Show();
+}
+
+}  // namespace
+
+void WritePDFReport(fw::RowSource& rows) {
+  const fw::FolderItem file = AskForPDFFile();
+  if (file) SaveAndShowPDFReport(rows, file);
+}
+
+void WritePDFReport(ReportRows& rows) {
+  fw::FolderItem file;
+  rows.WithoutReading([&file] { file = AskForPDFFile(); });
+  if (file) SaveAndShowPDFReport(rows.NextPass(), file);
 }
 
 void SavePDFReport(fw::RowSource& rows, const fw::FolderItem& file) {

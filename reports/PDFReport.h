@@ -10,6 +10,7 @@ class RowSource;
 
 namespace vantrel {
 
+class ReportRows;
 class Window1;
 
 // The handler of either "Report To PDF" button; `filtered` for the one under the filter boxes.
@@ -19,6 +20,8 @@ void ReportToPDF(Window1& window, bool filtered);
 // (of the rows too) raises (the road shows it); the chosen file is then left as it was and no
 // preview opens. Cancel writes nothing.
 void WritePDFReport(fw::RowSource& rows);
+// The same with the road's rows: no read is open on the log while the dialog waits.
+void WritePDFReport(ReportRows& rows);
 
 // Writes the report of the rows, read once forward, to the file page by page (no dialog, no
 // preview); raises on failure and then leaves the file as it was.

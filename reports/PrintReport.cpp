@@ -25,8 +25,12 @@ void PrintRows(ReportRows& rows) {
     fw::SystemServices::Current().ShowMessageBox(QString::fromLatin1(kNoTrackingMessage));
     return;
   }
-  setup.ApplySettingsFile();
-  if (!setup.ShowPrinterDialog()) return;
+  bool chosen = false;
+  rows.WithoutReading([&] {
+    setup.ApplySettingsFile();
+    chosen = setup.ShowPrinterDialog();
+  });
+  if (!chosen) return;
   // Printing into a file never replaces the log.
   if (const fw::FolderItem file = setup.OutputFile()) RefuseDataFileAsTarget(file);
 

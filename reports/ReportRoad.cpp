@@ -77,7 +77,8 @@ class FirstRowRead : public fw::RowSource {
 
 }  // namespace
 
-ReportRows::ReportRows(std::shared_ptr<fw::PreparedStatement> statement) : statement_(std::move(statement)) {
+ReportRows::ReportRows(std::shared_ptr<fw::PreparedStatement> statement, fw::Database* readsIn)
+    : statement_(std::move(statement)), database_(readsIn) {
   fw::RowSourcePtr rows = fw::SelectRows(statement_);
   const bool hasRow = rows->NextRow();
   empty_ = !hasRow;
@@ -93,6 +94,19 @@ fw::RowSource& ReportRows::NextPass() {
   }
   firstGiven_ = true;
   return *pass_;
+}
+
+void ReportRows::WithoutReading(const std::function<void()>& step) {
+  if (!database_) {  // rows of a statement alone: no read of a database of ours to end
+    step();
+    return;
+  }
+  if (pass_) pass_->Close();  // the statement lets go of the file
+  pass_.reset();
+  firstGiven_ = true;  // the next pass selects anew
+  database_->CommitTransaction();
+  step();
+  database_->BeginTransaction();
 }
 
 QString DatabaseErrorText(qint64 errorNumber, const QString& message) {
@@ -147,7 +161,7 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
       database.BeginTransaction();
       const fw::PreparedStatementPtr select = database.Prepare(statement.sql);
       for (size_t i = 0; i < statement.values.size(); ++i) select->Bind(static_cast<int>(i), statement.values[i]);
-      rows.emplace(select);
+      rows.emplace(select, &database);
     } catch (const fw::DatabaseException& e) {
       services.ShowMessageBox(command.exportMessages ? ErrorText(e.Message())
                                                      : DatabaseErrorText(e.ErrorNumber(), e.Message()));

@@ -21,8 +21,9 @@
 #include "framework/db/RowSource.h"
 
 namespace fw {
+class Database;
 class PreparedStatement;
-}
+}  // namespace fw
 
 namespace vantrel {
 
@@ -75,7 +76,8 @@ QString ErrorText(const QString& message);
 class ReportRows {
  public:
   // Runs the statement (its values bound) and reads its first row; raises DatabaseException.
-  explicit ReportRows(std::shared_ptr<fw::PreparedStatement> statement);
+  // `readsIn` is the database whose read transaction the passes share, when there is one.
+  explicit ReportRows(std::shared_ptr<fw::PreparedStatement> statement, fw::Database* readsIn = nullptr);
   ~ReportRows();
   ReportRows(const ReportRows&) = delete;
   ReportRows& operator=(const ReportRows&) = delete;
@@ -86,9 +88,14 @@ class ReportRows {
   // later call a new one (the pass before it ends). A pass raises DatabaseException when a row
   // cannot be read.
   fw::RowSource& NextPass();
+  // Runs a step that waits on the user (a save or printer dialog) with no read open on the log, so
+  // that nothing writing to it meanwhile has to wait; the passes after it read in a new transaction,
+  // the entries as they are then. Rows made without a database just run the step.
+  void WithoutReading(const std::function<void()>& step);
 
  private:
   std::shared_ptr<fw::PreparedStatement> statement_;
+  fw::Database* database_ = nullptr;
   fw::RowSourcePtr pass_;
   bool empty_ = false;
   bool firstGiven_ = false;

@@ -17,6 +17,7 @@
 #include "reports/ExcelExport.h"
 #include "reports/PDFReport.h"
 #include "reports/ReportRoad.h"
+#include "tests/support/PrinterAnswers.h"
 
 namespace vantrel::test {
 namespace {
@@ -281,6 +282,33 @@ TEST_F(Road, EveryPassReadsTheSameEntries) {
   EXPECT_NO_THROW(other.ExecuteSQLWithoutWaiting(
       "INSERT INTO Tracking (DateTime, Comment) VALUES ('2025-04-07 09:00:00', 'added')"));
   other.Close();
+}
+
+// While a save or printer dialog waits for the user the command holds no read on the log: another
+// program's change goes in at once, and the report shows the entries as they are when it is written.
+TEST_F(Road, TheLogTakesChangesWhileADialogWaits) {
+  const auto addEntry = [this](const char* comment) {
+    fw::SQLiteDatabase other(folders_.DataFile());
+    other.ExecuteSQLWithoutWaiting(
+        QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) VALUES "
+                       "('2025-04-07 09:00:00', 1, 'Laps', 'Swimming', 'Low', '%1')")
+            .arg(QString::fromLatin1(comment)));
+    other.Close();
+  };
+  services().QueueSaveFileAnswer([&](const fw::SaveFileRequest&) {
+    addEntry("added while saving");
+    return Target();
+  });
+  w().btnReportToPDF_Pressed();
+  const QString printed = Out() + QStringLiteral("/printed.pdf");
+  services().QueuePrinterDialogAnswer([&](QPrinter* printer) {
+    addEntry("added while printing");
+    return testsupport::PrintToPdf(printed)(printer);
+  });
+  w().btnPrintReport_Pressed();
+  EXPECT_TRUE(services().Messages().isEmpty()) << services().Messages().join("\n").toStdString();
+  EXPECT_TRUE(PdfPageTexts(Target()).join(" ").contains("added while saving"));
+  EXPECT_TRUE(PdfPageTexts(printed).join(" ").contains("added while printing"));
 }
 
 TEST_F(Road, AnUnwritableTargetKeepsTheOldFile) {
