@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include "binding/Binding.h"
 #include "binding/LocalizedMessage.h"
 #include "binding/TableConnection.h"
 #include "bound_controls/NavigationButton.h"
@@ -62,10 +63,7 @@ bool TableConnection::HasKeyColumn(fw::RowSet& rows) {
   try {
     const QString keyColumn = PrimaryKeyColumn();
     if (keyColumn.isEmpty()) return false;  // no usable key, already told
-    const int last = rows.LastColumnIndex();
-    for (int i = 0; i <= last; ++i) {
-      if (QString::compare(rows.ColumnAt(i).Name(), keyColumn, Qt::CaseInsensitive) == 0) return true;
-    }
+    if (IndexOf(rows, keyColumn) >= 0) return true;
     fw::SystemServices::Current().ShowMessageBox(
         LocalizedMessage(QStringLiteral("Error: These rows cannot be shown: they have no <$1> column, the primary key "
                                         "of the <$2> table."),

@@ -7,6 +7,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/db/MySQLCommunityServer.h"
+#include "framework/db/PostgreSQLDatabase.h"
 #include "framework/db/SQLiteDatabase.h"
 
 namespace VURov {
@@ -15,28 +16,16 @@ namespace {
 void ShowMessage(const QString& text) { fw::SystemServices::Current().ShowMessageBox(text); }
 
 // The PostgreSQL table as its catalog holds it, into `name`; False (and the folded name) when the
-// catalog holds no such table.
+// catalog holds no such table. The database class resolves it by the rule its TableColumns applies;
+// a database that only speaks PostgreSQL's dialect gets the folded name.
 bool FindCatalogTable(fw::Database& database, const QString& table, QString& name) {
-  const qsizetype point = table.indexOf(QLatin1Char('.'));
-  const QString schema = point > 0 ? table.left(point) : QString();
-  const QString bare = point > 0 ? table.mid(point + 1) : table;
-  // The exact table name first, then the exact schema name, then the search path's order.
-  fw::RowSetPtr found = database.SelectSQL(
-      QStringLiteral("SELECT n.nspname, c.relname FROM pg_catalog.pg_class c"
-                     " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                     " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND (c.relname = $1 OR c.relname = lower($1))"
-                     " AND (($2 = '' AND pg_catalog.pg_table_is_visible(c.oid)) OR n.nspname = $2"
-                     " OR n.nspname = lower($2))"
-                     " ORDER BY c.relname = $1 DESC, n.nspname = $2 DESC,"
-                     " array_position(current_schemas(true), n.nspname::text) LIMIT 1"),
-      std::vector<fw::Variant>{bare, schema});
-  if (!found || found->RowCount() == 0) {
-    name = schema.isEmpty() ? bare.toLower() : schema.toLower() + QLatin1Char('.') + bare.toLower();
-    return false;
+  if (auto* postgres = dynamic_cast<fw::PostgreSQLDatabase*>(&database)) {
+    bool found = false;
+    name = postgres->CatalogTableName(table, &found);
+    return found;
   }
-  const QString stored = found->ColumnAt(1).StringValue();
-  name = schema.isEmpty() ? stored : found->ColumnAt(0).StringValue() + QLatin1Char('.') + stored;
-  return true;
+  name = table.toLower();
+  return false;
 }
 
 }  // namespace

@@ -29,8 +29,13 @@ fw::RowSetPtr DistinctValues(Control& control) {
   QString column = control.AutoPopulateColumn;
   if (ServerOf(database) == SearchServer::PostgreSQL) {
     // Written as the catalog holds them, quoted, so a table or column made with capitals is found.
-    column = QuoteSearchIdentifier(CatalogColumnName(database, table, column), SearchServer::PostgreSQL);
-    table = QuoteSearchTable(CatalogTableName(database, table), SearchServer::PostgreSQL);
+    // The connection's own table is looked up from what the connection keeps.
+    const bool own = table == connection->Table;
+    column = QuoteSearchIdentifier(
+        own ? connection->ColumnNameInCatalog(column) : CatalogColumnName(database, table, column),
+        SearchServer::PostgreSQL);
+    table = QuoteSearchTable(own ? connection->TableNameInCatalog(table) : CatalogTableName(database, table),
+                             SearchServer::PostgreSQL);
   }
   return database.SelectSQL(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + table +
                             QStringLiteral(" ORDER BY ") + column);

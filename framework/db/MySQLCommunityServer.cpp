@@ -129,9 +129,8 @@ QString QuestionMark(int) { return QStringLiteral("?"); }
 
 // An integer data type of information_schema.
 bool IsIntegerDataType(const QString& dataType) {
-  const QString t = dataType.toLower();
-  return t == QLatin1String("tinyint") || t == QLatin1String("smallint") || t == QLatin1String("mediumint") ||
-         t == QLatin1String("int") || t == QLatin1String("integer") || t == QLatin1String("bigint");
+  const int code = TypeCodeOfDataType(dataType);
+  return code == ColumnTypes::SmallInt || code == ColumnTypes::Integer || code == ColumnTypes::Int64;
 }
 
 }  // namespace

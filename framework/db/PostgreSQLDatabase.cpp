@@ -578,6 +578,16 @@ RowSetPtr PostgreSQLDatabase::TableColumns(const QString& table) {
   });
 }
 
+QString PostgreSQLDatabase::CatalogTableName(const QString& table, bool* found) {
+  return Guarded([&] {
+    const detail::PGConnection::TableRef ref = Ready().Resolve(table);
+    const bool qualified = table.indexOf(QLatin1Char('.')) > 0;
+    if (found) *found = ref.oid != 0;
+    if (ref.oid == 0) return table.toLower();
+    return qualified ? ref.schema + QLatin1Char('.') + ref.name : ref.name;
+  });
+}
+
 qint64 PostgreSQLDatabase::LastInsertedKey() {
   return Guarded([&] { return Ready().lastKey; });
 }

@@ -53,6 +53,11 @@ class PostgreSQLDatabase : public ServerDatabase {
   void AddRow(const QString& table, const DatabaseRow& row) override;
   RowSetPtr TableColumns(const QString& table) override;
   qint64 LastInsertedKey() override;
+  // The table as the catalog holds it, by the rule TableColumns applies: "schema.table" or a table on
+  // the search path, its exact name first, else the name folded to lower case. The schema part comes
+  // back only when one was given. When the catalog holds no such table, the given name folded to
+  // lower case, and `found` (when given) is set False.
+  QString CatalogTableName(const QString& table, bool* found = nullptr);
 
   QString Placeholder(int index) const override;
 

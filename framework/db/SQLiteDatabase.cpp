@@ -144,6 +144,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     db_ = nullptr;
     path_.clear();
     addedKey.reset();
+    addedRowid = 0;
   }
 
   sqlite3* Handle() const {
@@ -181,8 +182,6 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   // Steps a bound statement to its end; the rows it gave, or nullptr when it gives no columns.
   RowSetPtr Step(sqlite3_stmt* s) {
-    // An insert of a statement's own makes the engine's last row id the new key again.
-    if (sqlite3_stmt_readonly(s) == 0 && IsInsertStatement(Utf8(sqlite3_sql(s)))) addedKey.reset();
     const int n = sqlite3_column_count(s);
     std::vector<Variant> cells;
     for (;;) {
@@ -298,8 +297,10 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool on) { readOnly_ = on; }
 
-  // The key of the row AddRow inserted, until a statement inserts another row (see LastInsertedKey).
+  // The key of the row AddRow inserted and the engine's row id of that row. The key holds while the
+  // engine's last row id is still that one: an insert of a statement's own moves it on.
   std::optional<qint64> addedKey;
+  qint64 addedRowid = 0;
 
  private:
   sqlite3* db_ = nullptr;
@@ -434,6 +435,7 @@ void SQLiteDatabase::AddRow(const QString& table, const DatabaseRow& row) {
         key = detail::WholeNumber(written).value_or(0);
     }
     c.addedKey = key;
+    c.addedRowid = rowid;
   });
 }
 
@@ -477,7 +479,8 @@ void SQLiteDatabase::ExecuteSQLWithoutWaiting(const QString& sql) {
 qint64 SQLiteDatabase::LastInsertedKey() {
   return Guarded([&] {
     detail::SQLiteConnection& c = Ready();
-    return c.addedKey ? *c.addedKey : static_cast<qint64>(sqlite3_last_insert_rowid(c.Handle()));
+    const qint64 rowid = static_cast<qint64>(sqlite3_last_insert_rowid(c.Handle()));
+    return c.addedKey && rowid == c.addedRowid ? *c.addedKey : rowid;
   });
 }
 

@@ -330,6 +330,33 @@ TEST_F(SQLiteDatabaseTest, AddRowMatchesColumnNamesIgnoringCase) {
   EXPECT_TRUE(r->Column(QStringLiteral("Intensity")).Value().IsNil());
 }
 
+TEST_F(SQLiteDatabaseTest, AnInsertOfAStatementAfterAddRowMakesTheRowIdTheNewKey) {
+  auto db = MakeDatabase("CREATE TABLE Texted (Code TEXT PRIMARY KEY, v TEXT);");
+  fw::DatabaseRow row;
+  row.Column(QStringLiteral("Code")).SetValue(QStringLiteral("a"));
+  db->AddRow(QStringLiteral("Texted"), row);
+  EXPECT_EQ(db->LastInsertedKey(), 0);  // a text key is unknown
+  // A reused prepared insert, and one that begins with WITH, each move the key on to the row id.
+  fw::PreparedStatementPtr insert = db->Prepare(QStringLiteral("INSERT INTO Texted (Code) VALUES (?)"));
+  insert->ExecuteSQL(QStringLiteral("b"));
+  EXPECT_EQ(db->LastInsertedKey(), db->LastRowID());
+  EXPECT_EQ(db->LastRowID(), 2);
+  row.Column(QStringLiteral("Code")).SetValue(QStringLiteral("c"));
+  db->AddRow(QStringLiteral("Texted"), row);
+  EXPECT_EQ(db->LastInsertedKey(), 0);
+  db->ExecuteSQL(QStringLiteral("WITH n(c) AS (SELECT 'd') INSERT INTO Texted (Code) SELECT c FROM n"));
+  EXPECT_EQ(db->LastRowID(), 4);
+  EXPECT_EQ(db->LastInsertedKey(), 4);
+  // Statements other than inserts leave it so.
+  db->ExecuteSQL(QStringLiteral("UPDATE Texted SET v = 'x'"));
+  EXPECT_EQ(db->LastInsertedKey(), 4);
+  row.Column(QStringLiteral("Code")).SetValue(QStringLiteral("e"));
+  db->AddRow(QStringLiteral("Texted"), row);
+  EXPECT_EQ(db->LastInsertedKey(), 0);
+  insert->ExecuteSQL(QStringLiteral("f"));
+  EXPECT_EQ(db->LastInsertedKey(), 6);
+}
+
 TEST_F(SQLiteDatabaseTest, AddRowRefusesUnknownTablesColumnsAndConstraintBreaches) {
   auto db = MakeDatabase("CREATE TABLE Strict (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL);");
   fw::DatabaseRow unknown;
