@@ -118,14 +118,26 @@ bool OwnGlyphsOutlined(const QFont& font) {
   return *it;
 }
 
+bool IsAscii(const QString& text) {
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace
+
+OutlineFont::OutlineFont(const QFont& f) : font(f), own(QRawFont::fromFont(f)), ownOutlined(HasOutlines(own)) {}
 
 QString OutlineText(const QString& text, const QFont& font) {
   // The usual text: ASCII in a font with outlines.
-  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }) && OwnGlyphsOutlined(font))
-    return text;
-  const QRawFont own = QRawFont::fromFont(font);
-  const bool ownOutlined = HasOutlines(own);
+  if (IsAscii(text) && OwnGlyphsOutlined(font)) return text;
+  return OutlineText(text, OutlineFont(font));
+}
+
+QString OutlineText(const QString& text, const OutlineFont& outlineFont) {
+  const bool ownOutlined = outlineFont.ownOutlined;
+  // The usual text: ASCII in a font with outlines.
+  if (ownOutlined && IsAscii(text)) return text;
+  const QFont& font = outlineFont.font;
+  const QRawFont& own = outlineFont.own;
   // Whether a character is drawn from the font's own outlines, or needs no glyph.
   const auto plain = [&](char32_t c) {
     return (c < 0x80 && ownOutlined) || NeedsNoGlyph(c) || (ownOutlined && own.supportsCharacter(c));

@@ -14,6 +14,7 @@
 // a PDF), so page fonts fall back to Symbola first; see OutlineText for the rest.
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 
 namespace fw {
@@ -38,5 +39,17 @@ QFont MakePointFont(const QString& name, double size = 0, bool bold = false, boo
 // outline font draws: on a page no character disappears silently. A text the font's own glyphs
 // cover is returned as it is.
 QString OutlineText(const QString& text, const QFont& font);
+
+// A page font with its own glyphs looked up once, for the many texts drawn in it: looking them up
+// costs far more than checking one text.
+struct OutlineFont {
+  explicit OutlineFont(const QFont& font);
+  QFont font;
+  QRawFont own;      // the font's own glyphs, without fallbacks
+  bool ownOutlined;  // whether they have outlines
+};
+
+// OutlineText in a font whose own glyphs are looked up already.
+QString OutlineText(const QString& text, const OutlineFont& font);
 
 }  // namespace fw

@@ -61,7 +61,7 @@ fw::Graphics* PDFDocument::Graphics() {
   if (finished_ || pageWidth_ <= 0 || pageHeight_ <= 0) return nullptr;
   if (!writer_) {
     auto buffer = std::make_unique<QBuffer>();
-    buffer->open(QIODevice::WriteOnly);
+    buffer->open(QIODevice::ReadWrite);  // read back at the end, for the document information
     Start(std::move(buffer));
   }
   return writer_->failed ? nullptr : writer_->graphics.get();
@@ -132,36 +132,28 @@ QByteArray InformationUpdate(const TrailerFacts& facts, const QByteArray& dictio
   return out;
 }
 
-// Adds an entry to the document information of a finished PDF in memory. Returns the PDF unchanged
-// when its structure is not the one expected.
-QByteArray AddInformationEntry(const QByteArray& pdf, const QByteArray& key, const QString& value) {
-  const auto facts = ReadTrailer(pdf);
-  if (!facts) return pdf;
-  // The information object as the writer made it.
-  const qsizetype objectAt = pdf.indexOf("\n" + facts->info + " 0 obj");
-  if (objectAt < 0) return pdf;
-  const qsizetype endAt = pdf.indexOf("endobj", objectAt);
-  const QByteArray dictionary = ObjectDictionary(pdf.mid(objectAt, endAt < 0 ? -1 : endAt + 6 - objectAt));
-  if (dictionary.isEmpty()) return pdf;
-  return pdf + InformationUpdate(*facts, dictionary, pdf.size(), pdf.endsWith('\n'), key, value);
-}
-
-// The same for a finished PDF file, open for reading and writing: reads only its end and the
-// information object (found through the cross-reference table) and appends the update. Leaves the
-// file unchanged when its structure is not the one expected; raises IOException when it cannot be
-// read or written.
-void AppendInformationEntry(QFile& file, const QByteArray& key, const QString& value) {
-  const auto fail = [&file] {
-    throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.fileName(), file.errorString()),
-                      file.error());
+// Adds an entry to the document information of a finished PDF on a device open for reading and
+// writing (a file, or a buffer in memory): reads only its end and the information object (found
+// through the cross-reference table) and appends the update. Leaves the PDF unchanged when its
+// structure is not the one expected; raises IOException when it cannot be read or written.
+void AddInformationEntry(QIODevice& device, const QByteArray& key, const QString& value) {
+  const auto fail = [&device] {
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    const QString what = file ? QStringLiteral("\"%1\"").arg(file->fileName()) : QStringLiteral("the PDF document");
+    throw IOException(QStringLiteral("Could not write %1: %2").arg(what, device.errorString()),
+                      file ? static_cast<qint64>(file->error()) : 0);
   };
+  const qint64 size = device.size();
+  // Nothing is read past the end (a buffer open for writing would grow to where it seeks).
   const auto readAt = [&](qint64 at, qint64 length) {
-    if (!file.seek(at)) fail();
-    QByteArray bytes = file.read(length);
-    if (file.error() != QFileDevice::NoError) fail();
+    if (at < 0 || at >= size) return QByteArray();
+    if (!device.seek(at)) fail();
+    QByteArray bytes(length, Qt::Uninitialized);
+    const qint64 read = device.read(bytes.data(), length);
+    if (read < 0) fail();
+    bytes.truncate(read);
     return bytes;
   };
-  const qint64 size = file.size();
   constexpr qint64 kTail = 4096, kObject = 64 * 1024;
   const QByteArray tail = readAt(std::max<qint64>(0, size - kTail), kTail);
   const auto facts = ReadTrailer(tail);
@@ -181,7 +173,7 @@ void AppendInformationEntry(QFile& file, const QByteArray& key, const QString& v
   if (dictionary.isEmpty()) return;
   const bool endsWithNewline = tail.endsWith('\n');
   const QByteArray update = InformationUpdate(*facts, dictionary, size, endsWithNewline, key, value);
-  if (!file.seek(size) || file.write(update) != update.size()) fail();
+  if (!device.seek(size) || device.write(update) != update.size()) fail();
 }
 
 }  // namespace
@@ -192,15 +184,15 @@ void PDFDocument::Finish() {
   if (!writer_) {
     // Nothing drawn: a document of one empty page.
     auto buffer = std::make_unique<QBuffer>();
-    buffer->open(QIODevice::WriteOnly);
+    buffer->open(QIODevice::ReadWrite);  // read back at the end, for the document information
     Start(std::move(buffer));
   }
   if (writer_->painter.isActive()) writer_->painter.end();
   writer_->graphics.reset();
   auto* buffer = dynamic_cast<QBuffer*>(writer_->device.get());
-  bytes_ = buffer ? buffer->data() : QByteArray();
-  if (bytes_.isEmpty()) throw IOException(QStringLiteral("The PDF document could not be made."));
-  if (!author_.isEmpty()) bytes_ = AddInformationEntry(bytes_, "Author", author_);
+  if (!buffer || buffer->size() == 0) throw IOException(QStringLiteral("The PDF document could not be made."));
+  if (!author_.isEmpty()) AddInformationEntry(*buffer, "Author", author_);
+  bytes_ = buffer->data();
   writer_.reset();
 }
 
@@ -256,7 +248,7 @@ void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(f
         writer_->painter.end();
         if (device->error() != QFileDevice::NoError) throw failed();
         if (!device->flush() || device->size() == 0) throw failed();
-        if (!author_.isEmpty()) AppendInformationEntry(*device, "Author", author_);
+        if (!author_.isEmpty()) AddInformationEntry(*device, "Author", author_);
         if (!device->flush()) throw failed();
         device->close();
         if (device->error() != QFileDevice::NoError) throw failed();

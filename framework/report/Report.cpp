@@ -266,7 +266,7 @@ class ReportPainter::FitCache {
     const QString line = OneLineText(text, maxLength);
     auto known = l.printable.constFind(line);
     if (known != l.printable.cend()) return *known;
-    const QString printable = OutlineText(line, l.font);
+    const QString printable = OutlineText(line, *l.outline);
     if (l.printable.size() >= kKeptPerLabel) l.printable.clear();
     l.printable.insert(line, printable);
     return printable;
@@ -298,7 +298,7 @@ class ReportPainter::FitCache {
 
  private:
   struct PerLabel {
-    QFont font;
+    std::optional<OutlineFont> outline;  // the font, with its own glyphs looked up once
     std::optional<QFontMetricsF> metrics;
     QHash<QString, QString> printable;
     QHash<QString, double> widths;
@@ -311,7 +311,7 @@ class ReportPainter::FitCache {
     if (added || !l.metrics) {
       UseFont(g_, label);
       g_.SetFontSize(EffectiveFontSize(label.TextSize));
-      l.font = g_.CurrentFont();
+      l.outline.emplace(g_.CurrentFont());
       l.metrics.emplace(g_.FontMetrics());
     }
     return l;
