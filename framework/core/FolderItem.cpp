@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileErrors.h"
 
 namespace fw {
+
+using files::Quoted;
+using files::SystemReason;
 
 namespace {
 
@@ -97,10 +101,6 @@ QString XdgDocumentsFolder(const QString& home) {
   }
   return found.isEmpty() ? QString() : QDir::cleanPath(found);
 }
-
-QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
-
-QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 [[noreturn]] void RaiseWriteFailure(const QString& target, int code) {
   throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(target), SystemReason(code)), code);
@@ -252,14 +252,7 @@ void CopyBytes(const QString& from, const QString& to, const QString& reportedTa
       break;
     }
     if (got == 0) break;
-    for (ssize_t done = 0; done < got && !failure;) {
-      const ssize_t wrote = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0)
-        failure = errno;
-      else
-        done += wrote;
-    }
+    failure = files::WriteAll(out, buffer.data(), static_cast<size_t>(got));
     if (failure) break;
   }
   ::close(in);

@@ -9,13 +9,12 @@
 #include <cstring>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileErrors.h"
 
 namespace fw {
 
-namespace {
-QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(path); }
-QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-}  // namespace
+using files::Quoted;
+using files::SystemReason;
 
 TextInputStreamPtr TextInputStream::Open(const FolderItem& file) {
   file.Require();
@@ -120,12 +119,7 @@ void TextOutputStream::Fail(int code) {
 void TextOutputStream::Write(const QString& text) {
   if (!file_) throw IOException(QStringLiteral("The stream is closed"));
   const QByteArray bytes = text.toUtf8();
-  for (qsizetype done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) Fail(errno);
-    done += wrote;
-  }
+  if (const int failure = files::WriteAll(fd_, bytes.constData(), static_cast<size_t>(bytes.size()))) Fail(failure);
 }
 
 void TextOutputStream::WriteLine(const QString& text) { Write(text + QLatin1Char('\n')); }
