@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -25,6 +26,9 @@ std::unique_ptr<App>& AppObject() {
 }  // namespace
 
 int RunMain(int argc, char** argv) {
+  // Past the file-size limit (ulimit -f) a write fails with EFBIG, and the save that made it is told
+  // and cleaned up as on a full disk, instead of the system ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Qt 6 is aware of high-DPI screens on its own; the program's look is a fixed light palette.
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantrel"));

@@ -1,6 +1,7 @@
 #pragma once
 // The program's start-up, in its fixed order:
-//   RunMain: makes the Qt application, runs EarlyStartup, then the application's Run, which raises
+//   RunMain: lets a write past the file-size limit fail instead of ending the process, makes the Qt
+//   application, runs EarlyStartup, then the application's Run, which raises
 //   App's Opening (data folder, log, user's name) and calls LateStartup, then the event loop until
 //   the main window's closing quits.
 //   EarlyStartup: the kit's pictures, the file types, the application object with its version data

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -106,26 +107,74 @@ QString XdgDocumentsFolder(const QString& home) {
   throw IOException(QStringLiteral("Could not write %1: %2").arg(Quoted(target), SystemReason(code)), code);
 }
 
-// A new, empty file beside `target` with a name of its own; returns its path. Created with the
-// permissions a new file gets (the process's umask applies) or, when `modeOf` is an existing regular
-// file, its owner where allowed and its permissions as `finalMode`; until then the writer may read and
-// write it, so a read-only file can be replaced as before.
-QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf, int* finalMode = nullptr) {
+// What ReplacementFile::ObserveCreation set.
+std::function<void(const QString&)>& CreationObserver() {
+  static std::function<void(const QString&)> f;
+  return f;
+}
+
+// The permissions a new file gets: read and write for everyone, less the process's umask. Read from
+// the system's status of the process where it tells it; asking umask() means setting it for a moment,
+// and a file another thread made in that moment would get the wrong mode.
+mode_t NewFileMode() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned long mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %lo", &mask) == 1;
+    std::fclose(status);
+    if (found) return 0666 & ~static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The longest part of the target's name that a temporary file's name holds, in bytes. With the rest
+// of the name ("." before it, ".<pid>-<n>.tmp" after it) a temporary name stays below 120 bytes: it
+// can be made beside any name the file system takes, and so can the files a library puts beside it
+// under its name ("-journal", "-wal").
+constexpr qsizetype kTemporaryNameStem = 96;
+
+// The target's name as a temporary file's name holds it: whole, or for a long name its first bytes,
+// cut between two characters.
+QString TemporaryNameStem(const QString& name) {
+  QByteArray bytes = QFile::encodeName(name);
+  if (bytes.size() <= kTemporaryNameStem) return name;
+  qsizetype cut = kTemporaryNameStem;
+  while (cut > 0 && (static_cast<uchar>(bytes.at(cut)) & 0xC0) == 0x80) --cut;  // inside a UTF-8 character
+  bytes.truncate(cut);
+  return QFile::decodeName(bytes);
+}
+
+// A new, empty file beside `target` with a hidden name of its own that holds the target's name (or
+// its beginning); returns its path. It is made readable and writable by its owner alone, so nobody
+// else can open it while it is written; `finalMode` receives the permissions it is to take just before
+// it replaces the target: for an existing regular file `modeOf`, its permissions (its owner is kept
+// where allowed), else those a new file gets under the umask.
+QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf, mode_t* finalMode) {
   const QFileInfo info(target);
-  const QString pattern = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".%1.tmp");
+  const QString pattern =
+      info.absolutePath() + QStringLiteral("/.") + TemporaryNameStem(info.fileName()) + QStringLiteral(".%1.tmp");
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString path = pattern.arg(QString::number(::getpid()) + QLatin1Char('-') + QString::number(attempt));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
-      if (modeOf) {
-        int mode = modeOf->st_mode & 07777;
-        if (modeOf->st_uid != ::geteuid() || modeOf->st_gid != ::getegid()) {
-          // Kept where the system allows it; a file of another owner otherwise becomes the writer's.
-          if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) mode &= 0777;
-        }
-        ::fchmod(fd, mode | S_IRUSR | S_IWUSR);
-        if (finalMode) *finalMode = mode;
+      std::function<void(const QString&)> observer;
+      {
+        QMutexLocker lock(&OverrideMutex());
+        observer = CreationObserver();
       }
+      if (observer) observer(path);
+      mode_t mode = modeOf ? modeOf->st_mode & 07777 : NewFileMode();
+      if (modeOf && (modeOf->st_uid != ::geteuid() || modeOf->st_gid != ::getegid())) {
+        // Kept where the system allows it; a file of another owner otherwise becomes the writer's.
+        if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) mode &= 0777;
+      }
+      // The writer may read and write it (a read-only file is replaced as before), whatever the umask.
+      ::fchmod(fd, S_IRUSR | S_IWUSR);
+      *finalMode = mode;
       ::close(fd);
       return path;
     }
@@ -152,11 +201,13 @@ void SyncFile(const QString& path, const QString& target) {
 
 enum class Existing { Replace, Refuse };
 
-// Gives the finished temporary file the target's name in one step. With Existing::Refuse an
-// existing target is never replaced (the link fails as a whole when the name is taken).
-void CommitTemporary(const QString& temporary, const QString& target, Existing existing) {
+// Gives the finished temporary file its final permissions and the target's name in one step. With
+// Existing::Refuse an existing target is never replaced (the link fails as a whole when the name is
+// taken).
+void CommitTemporary(const QString& temporary, mode_t mode, const QString& target, Existing existing) {
   const QByteArray from = QFile::encodeName(temporary);
   const QByteArray to = QFile::encodeName(target);
+  if (::chmod(from.constData(), mode) != 0) RaiseWriteFailure(target, errno);
   const int result = existing == Existing::Replace ? ::rename(from.constData(), to.constData())
                                                    : ::link(from.constData(), to.constData());
   if (result != 0 && existing == Existing::Refuse && (errno == EPERM || errno == EOPNOTSUPP) &&
@@ -267,11 +318,12 @@ void CopyFile(const QString& from, const QString& to) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
                       EEXIST);
   }
-  const QString temporary = CreateTemporaryBeside(to, nullptr);
+  mode_t mode = 0;
+  const QString temporary = CreateTemporaryBeside(to, nullptr, &mode);
   try {
     CopyBytes(from, temporary, to);
     SyncFile(temporary, to);
-    CommitTemporary(temporary, to, Existing::Refuse);
+    CommitTemporary(temporary, mode, to, Existing::Refuse);
   } catch (...) {
     ::unlink(QFile::encodeName(temporary).constData());
     throw;
@@ -483,6 +535,11 @@ ReplacementFile::ReplacementFile(const FolderItem& target, Links links) {
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
+void ReplacementFile::ObserveCreation(std::function<void(const QString& temporaryPath)> observer) {
+  QMutexLocker lock(&OverrideMutex());
+  CreationObserver() = std::move(observer);
+}
+
 void ReplacementFile::Discard() {
   if (temporary_.isEmpty()) return;
   ::unlink(QFile::encodeName(temporary_).constData());
@@ -496,10 +553,7 @@ void ReplacementFile::Commit(const Check& check) {
   try {
     SyncFile(temporary_, chosen_);
     if (check) check(temporary_);
-    if (mode_ >= 0 && ::chmod(QFile::encodeName(temporary_).constData(), static_cast<mode_t>(mode_)) != 0) {
-      RaiseWriteFailure(chosen_, errno);
-    }
-    CommitTemporary(temporary_, target_, Existing::Replace);
+    CommitTemporary(temporary_, mode_, target_, Existing::Replace);
   } catch (...) {
     Discard();
     throw;

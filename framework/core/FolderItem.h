@@ -3,6 +3,7 @@
 // FolderItem has no location (the framework's Nil file); asking it to act raises NilObjectException.
 // Failures of the file system raise IOException with the system's message.
 
+#include <sys/types.h>
 #include <QDateTime>
 #include <QString>
 
@@ -56,12 +57,14 @@ class FolderItem {
 };
 
 // A new file written beside the file it is to replace and put in that file's place in one rename,
-// so the target is never left half-written. The temporary file is made at once, empty, with the
-// target's permissions when the target is a regular file; whoever writes it closes it before
-// Commit. Commit makes sure the written bytes are on the disk, runs the optional check on the
-// temporary file and renames it over the target; when any of that fails the temporary file is
-// removed, the target is left as it was and IOException (or the check's exception) is raised.
-// Dropped without a successful Commit, the temporary file is removed.
+// so the target is never left half-written. The temporary file is made at once, empty, readable and
+// writable by its owner alone, under a hidden name of bounded length that holds the target's name
+// (or its beginning), so a file of any name the file system takes can be replaced; whoever writes it
+// closes it before Commit. Commit makes sure the written bytes are on the disk, runs the optional
+// check on the temporary file, gives it the target's permissions (when the target is a regular
+// file; else those a new file gets under the umask) and renames it over the target; when any of that
+// fails the temporary file is removed, the target is left as it was and IOException (or the check's
+// exception) is raised. Dropped without a successful Commit, the temporary file is removed.
 class ReplacementFile {
  public:
   enum class Links {
@@ -87,11 +90,15 @@ class ReplacementFile {
   // Removes the temporary file; nothing else changes.
   void Discard();
 
+  // For tests: called with the path of every temporary file the moment it is made, before anything
+  // else is done to it (also for FolderItem::CopyTo); an empty function removes the observer.
+  static void ObserveCreation(std::function<void(const QString& temporaryPath)> observer);
+
  private:
   QString chosen_;  // the target as given, for messages
   QString target_;
   QString temporary_;
-  int mode_ = -1;  // the permissions the new file takes as it replaces the old one; -1: a new file's
+  mode_t mode_ = 0;  // the permissions the new file takes as it replaces the old one
 };
 
 // Writes a file through a library that takes a path (a PDF writer, a workbook writer, a database

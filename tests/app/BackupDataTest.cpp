@@ -347,6 +347,28 @@ TEST_F(Backup, ALinkIsWrittenThroughAndNoRegularFileIsRefused) {
   EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 6);
 }
 
+// A name as long as the file system takes, also through a link of such a name, gets the backup: the
+// temporary copy and SQLite's journal beside it fit, and nothing of the attempt is left.
+TEST_F(Backup, ANameOfAnyLengthTheFileSystemTakesGetsTheBackup) {
+  const QString backups = folders_.Root() + "/backups";
+  Target();  // makes the folder
+  if (::pathconf(backups.toUtf8().constData(), _PC_NAME_MAX) < 255) GTEST_SKIP() << "shorter names only";
+  const QString longest = QString(248, QLatin1Char('b')) + ".sqlite";   // 255 bytes
+  const QString cjk = QString(QChar(0x8a18)).repeated(80) + ".sqlite";  // 247 bytes
+  const QString link = QString(QChar(0x93c8)).repeated(83) + ".link";   // 254 bytes
+  ASSERT_EQ(::symlink(cjk.toUtf8().constData(), Target(link).toUtf8().constData()), 0);
+  for (const QString& name : {longest, link}) {
+    services().Clear();
+    services().QueueSaveFileAnswer(Target(name));
+    PressBackup();
+    EXPECT_EQ(services().Messages(), QStringList{"Data is backed up."});
+  }
+  EXPECT_EQ(TrackingRows(Target(longest)), TrackingRows(folders_.DataFile()));
+  EXPECT_EQ(TrackingRows(Target(cjk)), TrackingRows(folders_.DataFile()));
+  EXPECT_TRUE(QFileInfo(Target(link)).isSymLink());
+  EXPECT_EQ(FilesIn(backups), (QStringList{longest, cjk, link}));
+}
+
 // ---- the restore instructions ----------------------------------------------------------------
 
 class RestoreInstructions : public OpenLog {};

@@ -1,6 +1,7 @@
 // Start-up failures of the real program, run as a child process: a clear message naming the file,
 // a non-zero exit code, and no log or partial file left behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "AppTestSupport.h"
@@ -36,11 +39,13 @@ QProcessEnvironment ProgramEnvironment(const QString& home) {
   return env;
 }
 
-// Runs the program with HOME in the given folder on the headless platform.
-Outcome RunProgram(const QString& program, const QString& home) {
+// Runs the program with HOME in the given folder on the headless platform; `prepare` (when given)
+// runs in the child just before the program is started.
+Outcome RunProgram(const QString& program, const QString& home, const std::function<void()>& prepare = {}) {
   QProcess p;
   p.setProcessEnvironment(ProgramEnvironment(home));
   p.setProgram(program);
+  if (prepare) p.setChildProcessModifier(prepare);
   p.start();
   Outcome o;
   if (!p.waitForStarted(30000)) return o;
@@ -210,6 +215,25 @@ TEST_F(StartupProcess, EmptyDataFileTakesTheTemplate) {
       RunWhile(kProgram, ProgramEnvironment(home_), {}, [&] { return ReadBytes(dataFile) != templateBytes; });
   EXPECT_TRUE(replaced) << "the empty data file was not replaced by the template";
   EXPECT_EQ(Entries(DataFolder()), QStringList{"Vantrel.sqlite"});  // no temporary copy left beside it
+}
+
+// Under a file-size limit smaller than the template, and with SIGXFSZ as a shell leaves it (ending
+// the process), the first start cannot make the log: the write fails instead of ending the program,
+// which names the log and the reason, exits with code 1 and leaves no file of the attempt.
+TEST_F(StartupProcess, AFileSizeLimitStopsTheStartWithAMessage) {
+  const Outcome o = RunProgram(kProgram, home_, [] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_TRUE(o.finished) << "the program did not end";
+  EXPECT_EQ(o.exitCode, 1) << "-1: ended by a signal";
+  EXPECT_TRUE(o.errorText.contains("\"" + DataFolder() + "/Vantrel.sqlite\" could not be created"))
+      << o.errorText.toStdString();
+  EXPECT_TRUE(o.errorText.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << o.errorText.toStdString();
+  EXPECT_TRUE(Entries(DataFolder()).isEmpty()) << Entries(DataFolder()).join(", ").toStdString();
 }
 
 // Without HOME the documents folder is in the home folder of the user's password-database entry (the

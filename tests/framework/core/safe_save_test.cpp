@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
+#include "framework/core/TextStreams.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -236,6 +238,159 @@ TEST(SaveThroughTemporary, ACopyOnAFullDiskFailsAndLeavesNothing) {
   EXPECT_TRUE(answer.startsWith("Could not write")) << answer.toStdString();
   EXPECT_TRUE(answer.contains("too large", Qt::CaseInsensitive)) << answer.toStdString();
   EXPECT_TRUE(QDir(tmp.Path("out")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// ---- the temporary file: private while written, a name of bounded length --------------------
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The three ways a file is saved through a temporary file beside it: a library writing a path, a
+// text stream (which replaces whatever has the name) and a copy to a free name.
+enum class Save { Through, Stream, Copy };
+
+// Saves `bytes` to `target` the given way. The temporary file is reported to `made` as it is made and
+// to `written` once it holds the bytes, before it replaces anything.
+void SaveBytes(Save save, const QString& target, const QByteArray& bytes,
+               const std::function<void(const QString& temporaryPath)>& made,
+               const std::function<void(const QString& temporaryPath)>& written) {
+  QString temporary;
+  fw::ReplacementFile::ObserveCreation([&](const QString& path) {
+    temporary = path;
+    made(path);
+  });
+  struct Unobserve {
+    ~Unobserve() { fw::ReplacementFile::ObserveCreation({}); }
+  } unobserve;
+  switch (save) {
+    case Save::Through:
+      fw::SaveThroughTemporary(FolderItem(target), [&](const QString& path) {
+        WriteBytes(path, bytes);
+        written(path);
+      });
+      break;
+    case Save::Stream: {
+      const fw::TextOutputStreamPtr stream = fw::TextOutputStream::Create(FolderItem(target));
+      stream->Write(QString::fromUtf8(bytes));
+      written(temporary);
+      stream->Close();
+      break;
+    }
+    case Save::Copy: {
+      TempFolder source;
+      source.WriteFile("source", bytes);
+      // Copied into a folder of its own, so the copy's folder holds nothing else.
+      fw::ReplacementFile::ObserveCreation([&](const QString& path) {
+        temporary = path;
+        made(path);
+        written(path);
+      });
+      source.Item("source").CopyTo(FolderItem(target));
+      break;
+    }
+  }
+}
+
+// The process's umask for a scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+struct ModeCase {
+  const char* name;
+  int existing;  // the old file's mode; -1: no file at the name
+  mode_t umask;
+  mode_t final;
+};
+
+// Nobody but its owner can open the new content while it is written: the temporary file is 0600 from
+// the moment it exists until it is finished; then it takes the old file's mode (whatever the umask),
+// or for a new file the mode the umask gives, as it replaces the old one.
+TEST(SaveThroughTemporary, TheNewFileIsPrivateUntilItTakesItsFinalMode) {
+  const ModeCase cases[] = {
+      {"Existing0600", 0600, 022, 0600},   {"Existing0644", 0644, 077, 0644},   {"Existing0640", 0640, 022, 0640},
+      {"NewUnderUmask022", -1, 022, 0644}, {"NewUnderUmask077", -1, 077, 0600},
+  };
+  for (const ModeCase& c : cases) {
+    for (const Save save : {Save::Through, Save::Stream, Save::Copy}) {
+      if (save == Save::Copy && c.existing >= 0) continue;  // a copy never replaces a file
+      SCOPED_TRACE(std::string(c.name) + " save " + std::to_string(static_cast<int>(save)));
+      TempFolder tmp;
+      const QString target = tmp.Path("private.txt");
+      if (c.existing >= 0) {
+        tmp.WriteFile("private.txt", "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), static_cast<mode_t>(c.existing)), 0);
+      }
+      mode_t made = 0;
+      mode_t written = 0;
+      {
+        ScopedUmask mask(c.umask);
+        SaveBytes(
+            save, target, "secret", [&](const QString& path) { made = ModeOf(path); },
+            [&](const QString& path) { written = ModeOf(path); });
+      }
+      EXPECT_EQ(made, 0600u) << "as it is made";
+      EXPECT_EQ(written, 0600u) << "while it is written";
+      EXPECT_EQ(ModeOf(target), c.final);
+      EXPECT_EQ(TempFolder::ReadFile(target), "secret");
+      EXPECT_EQ(Entries(tmp), QStringList{"private.txt"});
+    }
+  }
+}
+
+// Every name the file system takes can be saved: the temporary file's name stays hidden and holds the
+// target's name (a long one's beginning, cut between two characters), and it is short enough that the
+// files a library makes beside it under its name (SQLite's "-journal") can be made too.
+TEST(SaveThroughTemporary, NamesUpToTheFileSystemsLimitCanBeSaved) {
+  TempFolder tmp;
+  if (::pathconf(QFile::encodeName(tmp.Path()).constData(), _PC_NAME_MAX) < 255)
+    GTEST_SKIP() << "the file system takes shorter names";
+  const QString cjk = QString::fromUtf8("\u8a18");        // 3 bytes in UTF-8
+  const QString emoji = QString::fromUtf8("\U0001F600");  // 4 bytes
+  const QString names[] = {
+      QStringLiteral("report.pdf"),
+      QString(255, QLatin1Char('a')),
+      cjk.repeated(80) + QStringLiteral(".pdf"),                        // 244 bytes
+      cjk.repeated(85),                                                 // 255 bytes
+      QStringLiteral("x") + emoji.repeated(63) + QStringLiteral("yz"),  // 255 bytes
+  };
+  for (const QString& name : names) {
+    for (const Save save : {Save::Through, Save::Stream, Save::Copy}) {
+      SCOPED_TRACE(name.toStdString() + " save " + std::to_string(static_cast<int>(save)));
+      const QString target = tmp.Path(name);
+      QString temporary;
+      SaveBytes(
+          save, target, "whole", [&](const QString& path) { temporary = path; },
+          [&](const QString& path) {
+            // A library's own file beside it, under its name.
+            const QString journal = path + QStringLiteral("-journal");
+            WriteBytes(journal, "journal");
+            EXPECT_TRUE(QFile::remove(journal));
+          });
+      EXPECT_EQ(TempFolder::ReadFile(target), "whole");
+      EXPECT_EQ(Entries(tmp), QStringList{name});
+      const QString temporaryName = QFileInfo(temporary).fileName();
+      EXPECT_LE(QFile::encodeName(temporaryName).size(), 128);
+      ASSERT_TRUE(temporaryName.startsWith(QLatin1Char('.')));
+      const QString stem = temporaryName.mid(1).section(QLatin1Char('.'), 0, -3);  // less ".<pid>-<n>.tmp"
+      if (QFile::encodeName(name).size() <= 64) {
+        EXPECT_EQ(stem, name);
+      } else {
+        EXPECT_TRUE(name.startsWith(stem)) << stem.toStdString();
+        EXPECT_GE(QFile::encodeName(stem).size(), 64);
+      }
+      QFile::remove(target);
+    }
+  }
 }
 
 }  // namespace
