@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing (the test packages too), builds everything, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 # Every C++ file keeps the project's one style (scripts/format applies it).
 scripts/format --check
 cmake --preset default >/dev/null
@@ -34,4 +34,5 @@ for server in PG:PostgreSQL MYSQL:MariaDB; do
   fi
 done
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# A build without the tests (GoogleTest not found) fails here rather than passing with nothing run.
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
