@@ -252,7 +252,8 @@ mode_t ModeOf(const QString& path) {
 enum class Save { Through, Stream, Copy };
 
 // Saves `bytes` to `target` the given way. The temporary file is reported to `made` as it is made and
-// to `written` once it holds the bytes, before it replaces anything.
+// to `written` once it holds the bytes, before it replaces anything (a copy writes it out of reach:
+// there both are told as it is made).
 void SaveBytes(Save save, const QString& target, const QByteArray& bytes,
                const std::function<void(const QString& temporaryPath)>& made,
                const std::function<void(const QString& temporaryPath)>& written) {
@@ -279,9 +280,8 @@ void SaveBytes(Save save, const QString& target, const QByteArray& bytes,
       break;
     }
     case Save::Copy: {
-      TempFolder source;
+      TempFolder source;  // a folder of its own, so the target's folder holds only the copy
       source.WriteFile("source", bytes);
-      // Copied into a folder of its own, so the copy's folder holds nothing else.
       fw::ReplacementFile::ObserveCreation([&](const QString& path) {
         temporary = path;
         made(path);
