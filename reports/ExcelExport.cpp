@@ -1,10 +1,19 @@
 #include "reports/ExcelExport.h"
 
+#include <QLocale>
+#include <QScopeGuard>
+#include <optional>
+
 #include "app/DataFiles.h"
 #include "app/FileTypes.h"
 #include "app/Window1.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/RowSource.h"
+#include "framework/db/SQLiteDatabase.h"
+#include "framework/desktop/DesktopComboBox.h"
+#include "framework/desktop/DesktopRadioGroup.h"
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/SaveFileDialog.h"
 #include "framework/plugins/ExcelWriter.h"
@@ -30,8 +39,45 @@ constexpr SheetColumn kColumns[] = {
 };
 constexpr std::uint32_t kDataColumns = 6;
 constexpr std::uint32_t kNameColumn = 7;
+static_assert(kMostExportedEntries == fw::ExcelWriterWorksheet::kRowLimit - 1);
+
+qint64 mostExportedEntries = kMostExportedEntries;
+
+// The entries a press of the button selects, counted in one query on a connection of its own;
+// nothing when the log cannot be read, which the road then tells as it does for every command.
+std::optional<qint64> CountSelection(Window1& window, bool filtered) {
+  std::optional<ReportFilter> filter;
+  if (filtered) filter = ReportFilter{window.cmbActivityFilter().Text(), window.cmbMeasureTypeFilter().Text()};
+  const ReportStatement selection =
+      SelectionStatement(PeriodBounds(window.rgDays().SelectedIndex(), fw::DateTime::Now()), filter);
+  fw::SQLiteDatabase database;
+  const auto closeDatabase = qScopeGuard([&database] { database.Close(); });
+  try {
+    database.SetDatabaseFile(DataFile());
+    database.Connect();
+    const fw::PreparedStatementPtr count =
+        database.Prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(selection.sql));
+    for (size_t i = 0; i < selection.values.size(); ++i) count->Bind(static_cast<int>(i), selection.values[i]);
+    const fw::RowSourcePtr rows = fw::SelectRows(count);
+    if (!rows->NextRow()) return std::nullopt;
+    return rows->ValueAt(0).Int64Value();
+  } catch (const fw::RuntimeException&) {
+    return std::nullopt;
+  }
+}
 
 }  // namespace
+
+QString TooManyEntriesMessage(qint64 entries, bool filtered) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  return QStringLiteral("An export can not be done with more than %1 readings (the most a worksheet holds). %2 %3.")
+      .arg(english.toString(mostExportedEntries),
+           filtered ? QStringLiteral("The chosen time span and filter have")
+                    : QStringLiteral("The chosen time span has"),
+           english.toString(entries));
+}
+
+void SetMostExportedEntriesForTesting(qint64 limit) { mostExportedEntries = limit > 0 ? limit : kMostExportedEntries; }
 
 void ExportToExcel(Window1& window, bool filtered) {
   fw::FolderItem file;
@@ -39,7 +85,13 @@ void ExportToExcel(Window1& window, bool filtered) {
   command.editingMessage = kExportEditingMessage;
   command.copyUserName = false;
   command.exportMessages = true;
-  command.beforeConnect = [&file] {
+  command.beforeConnect = [&file, &window, filtered] {
+    // More entries than a worksheet holds are told before anything is asked or written.
+    const std::optional<qint64> entries = CountSelection(window, filtered);
+    if (entries && *entries > mostExportedEntries) {
+      fw::SystemServices::Current().ShowMessageBox(TooManyEntriesMessage(*entries, filtered));
+      return false;
+    }
     const fw::FileTypePtr excelType = FileTypeGroup1::Excel();
     file = fw::ShowSaveFileDialog(excelType ? excelType->ToString() : QString(), QStringLiteral("Vantrel.xlsx"));
     return file.IsValid();
@@ -53,7 +105,8 @@ void ExportToExcel(Window1& window, bool filtered) {
 
 void WriteWorkbook(fw::RowSource& rows, const fw::FolderItem& file, const QString& userName) {
   RefuseDataFileAsTarget(file);
-  fw::SaveThroughTemporary(file, [&](const QString& temporaryPath) {
+  std::vector<std::uint32_t> rowCounts;
+  const auto write = [&](const QString& temporaryPath) {
     const auto workbook =
         fw::ExcelWriterWorkbook::Create(fw::FolderItem(temporaryPath), fw::ZStream::GetZipEngineHandle());
     const auto sheet = workbook->AddWorksheet(QStringLiteral("Tracking"));
@@ -84,6 +137,12 @@ void WriteWorkbook(fw::RowSource& rows, const fw::FolderItem& file, const QStrin
       }
     }
     workbook->Close();
+    rowCounts = workbook->RowCounts();
+  };
+  // The library does not report every failed write of its own: the finished workbook is looked at
+  // before it replaces anything.
+  fw::SaveThroughTemporary(file, write, [&](const QString& temporaryPath) {
+    fw::RequireCompleteWorkbook(temporaryPath, file.NativePath(), rowCounts);
   });
 }
 

@@ -17,6 +17,15 @@ class Window1;
 
 inline constexpr const char* kExportDoneMessage = "Export completed successfully";
 
+// The most entries an export holds: a worksheet's rows below the header row.
+inline constexpr qint64 kMostExportedEntries = 1048575;
+// What the user is told when the selection has more entries than an export holds; nothing is
+// written then.
+QString TooManyEntriesMessage(qint64 entries, bool filtered);
+// For tests: a lower limit in place of kMostExportedEntries, so that a small log exceeds it; 0
+// returns to it.
+void SetMostExportedEntriesForTesting(qint64 limit);
+
 // The handler of either "Export To Excel" button; `filtered` for the one under the filter boxes.
 void ExportToExcel(Window1& window, bool filtered);
 

@@ -7,14 +7,21 @@
 // column order works; a cell in a row above the one being written raises. Text cells are stored as
 // inline strings. Nothing reaches the destination file before Close, which writes it whole.
 //
+// The library's temporary files are made in the destination's folder (nameless: removed as soon as
+// they are made), so they take their room where the workbook goes; only where no file can be made
+// there does the library fall back to the system's temporary folder. The library does not check its
+// writes to them: the writer does, and a failed one raises. What the library then packs into the
+// destination is still not to be trusted: RequireCompleteWorkbook looks at the finished file.
+//
 // Every failure of the library raises ExcelWriterException with the library's message, e.g.
-// "String exceeds Excel's limit of 32,767 characters." for a longer text. After Close (successful
-// or not) the workbook, its worksheets and its formats refuse every further use. A workbook dropped
-// without Close writes nothing to its destination.
+// "Worksheet row or column index out of range.". After Close (successful or not) the workbook, its
+// worksheets and its formats refuse every further use. A workbook dropped without Close writes
+// nothing to its destination.
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/core/FolderItem.h"
 #include "framework/plugins/ZStream.h"
@@ -78,17 +85,26 @@ class ExcelWriterWorksheet {
   // Writes a text cell; formatting may be null for the default format and must otherwise belong to
   // this worksheet's workbook. An empty text leaves a blank cell that keeps the format (or no cell
   // without one). Any text is accepted: control characters and a text that looks like the file
-  // format's own escapes are stored so that a reader gets the text back unchanged.
+  // format's own escapes are stored so that a reader gets the text back unchanged. A cell holds at
+  // most kCellTextLimit characters (UTF-16 units, as a spreadsheet counts them): a longer text is
+  // cut to its first ones, never between the two halves of a surrogate pair (and, where the text
+  // needs the file format's escapes, a few characters earlier, so that the escaped form fits).
   void SetCellText(std::uint32_t column, std::uint32_t row, const ExcelWriterFormatPtr& formatting,
                    const QString& text);
 
+  // The most characters a cell holds.
+  static constexpr qsizetype kCellTextLimit = 32767;
+  // The most rows a worksheet holds (a header row and this less one below it).
+  static constexpr std::uint32_t kRowLimit = 1048576;
+
  private:
   friend class ExcelWriterWorkbook;
-  ExcelWriterWorksheet(std::shared_ptr<detail::ExcelBook> book, void* sheet) : book_(std::move(book)), sheet_(sheet) {}
+  ExcelWriterWorksheet(std::shared_ptr<detail::ExcelBook> book, std::size_t index)
+      : book_(std::move(book)), index_(index) {}
   void* Native() const;
 
   std::shared_ptr<detail::ExcelBook> book_;
-  void* sheet_;  // lxw_worksheet, owned by the library's workbook
+  std::size_t index_;  // of the sheet in the workbook
 };
 
 class ExcelWriterWorkbook {
@@ -107,10 +123,18 @@ class ExcelWriterWorkbook {
   // failed.
   void Close();
   bool IsClosed() const;
+  // For each worksheet, in the order they were added: the number of rows that hold a cell (a blank
+  // cell with a format counts; an empty text without one makes no cell).
+  std::vector<std::uint32_t> RowCounts() const;
 
  private:
   explicit ExcelWriterWorkbook(std::shared_ptr<detail::ExcelBook> book) : book_(std::move(book)) {}
   std::shared_ptr<detail::ExcelBook> book_;
 };
+
+// Raises IOException unless the workbook file at `path` is a whole zip archive that holds one
+// worksheet part per entry of `rowCounts`, each unpacked to its stated size and checksum, its XML
+// ending with its closing tag and holding that many rows. `target` names the file in the message.
+void RequireCompleteWorkbook(const QString& path, const QString& target, const std::vector<std::uint32_t>& rowCounts);
 
 }  // namespace fw

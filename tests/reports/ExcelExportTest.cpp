@@ -6,7 +6,10 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 
 #include "ReportsFixture.h"
 #include "bound_controls/ComboBox.h"
@@ -17,6 +20,7 @@
 #include "framework/plugins/DesktopCustomButton.h"
 #include "reports/ExcelExport.h"
 #include "reports/ReportRoad.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/WorkbookReader.h"
 
 namespace vantrel::test {
@@ -145,16 +149,26 @@ TEST_F(ExcelExport, OddTextsInTheLogStillGiveAWorkbookThatOpens) {
   EXPECT_EQ(testsupport::Unescaped(book.At("F2").text), QString::fromUtf8(QByteArray("a\tb\bc\rd\0_x0041_", 15)));
 }
 
-// A writer's failure (a comment longer than a cell holds) is told with the writer's message; the
-// file that was there stays as it was, and no success follows.
-TEST_F(ExcelExport, AWriterFailureKeepsTheOldFile) {
-  Open({{"2025-04-07 08:00:00", 1, "Minutes", "Walking", "Low", QString(40000, u'x')}});
+// A text longer than a cell holds no longer stops the export: the cell holds its first 32,767
+// characters (a surrogate pair is not cut in two), the name in H1 too, and every entry is there.
+TEST_F(ExcelExport, TextsLongerThanACellHoldsAreCutAndEveryEntryIsExported) {
+  const QString runner = QString::fromUtf8("\xF0\x9F\x8F\x83");
+  Open({{"2025-04-06 08:00:00", 1, "Minutes", "Walking", "Low", QString(32766, u'c') + runner + QStringLiteral("end")},
+        {"2025-04-07 08:00:00", 2, "Minutes", "Walking", QString(40000, u'i'), "short"}});
+  w().txtName().SetText(QString(40000, u'n'));
+  const QString nameCell = QStringLiteral("Name: ") + w().txtName().Text();
+  ASSERT_GT(nameCell.size(), 32767);
   ASSERT_TRUE(WriteBytes(Target(), "old workbook"));
   Export(Target());
-  EXPECT_EQ(services().Messages(), QStringList{"Error: String exceeds Excel's limit of 32,767 characters."});
-  EXPECT_EQ(ReadBytes(Target()), "old workbook");
-  EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden), QStringList{"Vantrel.xlsx"});
-  EXPECT_FALSE(OverlayShown());
+  EXPECT_EQ(services().Messages(), QStringList{kDone});
+  const auto book = testsupport::ReadWorkbook(Target());
+  ASSERT_TRUE(book.valid);
+  EXPECT_EQ(book.rows, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(book.At("H1").text == nameCell.left(32767));
+  EXPECT_TRUE(book.At("F2").text == QString(32766, u'c'));
+  EXPECT_TRUE(book.At("E3").text == QString(32767, u'i'));
+  EXPECT_EQ(book.At("F3").text, QStringLiteral("short"));
+  EXPECT_EQ(testsupport::ComplaintOfIndependentReader(Target()), QString());
 }
 
 // Files of this process cannot grow beyond `bytes` while the object lives (the write fails instead
@@ -194,6 +208,94 @@ TEST_F(ExcelExport, AWorkbookThatFailsWhileClosingLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(Target()), old);
   EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden), QStringList{"Vantrel.xlsx"});
   EXPECT_FALSE(OverlayShown());
+}
+
+// The writer's own files fail part-way, on a full disk under the target or past a file-size limit,
+// where the finished workbook would still fit: the export says why, and the file that was there
+// stays byte for byte with nothing left beside it.
+TEST_F(ExcelExport, AFailedWriteOfTheWritersOwnFilesLeavesTheOldFile) {
+  Open(DailyEntries(3000));
+  w().rgDays().SetSelectedIndex(5);
+  const QByteArray old(8192, 'o');
+  const struct {
+    bool fullDisk;
+    QString reason;
+    QStringList left;
+  } cases[] = {{true, QStringLiteral("No space left on device"), {"filler", "Vantrel.xlsx"}},
+               {false, QStringLiteral("File too large"), {"Vantrel.xlsx"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fullDisk ? "a full disk" : "a file-size limit");
+    services().Clear();
+    std::optional<testsupport::SmallTmpfs> disk;
+    if (c.fullDisk) {
+      disk.emplace(Out(), 1 << 20);
+      if (!disk->Mounted()) {
+        std::printf("no small disk here (%s): only the file-size limit is tried\n", qPrintable(disk->Why()));
+        continue;
+      }
+      ASSERT_TRUE(disk->FillLeaving(QStringLiteral("filler"), 96 << 10));
+    }
+    ASSERT_TRUE(WriteBytes(Target(), old));
+    {
+      std::optional<FileSizeLimit> limit;
+      if (!c.fullDisk) limit.emplace(256 << 10);
+      Export(Target());
+    }
+    EXPECT_EQ(
+        services().Messages(),
+        QStringList{
+            QStringLiteral("Error: Could not write the workbook's temporary file in \"%1\": %2").arg(Out(), c.reason)});
+    EXPECT_EQ(ReadBytes(Target()), old);
+    EXPECT_EQ(QDir(Out()).entryList(QDir::Files | QDir::Hidden), c.left);
+    EXPECT_FALSE(OverlayShown());
+  }
+}
+
+// A span of more entries than a worksheet holds is counted and told before the save dialog;
+// nothing is written. (The limit is lowered here; the count is the real one.)
+TEST_F(ExcelExport, ASpanOfMoreEntriesThanASheetHoldsIsToldAtOnce) {
+  std::vector<Entry> entries = DailyEntries(4);
+  entries.push_back({"2024-01-02 08:00:00", 5, "Minutes", "Walking", "Low", "old"});
+  Open(entries);
+  SetMostExportedEntriesForTesting(4);
+  const auto restore = qScopeGuard([] { SetMostExportedEntriesForTesting(0); });
+  w().cmbActivityFilter().SetText(QStringLiteral("Walking"));
+  w().cmbMeasureTypeFilter().SetText(QStringLiteral("Minutes"));
+  const struct {
+    int span;
+    bool filtered;
+    QString told;  // empty: exported
+  } cases[] = {
+      {5, false,
+       QStringLiteral("An export can not be done with more than 4 readings (the most a worksheet holds). The chosen "
+                      "time span has 5.")},
+      {5, true,
+       QStringLiteral("An export can not be done with more than 4 readings (the most a worksheet holds). The chosen "
+                      "time span and filter have 5.")},
+      {0, false, {}},
+      {0, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.span) + (c.filtered ? " filtered" : ""));
+    services().Clear();
+    QFile::remove(Target());
+    w().rgDays().SetSelectedIndex(c.span);
+    if (c.told.isEmpty()) {
+      Export(Target(), c.filtered);
+      EXPECT_EQ(services().Messages(), QStringList{kDone});
+      EXPECT_EQ(testsupport::ReadWorkbook(Target()).rows.size(), 5u);
+    } else {
+      ClickControl(c.filtered ? w().btnExportToExcelFilter() : w().btnExportToExcel());
+      EXPECT_EQ(services().Messages(), QStringList{c.told});
+      EXPECT_TRUE(services().SaveFileDialogs().empty());
+      EXPECT_TRUE(QDir(Out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    EXPECT_FALSE(OverlayShown());
+  }
+  SetMostExportedEntriesForTesting(0);
+  EXPECT_EQ(TooManyEntriesMessage(1050000, false),
+            QStringLiteral("An export can not be done with more than 1,048,575 readings (the most a worksheet "
+                           "holds). The chosen time span has 1,050,000."));
 }
 
 TEST_F(ExcelExport, WaysOutWithoutAWorkbook) {

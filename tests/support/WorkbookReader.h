@@ -22,6 +22,12 @@ inline QByteArray ZipEntry(const QString& zipPath, const QString& entry) {
   return unzip.readAllStandardOutput();
 }
 
+// The system's interpreter when there is one: version-manager shims take a second to start.
+inline QString Python() {
+  return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                               : QStringLiteral("python3");
+}
+
 // Opens the workbook with Python's zipfile and parses every XML part with its expat parser, as
 // an independent reader of the format. Empty when the workbook opens; else the reader's complaint.
 inline QString ComplaintOfIndependentReader(const QString& zipPath) {
@@ -33,13 +39,25 @@ inline QString ComplaintOfIndependentReader(const QString& zipPath) {
       "for n in z.namelist():\n"
       "    if n.endswith('.xml') or n.endswith('.rels'): ET.fromstring(z.read(n))\n";
   QProcess python;
-  // The system's interpreter when there is one: version-manager shims take a second to start.
-  const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                    : QStringLiteral("python3");
-  python.start(interpreter, {QStringLiteral("-c"), QString::fromLatin1(script), zipPath});
+  python.start(Python(), {QStringLiteral("-c"), QString::fromLatin1(script), zipPath});
   if (!python.waitForFinished(30000)) return QStringLiteral("python3 did not finish");
   if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0) return {};
   return QString::fromUtf8(python.readAllStandardError()) + QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// Copies the zip file with the entry's content cut to its first half, as a writer that packs a part
+// whose temporary file was cut short would; the copy is a whole zip file.
+inline bool RepackWithPartCut(const QString& zipPath, const QString& copyPath, const QString& entry) {
+  static const char* script =
+      "import sys, zipfile\n"
+      "src = zipfile.ZipFile(sys.argv[1])\n"
+      "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+      "    for n in src.namelist():\n"
+      "        data = src.read(n)\n"
+      "        dst.writestr(n, data[:len(data) // 2] if n == sys.argv[3] else data)\n";
+  QProcess python;
+  python.start(Python(), {QStringLiteral("-c"), QString::fromLatin1(script), zipPath, copyPath, entry});
+  return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
 struct WorkbookCell {

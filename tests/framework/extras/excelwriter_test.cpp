@@ -131,8 +131,6 @@ TEST_F(ExcelWriterTest, LibraryFailuresRaiseWithTheLibrarysMessage) {
     QString message;
   };
   const Case cases[] = {
-      {"text over 32,767 characters", [&] { sheet->SetCellText(0, 5, nullptr, QString(32768, u'x')); },
-       QStringLiteral("String exceeds Excel's limit of 32,767 characters.")},
       {"a row above the one being written", [&] { sheet->SetCellText(0, 4, nullptr, QStringLiteral("late")); },
        QStringLiteral("Worksheet row or column index out of range.")},
       {"a column beyond the sheet, even one that would wrap to 0", [&] { sheet->SetCellText(65536, 5, nullptr, "x"); },
@@ -148,10 +146,104 @@ TEST_F(ExcelWriterTest, LibraryFailuresRaiseWithTheLibrarysMessage) {
   };
   for (const Case& c : cases) EXPECT_EQ(MessageOf(c.action), c.message) << c.what;
 
-  // A text at the limit is still taken.
-  EXPECT_NO_THROW(sheet->SetCellText(1, 5, nullptr, QString(32767, u'y')));
   book->Close();
   EXPECT_TRUE(testsupport::ComplaintOfIndependentReader(path).isEmpty());
+}
+
+// A cell holds the first 32,767 characters of a longer text: never half a surrogate pair, and with
+// the file format's escapes still within what the library takes.
+TEST_F(ExcelWriterTest, ATextLongerThanACellHoldsIsCutToItsFirstCharacters) {
+  const QString runner = QString::fromUtf8("\xF0\x9F\x8F\x83");  // a surrogate pair
+  const QString looksEscaped = QStringLiteral("_x0041_");
+  struct Case {
+    const char* what;
+    QString text;
+    QString kept;
+  };
+  const Case cases[] = {
+      {"at the limit", QString(32767, u'a'), QString(32767, u'a')},
+      {"one over", QString(32768, u'b'), QString(32767, u'b')},
+      {"far over", QString(100000, u'c'), QString(32767, u'c')},
+      {"a pair across the limit", QString(32766, u'd') + runner + u'e', QString(32766, u'd')},
+      {"a pair at the limit's end", QString(32765, u'f') + runner + u'g', QString(32765, u'f') + runner},
+      {"escapes on the way", looksEscaped.repeated(5000), looksEscaped.repeated(2521).left(17641)},
+      {"a NUL at the limit's end", QString(32766, u'h') + QChar(0) + u'i', QString(32766, u'h')},
+  };
+  auto book = NewWorkbook();
+  auto sheet = book->AddWorksheet(QStringLiteral("Sheet"));
+  std::uint32_t row = 0;
+  for (const Case& c : cases) EXPECT_NO_THROW(sheet->SetCellText(0, row++, nullptr, c.text)) << c.what;
+  book->Close();
+
+  EXPECT_EQ(testsupport::ComplaintOfIndependentReader(path), QString());
+  const auto wb = testsupport::ReadWorkbook(path);
+  ASSERT_TRUE(wb.valid);
+  row = 1;
+  for (const Case& c : cases) {
+    const QString kept = testsupport::Unescaped(wb.At(QStringLiteral("A%1").arg(row++)).text);
+    EXPECT_EQ(kept.size(), c.kept.size()) << c.what;
+    EXPECT_TRUE(kept == c.kept) << c.what;
+  }
+}
+
+// The check of a finished workbook passes only a whole file whose worksheet holds every row written.
+TEST_F(ExcelWriterTest, TheCheckPassesOnlyAWholeWorkbookWithEveryRow) {
+  auto book = NewWorkbook();
+  auto sheet = book->AddWorksheet(QStringLiteral("Tracking"));
+  auto format = book->AddFormat();
+  sheet->SetCellText(0, 0, format, QString());  // a blank cell with a format is a row
+  for (std::uint32_t row = 1; row < 3000; ++row) {
+    sheet->SetCellText(0, row, nullptr, QStringLiteral("<row r=\"%1\"> in a text").arg(row));
+    sheet->SetCellText(1, row, format, QStringLiteral("second"));
+  }
+  sheet->SetCellText(0, 3000, nullptr, QString());  // an empty text without a format is no cell
+  book->Close();
+  ASSERT_EQ(book->RowCounts(), std::vector<std::uint32_t>{3000});
+  ASSERT_EQ(testsupport::ReadWorkbook(path).rows.size(), 3000u);
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  file.close();
+  QByteArray damaged = whole;
+  const qsizetype sheetData = whole.indexOf("xl/worksheets/sheet1.xml") + 24 + 200;
+  damaged[sheetData] = char(damaged[sheetData] ^ 0x55);
+  // A sheet whose XML was cut before it was packed, in an archive that is itself whole.
+  const QString repacked = temp.Path(QStringLiteral("repacked.xlsx"));
+  ASSERT_TRUE(testsupport::RepackWithPartCut(path, repacked, QStringLiteral("xl/worksheets/sheet1.xml")));
+  QFile repackedFile(repacked);
+  ASSERT_TRUE(repackedFile.open(QIODevice::ReadOnly));
+
+  const QString cut = QStringLiteral("the workbook was not written to its end (is the disk full?)");
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    std::vector<std::uint32_t> rows;
+    QString problem;  // empty: passes
+  };
+  const Case cases[] = {
+      {"whole", whole, {3000}, {}},
+      {"a row short",
+       whole,
+       {3001},
+       QStringLiteral("the worksheet holds 3000 of the 3001 rows written (is the disk full?)")},
+      {"a worksheet missing", whole, {3000, 1}, cut},
+      {"cut in half", whole.left(whole.size() / 2), {3000}, cut},
+      {"the sheet's data damaged", damaged, {3000}, cut},
+      {"the sheet's XML cut before packing", repackedFile.readAll(), {3000}, cut},
+      {"no workbook at all", QByteArray("old workbook"), {3000}, cut},
+  };
+  for (const Case& c : cases) {
+    const QString checked = temp.WriteFile(QStringLiteral("checked.xlsx"), c.bytes);
+    QString message;
+    try {
+      fw::RequireCompleteWorkbook(checked, QStringLiteral("book.xlsx"), c.rows);
+    } catch (const fw::IOException& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, c.problem.isEmpty() ? QString() : QStringLiteral("Could not write \"book.xlsx\": ") + c.problem)
+        << c.what;
+  }
 }
 
 TEST_F(ExcelWriterTest, CloseThatCannotWriteRaisesAndTheWorkbookIsClosedAfterwards) {
