@@ -316,7 +316,18 @@ void DesktopWindow::Show() {
   activateWindow();
 }
 
-void DesktopWindow::Refresh() { update(); }
+void DesktopWindow::Refresh(bool immediately) {
+  if (!immediately) {
+    update();
+    return;
+  }
+  // Painting the window at once leaves what lies on it as the backing store holds it: every shown
+  // widget on it is painted too, in stacking order, so that what covered the window goes.
+  repaint();
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    if (widget->isVisible()) widget->repaint();
+  }
+}
 
 DesktopUIControl* DesktopWindow::PlacedControlOf(QWidget* widget) const {
   // Placed controls are the content area's children (a designed parent is logical only).
