@@ -321,8 +321,9 @@ void DesktopWindow::Refresh(bool immediately) {
     update();
     return;
   }
-  // Painting the window at once leaves what lies on it as the backing store holds it: every shown
-  // widget on it is painted too, in stacking order, so that what covered the window goes.
+  // Qt's immediate repaint of the window paints its own surface, not the controls on it: every
+  // shown widget is painted too, in stacking order, so that nothing of what covered the window (a
+  // dialog just closed) stays on the screen.
   repaint();
   for (QWidget* widget : findChildren<QWidget*>()) {
     if (widget->isVisible()) widget->repaint();
