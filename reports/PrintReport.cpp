@@ -31,6 +31,12 @@ void PrintRows(ReportRows& rows) {
     chosen = setup.ShowPrinterDialog();
   });
   if (!chosen) return;
+  // The entries as they are after the dialog: all of them deleted meanwhile is told as none matching.
+  fw::RowSource& entries = rows.NextPass();
+  if (rows.Empty()) {
+    fw::SystemServices::Current().ShowMessageBox(QString::fromLatin1(kNoTrackingMessage));
+    return;
+  }
   // Printing into a file never replaces the log.
   if (const fw::FolderItem file = setup.OutputFile()) RefuseDataFileAsTarget(file);
 
@@ -39,7 +45,7 @@ void PrintRows(ReportRows& rows) {
   // printer takes them and draws each.
   ReportVantrel report;
   const double width = setup.PageWidth(), height = setup.PageHeight();
-  if (!report.Layout(rows.NextPass(), width, height)) {
+  if (!report.Layout(entries, width, height)) {
     throw fw::RuntimeException(QStringLiteral("The report could not be made: ") + report.ErrorMessage());
   }
   const fw::ReportPageStarts starts = report.PageStarts();

@@ -19,8 +19,9 @@ inline const QString kPagesChangedMessage =
 // The handler of either "Print Report" button; `filtered` for the one under the filter boxes.
 void PrintReport(Window1& window, bool filtered);
 
-// The output steps with the selected rows. No rows: the message above and nothing else. Cancel in
-// the printer dialog prints nothing. A report that cannot be made, rows that cannot be read, or a
+// The output steps with the selected rows. No rows: the message above and nothing else, also when
+// the rows were there before the printer dialog and are gone after it. Cancel in the printer dialog
+// prints nothing. A report that cannot be made, rows that cannot be read, or a
 // printer that cannot print, raises (the road shows "Error: " and the reason) and nothing is
 // printed. The rows are read twice: once to lay the whole report out, once to print it.
 void PrintRows(ReportRows& rows);

@@ -79,19 +79,21 @@ class FirstRowRead : public fw::RowSource {
 
 ReportRows::ReportRows(std::shared_ptr<fw::PreparedStatement> statement, fw::Database* readsIn)
     : statement_(std::move(statement)), database_(readsIn) {
+  Select();
+}
+
+ReportRows::~ReportRows() = default;
+
+void ReportRows::Select() {
+  pass_.reset();  // the pass before lets go of the statement
   fw::RowSourcePtr rows = fw::SelectRows(statement_);
   const bool hasRow = rows->NextRow();
   empty_ = !hasRow;
   pass_ = std::make_unique<FirstRowRead>(std::move(rows), hasRow);
 }
 
-ReportRows::~ReportRows() = default;
-
 fw::RowSource& ReportRows::NextPass() {
-  if (firstGiven_) {
-    pass_.reset();
-    pass_ = fw::SelectRows(statement_);
-  }
+  if (firstGiven_) Select();
   firstGiven_ = true;
   return *pass_;
 }
@@ -99,6 +101,7 @@ fw::RowSource& ReportRows::NextPass() {
 void ReportRows::WithoutReading(const std::function<void()>& step) {
   if (!database_) {  // rows of a statement alone: no read of a database of ours to end
     step();
+    if (afterWaiting_) afterWaiting_();
     return;
   }
   if (pass_) pass_->Close();  // the statement lets go of the file
@@ -106,6 +109,7 @@ void ReportRows::WithoutReading(const std::function<void()>& step) {
   firstGiven_ = true;  // the next pass selects anew
   database_->CommitTransaction();
   step();
+  if (afterWaiting_) afterWaiting_();
   database_->BeginTransaction();
 }
 
@@ -121,6 +125,10 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
   window.Busy();
   // The overlay goes again on every way out, whatever fails in between.
   const auto hideOverlay = qScopeGuard([&window] { window.Busy(); });
+  // Once a dialog of the command has closed, the window is painted before the entries are read:
+  // the event loop does not run again until the command ends, and until then the window would show
+  // the closed dialog's image instead of the working overlay.
+  const auto paintWindow = [&window] { window.Refresh(/*immediately=*/true); };
 
   if (window.cmbMeasureType().Enabled()) {
     services.ShowMessageBox(command.editingMessage);
@@ -134,7 +142,10 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
   if (filtered) filter = ReportFilter{window.cmbActivityFilter().Text(), window.cmbMeasureTypeFilter().Text()};
   const ReportStatement statement = SelectionStatement(period, filter);
 
-  if (command.beforeConnect && !command.beforeConnect()) return;
+  if (command.beforeConnect) {
+    if (!command.beforeConnect()) return;
+    paintWindow();
+  }
 
   try {
     const fw::FolderItem dataFile = DataFile();
@@ -162,6 +173,7 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
       const fw::PreparedStatementPtr select = database.Prepare(statement.sql);
       for (size_t i = 0; i < statement.values.size(); ++i) select->Bind(static_cast<int>(i), statement.values[i]);
       rows.emplace(select, &database);
+      rows->SetAfterWaiting(paintWindow);
     } catch (const fw::DatabaseException& e) {
       services.ShowMessageBox(command.exportMessages ? ErrorText(e.Message())
                                                      : DatabaseErrorText(e.ErrorNumber(), e.Message()));

@@ -82,20 +82,28 @@ class ReportRows {
   ReportRows(const ReportRows&) = delete;
   ReportRows& operator=(const ReportRows&) = delete;
 
-  // True when the selection holds no entries.
+  // True when the pass begun last holds no entries: until NextPass begins another, the pass the
+  // road started.
   bool Empty() const { return empty_; }
   // A pass over the entries from the first: the first call gives the pass the road started, every
-  // later call a new one (the pass before it ends). A pass raises DatabaseException when a row
-  // cannot be read.
+  // later call a new one (the pass before it ends), whose first row it reads. A pass raises
+  // DatabaseException when a row cannot be read.
   fw::RowSource& NextPass();
   // Runs a step that waits on the user (a save or printer dialog) with no read open on the log, so
   // that nothing writing to it meanwhile has to wait; the passes after it read in a new transaction,
-  // the entries as they are then. Rows made without a database just run the step.
+  // the entries as they are then. Rows made without a database just run the step. After the step,
+  // before anything is read again, runs what SetAfterWaiting gave.
   void WithoutReading(const std::function<void()>& step);
+  // What follows each step that waited on the user (the road paints the window there).
+  void SetAfterWaiting(std::function<void()> afterWaiting) { afterWaiting_ = std::move(afterWaiting); }
 
  private:
+  // Runs the statement for a new pass and reads its first row.
+  void Select();
+
   std::shared_ptr<fw::PreparedStatement> statement_;
   fw::Database* database_ = nullptr;
+  std::function<void()> afterWaiting_;
   fw::RowSourcePtr pass_;
   bool empty_ = false;
   bool firstGiven_ = false;

@@ -316,7 +316,19 @@ void DesktopWindow::Show() {
   activateWindow();
 }
 
-void DesktopWindow::Refresh() { update(); }
+void DesktopWindow::Refresh(bool immediately) {
+  if (!immediately) {
+    update();
+    return;
+  }
+  // Qt's immediate repaint of the window paints its own surface, not the controls on it: every
+  // shown widget is painted too, in stacking order, so that nothing of what covered the window (a
+  // dialog just closed) stays on the screen.
+  repaint();
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    if (widget->isVisible()) widget->repaint();
+  }
+}
 
 DesktopUIControl* DesktopWindow::PlacedControlOf(QWidget* widget) const {
   // Placed controls are the content area's children (a designed parent is logical only).

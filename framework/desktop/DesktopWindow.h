@@ -151,8 +151,8 @@ class DesktopWindow : public QWidget, public DesktopContainer {
   void Close();
   bool IsClosing() const { return closing_; }
   bool IsClosed() const { return closed_; }
-  // Repaints at the next opportunity.
-  void Refresh();
+  // Repaints at the next opportunity, or at once (the window and every control on it) when asked.
+  void Refresh(bool immediately = false);
   // The keyboard order of the controls: by tab index (creation order breaks ties) among the controls
   // without a designed parent, each followed by its designed children in their own tab index order.
   // Tab and Shift+Tab walk it, passing by the controls that cannot take the focus now (no tab stop,

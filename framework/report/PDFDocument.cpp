@@ -6,10 +6,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
-#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
@@ -69,111 +67,53 @@ fw::Graphics* PDFDocument::Graphics() {
 
 namespace {
 
-// A PDF text string: UTF-16BE with its byte-order mark, in hexadecimal.
-QByteArray PdfTextString(const QString& text) {
-  QByteArray bytes("\xFE\xFF", 2);
-  for (QChar c : text) {
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-  }
-  return "<" + bytes.toHex().toUpper() + ">";
-}
-
-// What the last trailer of a PDF says: the size of its cross-reference table, its information and
-// root objects, and where its cross-reference section starts. Empty when `tail`, the end of the
-// file, does not hold a trailer of the form expected.
-struct TrailerFacts {
-  QByteArray size, info, root, startxref;
-};
-std::optional<TrailerFacts> ReadTrailer(const QByteArray& tail) {
-  const qsizetype trailerAt = tail.lastIndexOf("trailer");
-  const qsizetype startxrefAt = tail.lastIndexOf("startxref");
-  if (trailerAt < 0 || startxrefAt < trailerAt) return std::nullopt;
-  const QString trailer = QString::fromLatin1(tail.mid(trailerAt, startxrefAt - trailerAt));
-  const auto number = [&](const QString& pattern) -> QByteArray {
-    const auto m = QRegularExpression(pattern).match(trailer);
-    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
-  };
-  TrailerFacts facts{number(QStringLiteral("/Size\\s+(\\d+)")),
-                     number(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")),
-                     number(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")),
-                     {}};
-  const auto prevMatch =
-      QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(tail.mid(startxrefAt, 64)));
-  if (facts.size.isEmpty() || facts.info.isEmpty() || facts.root.isEmpty() || !prevMatch.hasMatch())
-    return std::nullopt;
-  facts.startxref = prevMatch.captured(1).toLatin1();
-  return facts;
-}
-
-// The dictionary of an object as the writer made it ("<< ... >>" without its "<<"), from the
-// object's text on; empty when it is not there.
-QByteArray ObjectDictionary(const QByteArray& object) {
-  const qsizetype dictAt = object.indexOf("<<");
-  const qsizetype endAt = object.indexOf("endobj");
-  if (dictAt < 0 || endAt < 0 || dictAt > endAt) return {};
-  return object.mid(dictAt + 2, endAt - dictAt - 2).trimmed();  // ends with ">>"
-}
-
-// An incremental update that adds an entry to the document information of a finished PDF of
-// `fileSize` bytes: the information dictionary written again with the entry, a cross-reference
-// section for it and a trailer that points back at the original one.
-QByteArray InformationUpdate(const TrailerFacts& facts, const QByteArray& dictionary, qint64 fileSize,
-                             bool endsWithNewline, const QByteArray& key, const QString& value) {
-  QByteArray out;
-  if (!endsWithNewline) out.append('\n');
-  const qint64 newObjectAt = fileSize + out.size();
-  out += facts.info + " 0 obj\n<<\n/" + key + " " + PdfTextString(value) + "\n" + dictionary + "\nendobj\n";
-  const qint64 xrefAt = fileSize + out.size();
-  out += "xref\n" + facts.info + " 1\n" + QByteArray::number(newObjectAt).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<<\n/Size " + facts.size + "\n/Info " + facts.info + " 0 R\n/Root " + facts.root + " 0 R\n/Prev " +
-         facts.startxref + "\n>>\n";
-  out += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-  return out;
-}
-
-// Adds an entry to the document information of a finished PDF on a device open for reading and
-// writing (a file, or a buffer in memory): reads only its end and the information object (found
-// through the cross-reference table) and appends the update. Leaves the PDF unchanged when its
-// structure is not the one expected; raises IOException when it cannot be read or written.
-void AddInformationEntry(QIODevice& device, const QByteArray& key, const QString& value) {
+// Writes the document information anew as an incremental update of a finished PDF on a device
+// open for reading and writing (a file, or a buffer in memory): an information object built from
+// its entries, Title and Author as given (when not empty), every other entry Qt wrote kept, each
+// string in hexadecimal (Title and Author as text strings "<FEFF...>", the others with their bytes
+// as they were), so that no value, whatever its characters, can end the object early. The update
+// adds a cross-reference section for the object and a trailer that points back at the original one.
+// Reads only the PDF's end, its tables and the information object, and leaves the PDF unchanged
+// when its structure is not the one expected; raises IOException when it cannot be read or written.
+void WriteInformation(QIODevice& device, const QString& title, const QString& author) {
   const auto fail = [&device] {
     const auto* file = qobject_cast<QFileDevice*>(&device);
     const QString what = file ? QStringLiteral("\"%1\"").arg(file->fileName()) : QStringLiteral("the PDF document");
     throw IOException(QStringLiteral("Could not write %1: %2").arg(what, device.errorString()),
                       file ? static_cast<qint64>(file->error()) : 0);
   };
-  const qint64 size = device.size();
-  // Nothing is read past the end (a buffer open for writing would grow to where it seeks).
-  const auto readAt = [&](qint64 at, qint64 length) {
-    if (at < 0 || at >= size) return QByteArray();
-    if (!device.seek(at)) fail();
-    QByteArray bytes(length, Qt::Uninitialized);
-    const qint64 read = device.read(bytes.data(), length);
-    if (read < 0) fail();
-    bytes.truncate(read);
-    return bytes;
+  const pdf::Structure structure(device, fail);
+  const auto trailer = structure.LastTrailer();
+  if (!trailer) return;
+  const qint64 info = trailer->Reference("Info"), root = trailer->Reference("Root");
+  const qint64 size = trailer->Number("Size");
+  if (info <= 0 || root <= 0 || info >= size) return;
+  const auto written = structure.DictionaryObject(*trailer, info);
+  if (!written) return;
+
+  QByteArray entries;
+  const auto add = [&entries](const QByteArray& key, const QByteArray& value) {
+    entries += "/" + key + " " + value + "\n";
   };
-  constexpr qint64 kTail = 4096, kObject = 64 * 1024;
-  const QByteArray tail = readAt(std::max<qint64>(0, size - kTail), kTail);
-  const auto facts = ReadTrailer(tail);
-  if (!facts) return;
-  // The cross-reference section: "xref", then "0 <count>" and one entry of 20 bytes per object.
-  const QByteArray xref = readAt(facts->startxref.toLongLong(), 64);
-  const auto head = QRegularExpression(QStringLiteral("^xref\\s*\\n0 (\\d+)\\s*\\n")).match(QString::fromLatin1(xref));
-  const qint64 info = facts->info.toLongLong();
-  if (!head.hasMatch() || info <= 0 || info >= head.captured(1).toLongLong()) return;
-  const QByteArray entry = readAt(facts->startxref.toLongLong() + head.capturedLength(0) + info * 20, 20);
-  bool ok = false;
-  const qint64 objectAt = entry.left(10).toLongLong(&ok);
-  if (!ok || entry.mid(17, 1) != "n" || objectAt <= 0 || objectAt >= size) return;
-  const QByteArray object = readAt(objectAt, kObject);
-  if (!object.startsWith(facts->info + " 0 obj")) return;
-  const QByteArray dictionary = ObjectDictionary(object);
-  if (dictionary.isEmpty()) return;
-  const bool endsWithNewline = tail.endsWith('\n');
-  const QByteArray update = InformationUpdate(*facts, dictionary, size, endsWithNewline, key, value);
-  if (!device.seek(size) || device.write(update) != update.size()) fail();
+  if (!title.isEmpty()) add("Title", pdf::TextString(title));
+  if (!author.isEmpty()) add("Author", pdf::TextString(author));
+  for (const pdf::DictionaryEntry& entry : *written) {
+    if ((entry.key == "Title" && !title.isEmpty()) || (entry.key == "Author" && !author.isEmpty())) continue;
+    add(entry.key, entry.isString ? "<" + entry.string.toHex().toUpper() + ">" : entry.value);
+  }
+
+  const qint64 fileSize = structure.Size();
+  QByteArray out;
+  if (!structure.Read(fileSize - 1, 1).endsWith('\n')) out.append('\n');
+  const QByteArray number = QByteArray::number(info);
+  const qint64 objectAt = fileSize + out.size();
+  out += number + " 0 obj\n<<\n" + entries + ">>\nendobj\n";
+  const qint64 xrefAt = fileSize + out.size();
+  out += "xref\n" + number + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Info " + number + " 0 R\n/Root " +
+         QByteArray::number(root) + " 0 R\n/Prev " + QByteArray::number(trailer->startxref) + "\n>>\n";
+  out += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+  if (!device.seek(fileSize) || device.write(out) != out.size()) fail();
 }
 
 }  // namespace
@@ -191,7 +131,7 @@ void PDFDocument::Finish() {
   writer_->graphics.reset();
   auto* buffer = dynamic_cast<QBuffer*>(writer_->device.get());
   if (!buffer || buffer->size() == 0) throw IOException(QStringLiteral("The PDF document could not be made."));
-  if (!author_.isEmpty()) AddInformationEntry(*buffer, "Author", author_);
+  if (!title_.isEmpty() || !author_.isEmpty()) WriteInformation(*buffer, title_, author_);
   bytes_ = buffer->data();
   writer_.reset();
 }
@@ -248,7 +188,7 @@ void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(f
         writer_->painter.end();
         if (device->error() != QFileDevice::NoError) throw failed();
         if (!device->flush() || device->size() == 0) throw failed();
-        if (!author_.isEmpty()) AddInformationEntry(*device, "Author", author_);
+        if (!title_.isEmpty() || !author_.isEmpty()) WriteInformation(*device, title_, author_);
         if (!device->flush()) throw failed();
         device->close();
         if (device->error() != QFileDevice::NoError) throw failed();

@@ -107,18 +107,10 @@ qsizetype MeasuredLength(double room) {
 
 namespace {
 
-bool IsLineBreak(char16_t c) {
-  switch (c) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
-  }
-}
+// A character that prints as one blank: every control character (C0 with TAB and the line ends,
+// DEL, C1 with NEL) and the line and paragraph separators. A TAB would be measured narrow and drawn
+// out to a tab stop, over the next cell.
+bool PrintsAsBlank(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
 }  // namespace
 
@@ -127,7 +119,7 @@ QString OneLineText(const QString& text, qsizetype maxLength) {
   const qsizetype size = text.size();
   qsizetype i = 0;
   // The usual text, short and on one line, is kept as it is (shared, not copied).
-  while (i < size && i < maxLength && !IsLineBreak(text[i].unicode())) ++i;
+  while (i < size && i < maxLength && !PrintsAsBlank(text[i].unicode())) ++i;
   if (i == size) return text;
 
   QString line;
@@ -135,7 +127,7 @@ QString OneLineText(const QString& text, qsizetype maxLength) {
   line.append(QStringView(text).first(i));
   while (i < size && line.size() < maxLength) {
     const QChar c = text[i++];
-    if (IsLineBreak(c.unicode())) {
+    if (PrintsAsBlank(c.unicode())) {
       if (c == u'\r' && i < size && text[i] == u'\n') ++i;
       line.append(QLatin1Char(' '));
     } else {

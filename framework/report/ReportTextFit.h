@@ -14,8 +14,8 @@
 // Texts stay vertically where they are designed and are never clipped.
 //
 // Every text prints on one line, and only as much of it as its room could ever show is measured and
-// drawn (OneLineText with MeasuredLength), so texts of any length and with line breaks stay inside
-// their room. A page then prints each character with an outline glyph (OutlineText, Fonts.h).
+// drawn (OneLineText with MeasuredLength), so texts of any length, with line breaks or TABs, stay
+// inside their room. A page then prints each character with an outline glyph (OutlineText, Fonts.h).
 
 #include <QString>
 
@@ -46,10 +46,10 @@ double FitTextSize(Graphics& g, const QString& text, double designedSize, double
 // (an eighth of the size), plus one. A longer text cannot fit even at the smallest size.
 qsizetype MeasuredLength(double room);
 
-// The text on one line: CR LF, CR, LF and the other line and paragraph breaks (VT, FF, NEL, U+2028,
-// U+2029) each count as one blank. At most `maxLength` characters of it are kept (a surrogate pair
-// is never split); a text that went on ends with an ellipsis after them, so it is always cut. Reads
-// no further into `text` than it keeps.
+// The text on one line of printable characters: CR LF, and every other control character (TAB, CR,
+// LF, VT, FF, NUL and the rest of C0, DEL, C1 with NEL) and U+2028, U+2029 each count as one blank. At most `maxLength`
+// characters of it are kept (a surrogate pair is never split); a text that went on ends with an ellipsis after them, so
+// it is always cut. Reads no further into `text` than it keeps.
 QString OneLineText(const QString& text, qsizetype maxLength);
 
 }  // namespace fw

@@ -216,7 +216,7 @@ TEST_F(PDFReport, EveryTextStaysInsideItsCell) {
 namespace vantrel::test {
 namespace {
 
-// Texts as users leave them: line breaks from the Comments box, a comment of half a million
+// Texts as users leave them: line breaks from the Comments box, TABs, a comment of half a million
 // characters, emoji, Arabic, a name of a million characters. Each prints on one line inside its
 // cell, cut with an ellipsis where it cannot fit, and every character it keeps is drawn.
 TEST_F(PDFReport, OddTextsPrintOnOneLineInsideTheirCellsAndNoCharacterVanishes) {
@@ -226,7 +226,8 @@ TEST_F(PDFReport, OddTextsPrintOnOneLineInsideTheirCellsAndNoCharacterVanishes) 
         {"2025-04-07 07:00:00", 2, "Minutes", "Walking", "Low", longComment},
         {"2025-04-07 08:00:00", 3, "Minutes", "Walking", "Low", QString::fromUtf8("emoji \U0001F3C3\U0001F4AA done")},
         {"2025-04-07 09:00:00", 4, "Minutes", "Walking", "Low", arabic},
-        {"2025-04-07 10:00:00", 5, "Minutes", "Walking", "Low", QString::fromUtf8("new \U0001F972 face")}});
+        {"2025-04-07 10:00:00", 5, "Minutes", "Walking", "Low", QString::fromUtf8("new \U0001F972 face")},
+        {"2025-04-07 11:00:00", 6, "Minutes", "Walk\t\tfast", "Low\tish", "tabbed"}});
   w().txtName().SetText(QStringLiteral("Ada ") + QString(1'000'000, QLatin1Char('L')));
   const QString file = Out() + QStringLiteral("/odd.pdf");
   services().QueueSaveFileAnswer(file);
@@ -257,6 +258,9 @@ TEST_F(PDFReport, OddTextsPrintOnOneLineInsideTheirCellsAndNoCharacterVanishes) 
       {arabic, 3, 5},
       // A character that only a colour font has prints as the replacement character.
       {QString::fromUtf8("new \uFFFD face"), 4, 5},
+      // A TAB prints as a blank, not out to a tab stop in the next cell.
+      {"fast", 5, 3},
+      {"ish", 5, 4},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(c.text.left(40).toStdString());

@@ -267,6 +267,23 @@ TEST_F(PrintReport, CancelOrNoEntriesPrintNothing) {
   EXPECT_TRUE(QDir(Out()).isEmpty());
 }
 
+// Entries deleted while the printer dialog is open: the pass after it finds none, which is told as
+// when none match, and nothing is printed.
+TEST_F(PrintReport, EntriesDeletedWhileTheDialogIsOpenAreToldAndPrintNothing) {
+  Open(DailyEntries(3));
+  services().QueuePrinterDialogAnswer([this](QPrinter* printer) {
+    fw::SQLiteDatabase other(folders_.DataFile());
+    other.ExecuteSQLWithoutWaiting(QStringLiteral("DELETE FROM Tracking"));
+    other.Close();
+    return testsupport::PrintToPdf(Printed())(printer);
+  });
+  ClickControl(w().btnPrintReport());
+  EXPECT_EQ(services().PrinterDialogCount(), 1);
+  EXPECT_EQ(services().Messages(), QStringList{QStringLiteral("No tracking found for the specified date range.")});
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(QDir(Out()).isEmpty());
+}
+
 TEST_F(PrintReport, TheFilterCommandPrintsOnlyMatchingEntries) {
   std::vector<Entry> entries = DailyEntries(3);
   entries.push_back({"2025-04-06 09:00:00", 7, "Laps", "Swimming", "High", "swim"});

@@ -2,7 +2,9 @@
 // and that every way out hides the working overlay and tells the user what failed.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <stdexcept>
 
 #include "ReportsFixture.h"
@@ -18,6 +20,7 @@
 #include "reports/PDFReport.h"
 #include "reports/ReportRoad.h"
 #include "tests/support/PrinterAnswers.h"
+#include "tests/support/WorkbookReader.h"
 
 namespace vantrel::test {
 namespace {
@@ -284,17 +287,21 @@ TEST_F(Road, EveryPassReadsTheSameEntries) {
   other.Close();
 }
 
+// Another program adds an entry to the log, without waiting for a lock (raises DatabaseException
+// while a read is open on the log).
+void AddEntry(const QString& dataFile, const char* comment) {
+  fw::SQLiteDatabase other(dataFile);
+  other.ExecuteSQLWithoutWaiting(
+      QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) VALUES "
+                     "('2025-04-07 09:00:00', 1, 'Laps', 'Swimming', 'Low', '%1')")
+          .arg(QString::fromLatin1(comment)));
+  other.Close();
+}
+
 // While a save or printer dialog waits for the user the command holds no read on the log: another
 // program's change goes in at once, and the report shows the entries as they are when it is written.
 TEST_F(Road, TheLogTakesChangesWhileADialogWaits) {
-  const auto addEntry = [this](const char* comment) {
-    fw::SQLiteDatabase other(folders_.DataFile());
-    other.ExecuteSQLWithoutWaiting(
-        QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) VALUES "
-                       "('2025-04-07 09:00:00', 1, 'Laps', 'Swimming', 'Low', '%1')")
-            .arg(QString::fromLatin1(comment)));
-    other.Close();
-  };
+  const auto addEntry = [this](const char* comment) { AddEntry(folders_.DataFile(), comment); };
   services().QueueSaveFileAnswer([&](const fw::SaveFileRequest&) {
     addEntry("added while saving");
     return Target();
@@ -309,6 +316,92 @@ TEST_F(Road, TheLogTakesChangesWhileADialogWaits) {
   EXPECT_TRUE(services().Messages().isEmpty()) << services().Messages().join("\n").toStdString();
   EXPECT_TRUE(PdfPageTexts(Target()).join(" ").contains("added while saving"));
   EXPECT_TRUE(PdfPageTexts(printed).join(" ").contains("added while printing"));
+}
+
+// Runs a step at every paint of a widget.
+class PaintProbe : public QObject {
+ public:
+  PaintProbe(QWidget& widget, std::function<void()> onPaint) : widget_(&widget), onPaint_(std::move(onPaint)) {
+    widget.installEventFilter(this);
+  }
+  ~PaintProbe() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  std::function<void()> onPaint_;
+};
+
+// The event loop does not run while a command works: once its dialog has closed, the window is
+// painted with the working overlay before the entries are read. An entry another program adds at
+// that paint (possible only while no read is open) is in the output.
+TEST_F(Road, TheOverlayIsPaintedOnceTheDialogClosedBeforeTheEntriesAreRead) {
+  const QString printed = Out() + QStringLiteral("/printed.pdf"), workbook = Out() + QStringLiteral("/Vantrel.xlsx");
+  bool answered = false;
+  int paints = 0;
+  const auto answer = [&answered](const QString& path) {
+    return [&answered, path](const fw::SaveFileRequest&) {
+      answered = true;
+      return path;
+    };
+  };
+  const struct {
+    const char* comment;
+    std::function<void()> press;
+    std::function<QString()> output;
+    QStringList messages;
+  } cases[] = {
+      {"painted for the PDF",
+       [&] {
+         services().QueueSaveFileAnswer(answer(Target()));
+         w().btnReportToPDF_Pressed();
+       },
+       [&] { return PdfPageTexts(Target()).join(' '); }},
+      {"painted for the print",
+       [&] {
+         services().QueuePrinterDialogAnswer([&answered, printed](QPrinter* printer) {
+           answered = true;
+           return testsupport::PrintToPdf(printed)(printer);
+         });
+         w().btnPrintReport_Pressed();
+       },
+       [&] { return PdfPageTexts(printed).join(' '); }},
+      {"painted for the workbook",
+       [&] {
+         services().QueueSaveFileAnswer(answer(workbook));
+         w().btnExportToExcel_Pressed();
+       },
+       [&] {
+         return QString::fromUtf8(testsupport::ZipEntry(workbook, QStringLiteral("xl/worksheets/sheet1.xml")) +
+                                  testsupport::ZipEntry(workbook, QStringLiteral("xl/sharedStrings.xml")));
+       },
+       {QStringLiteral("Export completed successfully")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    answered = false;
+    paints = 0;
+    PaintProbe probe(w().CanvasWorking(), [&] {
+      if (!answered || paints++ > 0) return;
+      EXPECT_TRUE(OverlayShown());
+      try {
+        AddEntry(folders_.DataFile(), c.comment);
+      } catch (const fw::DatabaseException& e) {
+        ADD_FAILURE() << "the entries were read before the paint: " << e.Message().toStdString();
+      }
+    });
+    c.press();
+    EXPECT_EQ(services().Messages(), c.messages);
+    services().Clear();
+    EXPECT_GE(paints, 1);
+    EXPECT_TRUE(c.output().contains(QString::fromLatin1(c.comment)));
+    EXPECT_FALSE(OverlayShown());
+  }
 }
 
 TEST_F(Road, AnUnwritableTargetKeepsTheOldFile) {

@@ -1,9 +1,13 @@
 // A PDF replaces a file only when it was written to its end: Qt's PDF output does not report failed
 // writes (a full disk), so the finished file is checked before it takes the target's place.
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPdfDocument>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
@@ -25,6 +29,31 @@ QByteArray SmallPdf() {
   Graphics* g = document.Graphics();
   if (g) g->DrawText(QStringLiteral("A page with a line of text"), 20, 40);
   return document.Bytes();
+}
+
+// The PDF with an update whose information object is `object` ("<< ... >>\nendobj\n" when whole),
+// found through a cross-reference section and trailer of its own, as an information update writes it.
+QByteArray WithInformation(const QByteArray& whole, const QByteArray& object) {
+  QBuffer buffer;
+  buffer.setData(whole);
+  buffer.open(QIODevice::ReadOnly);
+  const pdf::Structure structure(buffer, [] { ADD_FAILURE() << "read failed"; });
+  const auto trailer = structure.LastTrailer();
+  if (!trailer) {
+    ADD_FAILURE() << "no trailer";
+    return whole;
+  }
+  const QByteArray info = QByteArray::number(trailer->Reference("Info"));
+  QByteArray out = whole;
+  if (!out.endsWith('\n')) out += '\n';
+  const qint64 objectAt = out.size();
+  out += info + " 0 obj\n" + object;
+  const qint64 xrefAt = out.size();
+  out += "xref\n" + info + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
+         " 00000 n \ntrailer\n<< /Size " + QByteArray::number(trailer->Number("Size")) + " /Info " + info +
+         " 0 R /Root " + QByteArray::number(trailer->Reference("Root")) + " 0 R /Prev " +
+         QByteArray::number(trailer->startxref) + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+  return out;
 }
 
 QStringList EntriesOf(const TempFolder& tmp) {
@@ -49,6 +78,14 @@ TEST(RequireCompletePdf, OnlyAWholeDocumentPasses) {
       {"a piece missing in the middle", whole.left(200) + whole.mid(300), false},
       {"empty", QByteArray(), false},
       {"no PDF", QByteArray("startxref\n1\n%%EOF\n"), false},
+      // The document information, written again by an update, must be a whole dictionary.
+      {"information updated whole",
+       WithInformation(whole, "<<\n/Title (a \\) (b) endobj)\n/Author <FEFF0041>\n>>\nendobj\n"), true},
+      // A copy cut at the first "endobj", which a title's UTF-16 bytes spelled ("\xFE\xFFendobj").
+      {"information cut inside a string", WithInformation(whole, "<<\n/Author <FEFF0041>\n/Title (\xFE\xFF\nendobj\n"),
+       false},
+      {"information without its end", WithInformation(whole, "<<\n/Author <FEFF0041>\nendobj\n"), false},
+      {"information that is no dictionary", WithInformation(whole, "(Vantrel)\nendobj\n"), false},
   };
   TempFolder tmp;
   for (const auto& c : cases) {
@@ -64,6 +101,56 @@ TEST(RequireCompletePdf, OnlyAWholeDocumentPasses) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Could not write \"report.pdf\": ")))
             << e.Message().toStdString();
       }
+    }
+  }
+}
+
+// What a program prints, and its exit code (-1 when it did not run to its end).
+std::pair<QString, int> RunProgram(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return {QString(), -1};
+  return {QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()), process.exitCode()};
+}
+
+// The document information is written as entries, whatever characters a title holds: one whose
+// UTF-16 bytes spell "endobj" (U+656E U+646F U+626A), or with the string's delimiters and escapes,
+// keeps Title and Author, and the file passes an independent check. Either way of making a PDF.
+TEST(PDFDocumentInformation, AnyTitleKeepsTitleAndAuthor) {
+  const QString titles[] = {
+      QString::fromUtf8("\u656E\u646F\u626A"),
+      QStringLiteral("Report (1) \\ endobj >> trailer"),
+      QString::fromUtf8("Woche \u00FC \U0001F3C3 (fast"),
+  };
+  TempFolder tmp;
+  for (const QString& title : titles) {
+    for (const bool drawnIntoTheFile : {false, true}) {
+      SCOPED_TRACE(title.toStdString() + (drawnIntoTheFile ? " (drawn into the file)" : " (saved)"));
+      const QString path = tmp.Path(QStringLiteral("info.pdf"));
+      PDFDocument document(300, 300);
+      document.SetTitle(title);
+      document.SetAuthor(QStringLiteral("Vantrel"));
+      const auto draw = [](Graphics& g) { g.DrawText(QStringLiteral("A page"), 20, 40); };
+      if (drawnIntoTheFile) {
+        document.SaveDrawing(FolderItem(path), draw);
+      } else {
+        draw(*document.Graphics());
+        document.Save(FolderItem(path));
+      }
+      const auto [check, checkCode] = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+      EXPECT_EQ(checkCode, 0) << check.toStdString();
+      const auto [info, infoCode] =
+          RunProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+      EXPECT_EQ(infoCode, 0) << info.toStdString();
+      EXPECT_TRUE(info.contains(
+          QRegularExpression(QStringLiteral("Title:\\s+") + QRegularExpression::escape(title) + QStringLiteral("\\n"))))
+          << info.toStdString();
+      EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Vantrel\\n")))) << info.toStdString();
+      EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Vantrel\\n")))) << info.toStdString();
+      QPdfDocument pdf;
+      ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+      EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), title);
+      EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Author).toString(), QStringLiteral("Vantrel"));
     }
   }
 }
