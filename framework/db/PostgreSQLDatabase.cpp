@@ -203,14 +203,9 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     const QByteArray host = settings.Host.toUtf8(), port = QByteArray::number(settings.Port),
                      name = settings.DatabaseName.toUtf8(), user = settings.UserName.toUtf8(),
                      password = settings.Password.toUtf8(),
-                     timeout = QByteArray::number(PostgreSQLDatabase::ConnectTimeoutSeconds),
-                     // A lock another session holds is waited for LockWaitSeconds at most (the server's
-                     // default waits for ever).
-        lockWait = "-c lock_timeout=" + QByteArray::number(std::max(1, PostgreSQLDatabase::LockWaitSeconds) * 1000);
-    std::vector<const char*> keys{"port",    "connect_timeout",  "client_encoding",
-                                  "sslmode", "application_name", "options"};
-    std::vector<const char*> values{port.constData(), timeout.constData(), "UTF8",
-                                    "prefer",         "Vantrel",           lockWait.constData()};
+                     timeout = QByteArray::number(PostgreSQLDatabase::ConnectTimeoutSeconds);
+    std::vector<const char*> keys{"port", "connect_timeout", "client_encoding", "sslmode", "application_name"};
+    std::vector<const char*> values{port.constData(), timeout.constData(), "UTF8", "prefer", "Vantrel"};
     auto add = [&](const char* key, const QByteArray& value) {
       if (value.isEmpty()) return;
       keys.push_back(key);
@@ -236,6 +231,16 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     }
     conn_ = conn;
     ++generation_;
+    // A lock another session holds is waited for LockWaitSeconds at most (the server's default waits
+    // for ever). Set by a statement, which a connection pooler passes on, unlike a start-up option.
+    const QByteArray lockWait =
+        "SET lock_timeout = " + QByteArray::number(std::max(1, PostgreSQLDatabase::LockWaitSeconds) * 1000);
+    try {
+      Command(lockWait.constData());
+    } catch (const DatabaseException&) {
+      Close();
+      throw;
+    }
   }
 
   void Close() {
