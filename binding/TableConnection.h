@@ -232,7 +232,8 @@ class TableConnection : public QObject {
   // "DELETE FROM <Table> WHERE <key column> = <placeholder>"; empty when there is no usable key.
   QString DeleteRowSQL();
   // Reads the row of Table whose key equals the value; nullptr (and no SQL run) when there is no
-  // usable key column. A failing query raises DatabaseException.
+  // usable key column, or when an integer key is a whole number beyond the 64-bit range, which the
+  // form cannot hold exactly (told to the user). A failing query raises DatabaseException.
   fw::RowSetPtr SelectRowByKey(const fw::Variant& key);
 
   // --- column values into controls (TableConnectionValues.cpp) ---

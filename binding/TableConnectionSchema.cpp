@@ -2,7 +2,10 @@
 // names as the database's catalog holds them, the statements by key (names quoted as the search
 // quotes them), and the column lookup over a row set.
 
+#include <QRegularExpression>
+
 #include "binding/Binding.h"
+#include "binding/LocalizedMessage.h"
 #include "binding/TableConnection.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
@@ -26,6 +29,18 @@ bool FindCatalogTable(fw::Database& database, const QString& table, QString& nam
   }
   name = table.toLower();
   return false;
+}
+
+// Whether the value is a whole number given as its digits because no 64-bit integer holds it (an
+// unsigned key at the top of its range, as a server reads it).
+bool IsWholeNumberBeyondInt64(const fw::Variant& value) {
+  if (value.type() != fw::Variant::Type::String) return false;
+  static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+  const QString text = value.StringValue().trimmed();
+  if (!wholeNumber.match(text).hasMatch()) return false;
+  bool fits = false;
+  text.toLongLong(&fits);
+  return !fits;
 }
 
 }  // namespace
@@ -144,6 +159,16 @@ QString TableConnection::DeleteRowSQL() { return ByKeySQL(QStringLiteral("DELETE
 fw::RowSetPtr TableConnection::SelectRowByKey(const fw::Variant& key) {
   const QString sql = RowQuerySQL();
   if (sql.isEmpty()) return nullptr;
+  // A whole-number key the form cannot hold exactly (an unsigned key above the signed 64-bit range
+  // comes as its digits) would be compared as an approximate number and could name another row: the
+  // row is refused, and nothing is read.
+  if (IsWholeNumberBeyondInt64(key) && IsIntegerColumnType(TableColumnType(PrimaryKeyColumn()))) {
+    ShowMessage(LocalizedMessage(
+        QStringLiteral("Error: This row cannot be shown or changed here: its key <$1> is beyond the whole numbers "
+                       "the form can use."),
+        key.StringValue()));
+    return nullptr;
+  }
   return fw::Checked(Connection, "Connection").SelectSQL(sql, std::vector<fw::Variant>{key});
 }
 

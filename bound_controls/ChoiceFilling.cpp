@@ -27,7 +27,8 @@ fw::RowSetPtr DistinctValues(Control& control) {
   fw::Database& database = *connection->Connection;
   QString table = control.AutoPopulateTable;
   QString column = control.AutoPopulateColumn;
-  if (ServerOf(database) == SearchServer::PostgreSQL) {
+  const SearchServer server = ServerOf(database);
+  if (server == SearchServer::PostgreSQL) {
     // Written as the catalog holds them, quoted, so a table or column made with capitals is found.
     // The connection's own table is looked up from what the connection keeps.
     const bool own = table == connection->Table;
@@ -36,6 +37,11 @@ fw::RowSetPtr DistinctValues(Control& control) {
         SearchServer::PostgreSQL);
     table = QuoteSearchTable(own ? connection->TableNameInCatalog(table) : CatalogTableName(database, table),
                              SearchServer::PostgreSQL);
+  } else if (server != SearchServer::ODBC) {
+    // Quoted, so a name that is a keyword or holds a blank or a backquote works. SQLite takes MySQL's
+    // backquotes too; unlike its double quotes, they never turn a name that is no column into a text.
+    column = QuoteSearchIdentifier(column, SearchServer::MySQL);
+    table = QuoteSearchTable(table, SearchServer::MySQL);
   }
   return database.SelectSQL(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + table +
                             QStringLiteral(" ORDER BY ") + column);

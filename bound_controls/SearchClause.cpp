@@ -1,6 +1,7 @@
 #include "bound_controls/SearchClause.h"
 
 #include <cmath>
+#include <optional>
 
 #include "binding/Binding.h"
 #include "framework/core/Text.h"
@@ -37,18 +38,46 @@ int IntegerCode(int typeCode, const ServerCodes& codes) {
 
 // The value bound for a numeric column, converted for the column's type. A number with a fraction
 // (or beyond the 64-bit range) on an integer column is bound as a double, so "5.5" never finds 5.
-// Currency and decimal columns are compared as doubles.
-SearchValue NumericValue(const QString& number, int typeCode, SearchServer server) {
+// Currency and decimal columns are compared as doubles. PostgreSQL gets the text, which its
+// placeholder reads as a number (NumericPlaceholder). A text beyond every double ("1e400") is no
+// number for any column: nullopt, and the column gets no condition.
+std::optional<SearchValue> NumericValue(const QString& number, int typeCode, SearchServer server) {
   const QString trimmed = fw::Text::Trim(number);
-  if (server == SearchServer::PostgreSQL) return {fw::Variant(trimmed), 1};
-  const ServerCodes codes = CodesFor(server);
   const double asDouble = fw::Text::ToDouble(trimmed);
+  if (!std::isfinite(asDouble)) return std::nullopt;
+  if (server == SearchServer::PostgreSQL) return SearchValue{fw::Variant(trimmed), 1};
+  const ServerCodes codes = CodesFor(server);
   if (IsIntegerColumnType(typeCode)) {
-    const bool whole = std::isfinite(asDouble) && std::floor(asDouble) == asDouble && std::fabs(asDouble) < 9.2e18;
-    if (whole) return {fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
+    const bool whole = std::floor(asDouble) == asDouble && std::fabs(asDouble) < 9.2e18;
+    if (whole)
+      return SearchValue{fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
   }
-  if (typeCode == 6) return {fw::Variant(asDouble), codes.single};
-  return {fw::Variant(asDouble), codes.dbl};
+  if (typeCode == 6) return SearchValue{fw::Variant(asDouble), codes.single};
+  return SearchValue{fw::Variant(asDouble), codes.dbl};
+}
+
+// A numeric column's placeholder. PostgreSQL would read an untyped value as the column's type and
+// refuse "1.5" for an integer column; the value is read as a number instead (money, which compares
+// with no number type, takes the number as money), so the column is compared as a number.
+QString NumericPlaceholder(const QString& placeholder, int typeCode, SearchServer server) {
+  if (server != SearchServer::PostgreSQL) return placeholder;
+  return placeholder + (typeCode == 11 ? QStringLiteral("::numeric::money") : QStringLiteral("::numeric"));
+}
+
+// The pattern of a text search: the typed text and "%". On PostgreSQL and MySQL, whose LIKE reads a
+// backslash as its escape by default, the condition names another escape character (kLikeEscape),
+// which the text doubles, so a typed backslash matches itself; "%" and "_" stay wildcards. SQLite's
+// LIKE has no escape unless one is named: its condition and pattern stay as they are.
+const QChar kLikeEscape = QLatin1Char('!');
+
+bool NamesLikeEscape(SearchServer server) {
+  return server == SearchServer::PostgreSQL || server == SearchServer::MySQL;
+}
+
+QString LikePattern(const QString& text, SearchServer server) {
+  QString pattern = text;
+  if (NamesLikeEscape(server)) pattern.replace(kLikeEscape, QString(2, kLikeEscape));
+  return pattern + QLatin1Char('%');
 }
 
 }  // namespace
@@ -134,19 +163,27 @@ SearchStatement BuildSearchStatement(const QString& table, const QStringList& co
         conditions << column + QStringLiteral(" LIKE ") + placeholder();
       else
         conditions << QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE LOWER(") + placeholder() +
-                          QLatin1Char(')');
-      result.values.append({fw::Variant(searchValue + QLatin1Char('%')), codes.text});
+                          QLatin1Char(')') +
+                          (NamesLikeEscape(server) ? QStringLiteral(" ESCAPE '") + kLikeEscape + QLatin1Char('\'')
+                                                   : QString());
+      result.values.append({fw::Variant(LikePattern(searchValue, server)), codes.text});
     } else if (IsSearchNumericType(type)) {
       if (rangeForm) {
         if (!rangeUsable) continue;
-        QString condition = column + QStringLiteral(" BETWEEN ") + placeholder();
-        result.values.append(NumericValue(rangeParts.at(0), type, server));
-        condition += QStringLiteral(" AND ") + placeholder();
-        result.values.append(NumericValue(rangeParts.at(1), type, server));
+        const std::optional<SearchValue> low = NumericValue(rangeParts.at(0), type, server);
+        const std::optional<SearchValue> high = NumericValue(rangeParts.at(1), type, server);
+        if (!low || !high) continue;
+        QString condition = column + QStringLiteral(" BETWEEN ") + NumericPlaceholder(placeholder(), type, server);
+        result.values.append(*low);
+        condition += QStringLiteral(" AND ") + NumericPlaceholder(placeholder(), type, server);
+        result.values.append(*high);
         conditions << condition;
       } else if (numberUsable) {
-        conditions << column + QLatin1Char(' ') + op + QLatin1Char(' ') + placeholder();
-        result.values.append(NumericValue(numberText, type, server));
+        const std::optional<SearchValue> value = NumericValue(numberText, type, server);
+        if (!value) continue;
+        conditions << column + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                          NumericPlaceholder(placeholder(), type, server);
+        result.values.append(*value);
       }
     }
   }

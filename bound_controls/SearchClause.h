@@ -55,7 +55,12 @@ QString QuoteSearchTable(const QString& table, SearchServer server);
 // collation on the column can answer a prefix as a range. With a `keyColumn` the conditions pick the
 // keys ("key IN (SELECT key ... WHERE ...)") and the rows come ORDER BY the key, as a scan of the table
 // gives them, not in index order; the first row needs no sort of whole rows.
-// The other servers keep "LOWER(column) LIKE LOWER(?)" and no ORDER BY.
+// The other servers keep "LOWER(column) LIKE LOWER(?)" and no ORDER BY; PostgreSQL and MySQL, whose
+// LIKE takes a backslash as its escape by default, get "ESCAPE '!'" with every "!" of the text doubled,
+// so a typed backslash matches itself there as on SQLite ("%" and "_" stay wildcards).
+// A typed number is compared as a number on every server (on PostgreSQL its placeholder reads the text
+// as numeric, or as money for a money column); a text beyond every double ("1e400") is no number and
+// gives a numeric column no condition.
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
                                      const QString& text, SearchServer server, const QString& keyColumn = QString());
 

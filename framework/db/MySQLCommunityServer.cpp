@@ -4,7 +4,9 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
@@ -67,8 +69,15 @@ Variant ReadCell(const MYSQL_FIELD& f, const char* data, unsigned long length) {
     case MYSQL_TYPE_LONG:
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-      return Variant(static_cast<qint64>(QByteArray(data, static_cast<qsizetype>(length)).toLongLong()));
+    case MYSQL_TYPE_YEAR: {
+      // Exact: an unsigned value above the signed 64-bit range is kept as its digits (a Variant holds no
+      // unsigned integer), never wrapped to a negative number or read as 0.
+      const QByteArray digits(data, static_cast<qsizetype>(length));
+      bool ok = false;
+      const qint64 number = digits.toLongLong(&ok);
+      if (ok) return Variant(number);
+      return Variant(QString::fromLatin1(digits));
+    }
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
@@ -158,6 +167,11 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
     mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
+    // Row locks (InnoDB) and table locks (metadata) are waited for LockWaitSeconds at most.
+    const QByteArray lockWait = QByteArray::number(std::max(1, ServerDatabase::LockWaitSeconds));
+    const QByteArray initCommand =
+        "SET SESSION innodb_lock_wait_timeout = " + lockWait + ", lock_wait_timeout = " + lockWait;
+    mysql_options(m, MYSQL_INIT_COMMAND, initCommand.constData());
     const QByteArray host = settings.Host.toUtf8(), user = settings.UserName.toUtf8(),
                      password = settings.Password.toUtf8(), name = settings.DatabaseName.toUtf8();
     // Without CLIENT_MULTI_STATEMENTS the server runs one statement of a text and refuses more.
@@ -415,9 +429,12 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
 
   // The outcome of a statement without rows. An insert's new key is the id the server generated for
   // that very statement, or 0 (unknown) when it generated none; other statements leave it.
+  // An id above the signed 64-bit range (an unsigned key at the top of its range) cannot be told as
+  // a key: it is unknown (0), never a negative number that names no row or another one.
   void Noted(my_ulonglong affected, my_ulonglong insertId, bool insert) {
     affected_ = affected == static_cast<my_ulonglong>(-1) ? 0 : static_cast<qint64>(affected);
-    insertId_ = static_cast<qint64>(insertId);
+    insertId_ =
+        insertId > static_cast<my_ulonglong>(std::numeric_limits<qint64>::max()) ? 0 : static_cast<qint64>(insertId);
     if (insert) lastKey = insertId_;
   }
 

@@ -12,10 +12,12 @@
 // Row sets are buffered; columns read from one table are editable. Type codes follow the declared
 // data type: TINYINT and SMALLINT 2, INT and MEDIUMINT 3, BIGINT 19, CHAR 4, VARCHAR 5, the TEXT
 // types 18, FLOAT 6, DOUBLE 7, DECIMAL 13, DATE 8, TIME 9, DATETIME and TIMESTAMP 10, the BLOB and
-// BINARY types 15. LastInsertedKey is the key of the last insert on this connection: the id the server
-// generated for that insert, else (for AddRow) the value the row wrote into the table's single integer
-// key column, else 0. IsConnected pings the server; InTransaction reads SERVER_STATUS_IN_TRANS of the
-// server status.
+// BINARY types 15. An unsigned BIGINT above the signed 64-bit range is read exactly, as its digits (a
+// text). A session waits ServerDatabase::LockWaitSeconds for a row or table lock (InnoDB's lock wait
+// and the metadata lock wait, set when it connects). LastInsertedKey is the key of the last insert on
+// this connection: the id the server generated for that insert, else (for AddRow) the value the row
+// wrote into the table's single integer key column, else 0 (also for an id above the signed 64-bit
+// range). IsConnected pings the server; InTransaction reads SERVER_STATUS_IN_TRANS of the server status.
 
 #include <QString>
 #include <memory>

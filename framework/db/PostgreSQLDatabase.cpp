@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <QHash>
+#include <algorithm>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
@@ -230,6 +231,16 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     }
     conn_ = conn;
     ++generation_;
+    // A lock another session holds is waited for LockWaitSeconds at most (the server's default waits
+    // for ever). Set by a statement, which a connection pooler passes on, unlike a start-up option.
+    const QByteArray lockWait =
+        "SET lock_timeout = " + QByteArray::number(std::max(1, PostgreSQLDatabase::LockWaitSeconds) * 1000);
+    try {
+      Command(lockWait.constData());
+    } catch (const DatabaseException&) {
+      Close();
+      throw;
+    }
   }
 
   void Close() {

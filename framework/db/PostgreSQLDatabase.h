@@ -3,7 +3,9 @@
 //
 // Set Host, Port, DatabaseName, UserName and Password, then Connect; until then every query raises.
 // The connection is made with parameter arrays (no connection string is ever parsed), a connect
-// timeout, the UTF8 client encoding and sslmode "prefer". The password is never put into a message.
+// timeout, the UTF8 client encoding, sslmode "prefer" and a lock_timeout of
+// ServerDatabase::LockWaitSeconds (a statement waits that long for a lock another session holds, then
+// fails with the server's reason). The password is never put into a message.
 //
 // Values are bound to the numbered placeholders "$1", "$2"... and sent as text (bytes as bytea),
 // so the server types them from where they stand. PostgreSQL text cannot hold the NUL character: a

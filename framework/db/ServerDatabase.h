@@ -16,6 +16,11 @@ class ServerDatabase : public Database {
   QString UserName;
   QString Password;
 
+  // How long a statement waits for a row or table another session holds, set for the session when
+  // it connects (about SQLite's busy wait); past it the statement fails with the server's reason.
+  // Tests shorten it.
+  static inline int LockWaitSeconds = 5;
+
  protected:
   explicit ServerDatabase(int defaultPort) : Port(defaultPort) {}
 };

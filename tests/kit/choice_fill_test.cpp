@@ -3,6 +3,7 @@
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/RadioGroup.h"
 #include "tests/kit/KitFixture.h"
+#include "tests/support/ScratchDatabase.h"
 
 namespace {
 
@@ -125,6 +126,43 @@ TEST_F(ChoiceFillTest, AFailedQueryIsToldOnceAndARadioGroupKeepsItsButton) {
   connection_->BindAllControls(group->Window());
   EXPECT_EQ(Captions(*group),
             (QStringList{QStringLiteral("Swimming"), QStringLiteral("Walking"), QStringLiteral("Yoga")}));
+}
+
+// Table and column names are quoted for the database: a keyword, a blank or a backquote in them works.
+class QuotedChoiceNamesTest : public ChoiceFillTest, public ::testing::WithParamInterface<DbKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Databases, QuotedChoiceNamesTest,
+                         ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+
+TEST_P(QuotedChoiceNamesTest, NamesThatAreKeywordsOrHoldBlanksOrBackquotesFillTheChoices) {
+  ScratchDatabase scratch(GetParam());
+  SKIP_UNLESS_AVAILABLE(scratch);
+  fw::Database& database = *scratch.db;
+  const struct {
+    const char* table;
+    const char* column;
+  } cases[] = {{"Kinds", "select"}, {"Kind list", "Kind"}, {"Kind`s", "Kind"}, {"order", "Kind name"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    services->Clear();
+    const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
+    database.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (ID INT PRIMARY KEY, %2 VARCHAR(20))")
+                            .arg(database.QuoteIdentifier(table), database.QuoteIdentifier(column)));
+    database.ExecuteSQL(
+        QStringLiteral("INSERT INTO %1 VALUES (1, 'b'), (2, 'a'), (3, 'b')").arg(database.QuoteIdentifier(table)));
+    VURov::ComboBox* box = nullptr;
+    VURov::TableConnection* connection = nullptr;
+    auto* w = BuildWindow([&](kittest::TestWindow& window) {
+      box = AddDataControl<VURov::ComboBox>(window, QStringLiteral("cmbKind"), table, column);
+      box->AutoPopulate = true;
+      connection = AddConnection(window, QStringLiteral("KindConnection"), table);
+    });
+    connection->Connection = scratch.db;
+    connection->BindAllControls(w);
+    EXPECT_EQ(Choices(*box), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
+    w->Close();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // concerned: the row shown after New and Done is the new row or none (never another, whose Edit and
 // Done would overwrite it), and what the form tells after a failed commit or insert matches what the
 // engine stored and whether it still holds a transaction.
+#include <algorithm>
+
 #include "bound_controls/NumberField.h"
 #include "tests/kit/editing_support.h"
 #include "tests/support/ScratchDatabase.h"
@@ -206,6 +208,181 @@ TEST_F(RolledBackInsertTest, AnInsertThatUsedUpTheRowIdsIsToldOnceAndUndoDropsTh
   EXPECT_FALSE(f.Inspect().EditingRow());
   EXPECT_EQ(f.EditCaption(), QStringLiteral("Edit"));
   EXPECT_EQ(Count(), 1);
+}
+
+// ---- issue 25: unsigned keys, lock waits, typed numbers and backslashes in a search -------------
+
+// The log's table with the key column given, on the scratch database.
+void CreateTracking(fw::Database& database, const QString& key) {
+  database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
+                                     " Activity TEXT, Intensity TEXT, Comment TEXT)")
+                          .arg(key));
+}
+
+// Adds an entry with the key (as SQL text), amount and comment; the comment is a bound value.
+void AddRow(fw::Database& database, const QString& key, int amount, const QString& comment) {
+  database.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (ID, DateTime, Amount, MeasureType, Activity, Intensity,"
+                                     " Comment) VALUES (%1, '2025-01-01 08:00:00', %2, 'Laps', 'Yoga', 'Low', %3)")
+                          .arg(key)
+                          .arg(amount)
+                          .arg(database.Placeholder(0)),
+                      comment);
+}
+
+class UnsignedKeyTest : public editingtest::EditingTest {};
+
+// A MariaDB key above the signed 64-bit range is no key the form can hold exactly: its row keeps its
+// own key in the list, and choosing it is refused with a message; no other row is shown or written.
+TEST_F(UnsignedKeyTest, ARowWhoseKeyTheFormCannotHoldIsRefusedAndNoOtherRowIsTakenForIt) {
+  ScratchDatabase scratch(DbKind::MySQL);
+  SKIP_UNLESS_AVAILABLE(scratch);
+  CreateTracking(*scratch.db, QStringLiteral("BIGINT UNSIGNED PRIMARY KEY"));
+  const QString big[] = {QStringLiteral("18446744073709551614"), QStringLiteral("18446744073709551615")};
+  AddRow(*scratch.db, QStringLiteral("0"), 1, QStringLiteral("row 0"));
+  for (const QString& key : big) AddRow(*scratch.db, key, 2, QStringLiteral("row ") + key);
+  fw::DatabasePtr observer = scratch.OtherSession();
+  auto comment = [&](const QString& key) {
+    return observer->SelectSQL(QStringLiteral("SELECT Comment FROM Tracking WHERE ID = %1").arg(key))
+        ->ColumnAt(0)
+        .StringValue();
+  };
+
+  Form& f = OpenForm({}, scratch.db);
+  ASSERT_EQ(f.list->RowCount(), 3);
+  ASSERT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(0));  // the first row is shown
+  for (const QString& key : big) {
+    SCOPED_TRACE(key.toStdString());
+    services->Clear();
+    // The list row carries its own key, not another row's.
+    int row = -1;
+    for (int r = 0; r < f.list->RowCount(); ++r)
+      if (f.list->RowTagAt(r).StringValue() == key) row = r;
+    ASSERT_GE(row, 0);
+    f.Select(row);
+    ASSERT_EQ(services->Messages().size(), 1) << Joined(services->Messages()).toStdString();
+    EXPECT_TRUE(services->Messages()[0].contains(key)) << services->Messages()[0].toStdString();
+    // Row 0 stays shown and selected: nothing was read for the key.
+    EXPECT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(0));
+    EXPECT_EQ(f.list->SelectedRowIndex(), f.ListRowOf(0));
+    EXPECT_EQ(f.comment->Text(), QStringLiteral("row 0"));
+  }
+  // Edit and Done write into the row shown, and only there.
+  f.Click(QStringLiteral("Edit"));
+  f.comment->SetText(QStringLiteral("changed"));
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(comment(QStringLiteral("0")), QStringLiteral("changed"));
+  for (const QString& key : big) EXPECT_EQ(comment(key), QStringLiteral("row ") + key);
+}
+
+class LockWaitTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Servers, LockWaitTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+
+// Another session holds row 1 in an open transaction. Done and Delete wait a bounded time, then tell
+// the failure; the edit stays open with what was typed, and once the row is free they go through.
+TEST_P(LockWaitTest, ASaveOrDeleteOfAHeldRowIsToldAsFailedAndGoesThroughOnceTheRowIsFree) {
+  const ShortLockWait shortWait;  // the sessions opened here wait 1 s
+  ScratchDatabase scratch(GetParam());
+  SKIP_UNLESS_AVAILABLE(scratch);
+  CreateTracking(*scratch.db, QStringLiteral("INT PRIMARY KEY"));
+  AddRow(*scratch.db, QStringLiteral("1"), 10, QStringLiteral("first"));
+  AddRow(*scratch.db, QStringLiteral("2"), 20, QStringLiteral("second"));
+  fw::DatabasePtr observer = scratch.OtherSession();
+  auto stored = [&](const QString& sql) { return observer->SelectSQL(sql)->ColumnAt(0).StringValue(); };
+  fw::DatabasePtr holder = scratch.OtherSession();
+  auto hold = [&] {
+    // Should the form wait without bound, the server ends the holder after 10 s and the form's
+    // statement then goes through: the test fails rather than hangs.
+    holder->ExecuteSQL(GetParam() == DbKind::PostgreSQL
+                           ? QStringLiteral("SET idle_in_transaction_session_timeout = '10s'")
+                           : QStringLiteral("SET SESSION idle_transaction_timeout = 10"));
+    holder->BeginTransaction();
+    holder->ExecuteSQL(QStringLiteral("UPDATE Tracking SET Comment = 'theirs' WHERE ID = 1"));
+  };
+
+  Form& f = OpenForm({}, scratch.db);
+  f.Select(f.ListRowOf(1));
+  ASSERT_EQ(f.comment->Text(), QStringLiteral("first"));
+
+  // Done on the held row: told with the server's reason, the edit open with what was typed.
+  f.Click(QStringLiteral("Edit"));
+  f.comment->SetText(QStringLiteral("mine"));
+  hold();
+  f.Click(QStringLiteral("Edit"));
+  ASSERT_EQ(services->Messages().size(), 1) << Joined(services->Messages()).toStdString();
+  EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Error: ")));
+  EXPECT_TRUE(services->Messages()[0].contains(QStringLiteral("lock"), Qt::CaseInsensitive))
+      << services->Messages()[0].toStdString();
+  EXPECT_TRUE(f.Inspect().EditingRow());
+  EXPECT_EQ(f.EditCaption(), QStringLiteral("Done"));
+  EXPECT_EQ(f.comment->Text(), QStringLiteral("mine"));
+  holder->RollbackTransaction();
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(services->Messages().size(), 1) << Joined(services->Messages()).toStdString();
+  EXPECT_FALSE(f.Inspect().EditingRow());
+  EXPECT_EQ(stored(QStringLiteral("SELECT Comment FROM Tracking WHERE ID = 1")), QStringLiteral("mine"));
+
+  // Delete of the held row: told, the row kept; once free, deleted.
+  hold();
+  services->QueueMessageDialogAnswer(fw::DialogButton::Action);
+  f.Click(QStringLiteral("Delete"));
+  ASSERT_EQ(services->Messages().size(), 2) << Joined(services->Messages()).toStdString();
+  EXPECT_EQ(services->Messages()[1], QStringLiteral("Error: The selected row could not be removed. Table: Tracking"));
+  EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Tracking WHERE ID = 1")), QStringLiteral("1"));
+  EXPECT_GE(f.ListRowOf(1), 0);
+  holder->RollbackTransaction();
+  services->QueueMessageDialogAnswer(fw::DialogButton::Action);
+  f.Click(QStringLiteral("Delete"));
+  EXPECT_EQ(services->Messages().size(), 2) << Joined(services->Messages()).toStdString();
+  EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Tracking WHERE ID = 1")), QStringLiteral("0"));
+  EXPECT_EQ(stored(QStringLiteral("SELECT Comment FROM Tracking WHERE ID = 2")), QStringLiteral("second"));
+}
+
+class TypedSearchTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Databases, TypedSearchTest,
+                         ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+
+// A search over a text and an integer column finds the same rows on every engine, with no message:
+// typed numbers compare as numbers, a text that is no number for the integer column gives it no
+// condition, a backslash matches itself, and "%" and "_" stay wildcards.
+TEST_P(TypedSearchTest, TypedNumbersAndBackslashesFindTheSameRowsOnEveryEngine) {
+  ScratchDatabase scratch(GetParam());
+  SKIP_UNLESS_AVAILABLE(scratch);
+  CreateTracking(*scratch.db, QStringLiteral("INT PRIMARY KEY"));
+  // The key is the amount.
+  const char* comments[] = {"C:\\temp", "C:/temp", "a_b", "axb", "50% more", "wow! great", "wow great"};
+  for (int i = 0; i < 7; ++i) AddRow(*scratch.db, QString::number(i + 1), i + 1, QString::fromUtf8(comments[i]));
+
+  Form& f = OpenForm([](Form& form) { form.search->Columns = QStringLiteral("Comment,Amount"); }, scratch.db);
+  ASSERT_EQ(f.list->RowCount(), 7);
+  const struct {
+    const char* text;
+    QList<int> found;
+  } cases[] = {
+      {"C:\\", {1}},
+      {"C:\\t", {1}},
+      {">1.5", {2, 3, 4, 5, 6, 7}},
+      {"<1.5", {1}},
+      {"1.5", {}},
+      {"4294967296", {}},
+      {"<4294967296", {1, 2, 3, 4, 5, 6, 7}},
+      {"1e400", {}},
+      {"1.5...3", {2, 3}},
+      {"a_b", {3, 4}},
+      {"50%", {5}},
+      {"wow!", {6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    f.search->SetText(QString::fromUtf8(c.text));
+    QList<int> found;
+    for (int r = 0; r < f.list->RowCount(); ++r) found << f.list->RowTagAt(r).IntegerValue();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.found);
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+    services->Clear();
+  }
 }
 
 }  // namespace

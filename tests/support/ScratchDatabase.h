@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/db/Database.h"
+#include "framework/db/ServerDatabase.h"
 
 enum class DbKind { SQLite, PostgreSQL, MySQL };
 
@@ -55,3 +56,17 @@ class ScratchDatabase {
       GTEST_SKIP() << (scratch).unavailable.toStdString();                                \
     }                                                                                     \
   } while (false)
+
+// Shortens the lock wait of the server sessions opened while it lives (production waits about 5 s).
+class ShortLockWait {
+ public:
+  explicit ShortLockWait(int seconds = 1) : previous_(fw::ServerDatabase::LockWaitSeconds) {
+    fw::ServerDatabase::LockWaitSeconds = seconds;
+  }
+  ~ShortLockWait() { fw::ServerDatabase::LockWaitSeconds = previous_; }
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+ private:
+  int previous_;
+};

@@ -2,6 +2,7 @@
 // one statement per text, LOCAL INFILE, the key of a new row, the engine's own transaction state,
 // passwords in connection messages, NUL characters in PostgreSQL text, and a session the server ended.
 #include <algorithm>
+#include <functional>
 
 #include <QFile>
 #include <QStringList>
@@ -412,6 +413,48 @@ TEST_P(ServerSessionTest, EndingATransactionOfALostSessionTellsTheLostConnection
   }
 }
 
+// ---- a lock another session holds is waited for a bounded time (issue 25) ----
+
+TEST_P(ServerSessionTest, ALockAnotherSessionHoldsIsWaitedForABoundedTimeThenToldWithTheServersReason) {
+  EXPECT_EQ(fw::ServerDatabase::LockWaitSeconds, 5);  // what the program's sessions wait
+  const ShortLockWait shortWait;
+  ScratchDatabase scratch(GetParam());
+  ASSERT_TRUE(scratch.db);
+  fw::Database& db = *scratch.db;
+  // Set for the session when it opens (the servers' own defaults wait for ever or for 50 s).
+  if (Pg()) {
+    ASSERT_EQ(db.SelectSQL(QStringLiteral("SHOW lock_timeout"))->ColumnAt(0).StringValue(), QStringLiteral("1s"));
+  } else {
+    RowSetPtr waits =
+        db.SelectSQL(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+    ASSERT_EQ(waits->ColumnAt(0).Int64Value(), 1);
+    ASSERT_EQ(waits->ColumnAt(1).Int64Value(), 1);
+  }
+  db.ExecuteSQL(QStringLiteral("CREATE TABLE Held (ID INT PRIMARY KEY, v VARCHAR(20))"));
+  db.ExecuteSQL(QStringLiteral("INSERT INTO Held VALUES (1, 'first'), (2, 'second')"));
+  fw::DatabasePtr holder = scratch.OtherSession();
+  holder->BeginTransaction();
+  holder->ExecuteSQL(QStringLiteral("UPDATE Held SET v = 'theirs' WHERE ID = 1"));
+  // A row lock (the row itself) and a table lock (the holder's transaction uses the table).
+  for (const char* statement :
+       {"UPDATE Held SET v = 'mine' WHERE ID = 1", "DELETE FROM Held WHERE ID = 1", "DROP TABLE Held"}) {
+    SCOPED_TRACE(statement);
+    QString message;
+    try {
+      db.ExecuteSQL(QString::fromLatin1(statement));
+      ADD_FAILURE() << "the statement ran past the other session's lock";
+    } catch (const DatabaseException& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("lock"), Qt::CaseInsensitive)) << message.toStdString();
+  }
+  // Once the row is free the statement runs.
+  holder->RollbackTransaction();
+  db.ExecuteSQL(QStringLiteral("UPDATE Held SET v = 'mine' WHERE ID = 1"));
+  EXPECT_EQ(holder->SelectSQL(QStringLiteral("SELECT v FROM Held WHERE ID = 1"))->ColumnAt(0).StringValue(),
+            QStringLiteral("mine"));
+}
+
 // ---- MariaDB only ----------------------------------------------------------------------------------
 
 class MariaDBTest : public ::testing::Test {
@@ -456,6 +499,58 @@ TEST_F(MariaDBTest, AnInsertStatementWithoutAGeneratedKeyLeavesNoStaleKey) {
   EXPECT_EQ(db_->LastInsertedKey(), 0);
   Exec(QStringLiteral("/* a comment */ INSERT INTO Auto (v) VALUES ('c')"));
   EXPECT_EQ(db_->LastInsertedKey(), 2);
+}
+
+// ---- unsigned integers above the signed 64-bit range (issue 25) ----
+
+TEST_F(MariaDBTest, UnsignedIntegersAreReadExactlyOnBothProtocols) {
+  Exec(QStringLiteral("CREATE TABLE U (ID BIGINT UNSIGNED PRIMARY KEY, Small INT UNSIGNED)"));
+  const char* keys[] = {"0", "9223372036854775807", "9223372036854775808", "18446744073709551614",
+                        "18446744073709551615"};
+  for (const char* key : keys) Exec(QStringLiteral("INSERT INTO U VALUES (%1, 4294967295)").arg(QLatin1String(key)));
+  // The text protocol (no values) and the prepared one (a bound value).
+  const RowSetPtr read[] = {db_->SelectSQL(QStringLiteral("SELECT ID, Small FROM U ORDER BY ID")),
+                            db_->SelectSQL(QStringLiteral("SELECT ID, Small FROM U WHERE ID >= ? ORDER BY ID"), 0)};
+  for (const RowSetPtr& rows : read) {
+    ASSERT_EQ(rows->RowCount(), 5);
+    int i = 0;
+    for (fw::RowSet& row : *rows) {
+      SCOPED_TRACE(keys[i]);
+      EXPECT_EQ(row.ColumnAt(0).StringValue(), QLatin1String(keys[i]));
+      EXPECT_EQ(row.ColumnAt(1).Value(), Variant(qint64{4294967295}));
+      ++i;
+    }
+  }
+}
+
+TEST_F(MariaDBTest, AGeneratedKeyAboveTheSignedRangeIsUnknownNeverNegative) {
+  Exec(
+      QStringLiteral("CREATE TABLE Top (ID BIGINT UNSIGNED AUTO_INCREMENT PRIMARY KEY, v TEXT)"
+                     " AUTO_INCREMENT = 18446744073709551610"));
+  Exec(QStringLiteral("CREATE TABLE Auto (ID %1, v TEXT)").arg(scratch_->AutoKey()));
+  struct Case {
+    const char* name;
+    std::function<void()> insert;
+  };
+  const Case cases[] = {
+      {"statement", [&] { Exec(QStringLiteral("INSERT INTO Top (v) VALUES ('a')")); }},
+      {"prepared", [&] { db_->ExecuteSQL(QStringLiteral("INSERT INTO Top (v) VALUES (?)"), QStringLiteral("b")); }},
+      {"AddRow",
+       [&] {
+         fw::DatabaseRow row;
+         row.Column(QStringLiteral("v")).SetValue(QStringLiteral("c"));
+         db_->AddRow(QStringLiteral("Top"), row);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("INSERT INTO Auto (v) VALUES ('earlier')"));
+    ASSERT_GT(db_->LastInsertedKey(), 0);
+    c.insert();
+    EXPECT_EQ(db_->LastInsertedKey(), 0);
+  }
+  EXPECT_EQ(db_->SelectSQL(QStringLiteral("SELECT min(ID) FROM Top"))->ColumnAt(0).StringValue(),
+            QStringLiteral("18446744073709551610"));
 }
 
 }  // namespace
