@@ -1,8 +1,6 @@
 // Values a control cannot show exactly, through the entry form on each database: the entry is
 // selected, Edit, something else (or the value itself) is changed, Done, and another session reads
 // the row back. A value the user did not change is stored as it was; a changed one as the user saw it.
-#include <QBuffer>
-#include <QImage>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +13,7 @@
 namespace {
 
 using editingtest::Form;
+using editingtest::PictureFile;
 
 // The n-th parameter of a statement in the database's own form.
 QString Parameter(const ScratchDatabase& scratch, int n) {
@@ -23,32 +22,11 @@ QString Parameter(const ScratchDatabase& scratch, int n) {
 
 QString Joined(const QStringList& messages) { return messages.join(QStringLiteral("\n")); }
 
-QByteArray PngBytes() {
-  QImage image(3, 2, QImage::Format_ARGB32);
-  image.fill(QColor(10, 120, 200));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // The start of a PDF file, 265 bytes: no picture reader decodes it.
 QByteArray PdfBytes() {
   QByteArray bytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n");
   while (bytes.size() < 265) bytes += 'x';
   return bytes;
-}
-
-// A JPEG cut off after its first bytes.
-QByteArray CutJpegBytes() {
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(QColor(200, 30, 30));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
-  return bytes.left(100);
 }
 
 // What an entry holds when the form opens on it.
@@ -76,8 +54,8 @@ class KeptValuesTest : public editingtest::EditingTest, public ::testing::WithPa
     Form& f = OpenForm(
         [&](Form& form) {
           auto* w = static_cast<kittest::TestWindow*>(form.comment->Window());
-          auto* image = AddDataControl<VURov::ImageViewer>(*w, QStringLiteral("imgPicture"),
-                                                           QStringLiteral("Tracking"), QStringLiteral("Picture"), 17);
+          auto* image = AddDataControl<VURov::ImageViewer>(*w, QStringLiteral("imgPicture"), QStringLiteral("Tracking"),
+                                                           QStringLiteral("Picture"), 17);
           image->SetBounds(418, 250, 100, 60);
           if (viewer) *viewer = image;
         },
@@ -85,6 +63,13 @@ class KeptValuesTest : public editingtest::EditingTest, public ::testing::WithPa
     EXPECT_EQ(f.list->RowCount(), 1);
     f.Select(0);
     return f;
+  }
+
+  // A fresh scratch database of the test's kind for the next case (its server may be down).
+  ScratchDatabase& NextCase() {
+    services->Clear();
+    scratch_ = std::make_unique<ScratchDatabase>(GetParam());
+    return *scratch_;
   }
 
   // Edit, the change, a new comment, Done: the entry is saved without a message.
@@ -105,6 +90,9 @@ class KeptValuesTest : public editingtest::EditingTest, public ::testing::WithPa
               QStringLiteral("after"));
     return observer->SelectSQL(QStringLiteral("SELECT %1 FROM Tracking").arg(column))->ColumnAt(0).Value();
   }
+
+ private:
+  std::unique_ptr<ScratchDatabase> scratch_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, KeptValuesTest,
@@ -120,9 +108,9 @@ TEST_P(KeptValuesTest, PictureBytesSurviveASaveOfAnotherColumn) {
   };
   const Case cases[] = {
       {"PDF bytes", PdfBytes(), nullptr, "stored"},
-      {"cut JPEG", CutJpegBytes(), nullptr, "stored"},
-      {"PNG", PngBytes(), nullptr, "stored"},
-      {"PNG removed", PngBytes(), [](VURov::ImageViewer& v) { v.CurrentImage = nullptr; }, "NULL"},
+      {"cut JPEG", PictureFile("JPEG", 64, 64).left(100), nullptr, "stored"},
+      {"PNG", PictureFile(), nullptr, "stored"},
+      {"PNG removed", PictureFile(), [](VURov::ImageViewer& v) { v.CurrentImage = nullptr; }, "NULL"},
       {"PDF bytes replaced by a picture", PdfBytes(),
        [](VURov::ImageViewer& v) {
          v.CurrentImage = fw::Picture::Create(4, 4);
@@ -132,8 +120,7 @@ TEST_P(KeptValuesTest, PictureBytesSurviveASaveOfAnotherColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    services->Clear();
-    ScratchDatabase scratch(GetParam());
+    ScratchDatabase& scratch = NextCase();
     SKIP_UNLESS_AVAILABLE(scratch);
     Entry entry;
     entry.picture = c.stored;
@@ -164,13 +151,20 @@ TEST_P(KeptValuesTest, FractionsOfASecondSurviveASaveOfAnotherColumn) {
   };
   const auto later = [](Form& f) { f.date->SetSelectedDate(fw::DateTime(2025, 1, 2, 3, 4, 6)); };
   const Case cases[] = {
-      {"microseconds", {"TEXT", "timestamp(6)", "DATETIME(6)"}, "2025-01-02 03:04:05.123456", nullptr,
+      {"microseconds",
+       {"TEXT", "timestamp(6)", "DATETIME(6)"},
+       "2025-01-02 03:04:05.123456",
+       nullptr,
        "2025-01-02 03:04:05.123456"},
-      {"half a second", {"TEXT", "timestamp(3)", "TIMESTAMP(6) NULL"}, "2025-01-02 03:04:05.5", nullptr,
+      {"half a second",
+       {"TEXT", "timestamp(3)", "TIMESTAMP(6) NULL"},
+       "2025-01-02 03:04:05.5",
+       nullptr,
        "2025-01-02 03:04:05.5"},
-      {"changed", {"TEXT", "timestamp(6)", "DATETIME(6)"}, "2025-01-02 03:04:05.123456", later,
-       "2025-01-02 03:04:06"},
-      {"changed and changed back", {"TEXT", "timestamp(6)", "TIMESTAMP(6) NULL"}, "2025-01-02 03:04:05.123456",
+      {"changed", {"TEXT", "timestamp(6)", "DATETIME(6)"}, "2025-01-02 03:04:05.123456", later, "2025-01-02 03:04:06"},
+      {"changed and changed back",
+       {"TEXT", "timestamp(6)", "TIMESTAMP(6) NULL"},
+       "2025-01-02 03:04:05.123456",
        [&](Form& f) {
          later(f);
          f.date->SetSelectedDate(fw::DateTime(2025, 1, 2, 3, 4, 5));
@@ -179,8 +173,7 @@ TEST_P(KeptValuesTest, FractionsOfASecondSurviveASaveOfAnotherColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    services->Clear();
-    ScratchDatabase scratch(GetParam());
+    ScratchDatabase& scratch = NextCase();
     SKIP_UNLESS_AVAILABLE(scratch);
     Entry entry;
     entry.dateType = QString::fromUtf8(c.types[static_cast<int>(GetParam())]);
@@ -217,8 +210,7 @@ TEST_P(KeptValuesTest, NotANumberAndInfinitiesAreShownAndKept) {
   for (const Case& c : cases) {
     if (GetParam() == DbKind::SQLite && !c.sqlite) continue;
     SCOPED_TRACE(c.name);
-    services->Clear();
-    ScratchDatabase scratch(GetParam());
+    ScratchDatabase& scratch = NextCase();
     SKIP_UNLESS_AVAILABLE(scratch);
     Entry entry;
     entry.amountType = scratch.DoubleType();
@@ -255,8 +247,7 @@ TEST_P(KeptValuesTest, WholeNumbersAreExactToSixtyFourBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    services->Clear();
-    ScratchDatabase scratch(GetParam());
+    ScratchDatabase& scratch = NextCase();
     SKIP_UNLESS_AVAILABLE(scratch);
     Entry entry;
     entry.amount = c.stored;
@@ -318,11 +309,13 @@ TEST_F(TimeZoneTest, TimestampsWithATimeZoneAreInstants) {
     SKIP_UNLESS_AVAILABLE(scratch);
     fw::Database& database = *scratch.db;
     database.ExecuteSQL(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(c.sessionZone)));
-    database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID SERIAL PRIMARY KEY, DateTime timestamptz, Amount "
-                                       "INTEGER, MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT)"));
-    database.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
-                                       "Comment) VALUES ('2025-01-02 01:04:05.5+00', 5, 'Laps', 'Swimming', 'Low', "
-                                       "'before')"));
+    database.ExecuteSQL(
+        QStringLiteral("CREATE TABLE Tracking (ID SERIAL PRIMARY KEY, DateTime timestamptz, Amount "
+                       "INTEGER, MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT)"));
+    database.ExecuteSQL(
+        QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
+                       "Comment) VALUES ('2025-01-02 01:04:05.5+00', 5, 'Laps', 'Swimming', 'Low', "
+                       "'before')"));
     Form& f = OpenForm({}, scratch.db);
     f.Select(0);
     EXPECT_EQ(f.date->SelectedDate(), fw::DateTime(2025, 1, 2, 2, 4, 5));
