@@ -300,7 +300,9 @@ void TableConnection::SaveRow() {
   // row takes every value. An update leaves a column alone while its control still shows what is
   // stored (as change detection compares them), so a save without a change rewrites nothing: a whole
   // number in a text column stays "5" rather than "5.0", a NULL stays NULL, a picture keeps its own
-  // encoding. A control holding no picture is not such a case: it clears its column.
+  // encoding. A control holding no picture is not such a case: it clears its column. A control that
+  // keeps a stored value it cannot show (bytes no reader decodes, fractions of a second, an offset,
+  // NaN) gives no value while the user leaves it alone, so that value is never written.
   auto showsStoredValue = [this](const QString& column, const fw::Variant& value) {
     return !value.IsNil() && IndexOf(*CurrentRow, column) >= 0 && !ColumnValueChanged(column, value);
   };

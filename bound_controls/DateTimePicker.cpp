@@ -6,7 +6,8 @@ namespace VURov {
 
 namespace {
 // The stored date of a column: its date-time value, or its text read in the SQL forms
-// ("YYYY-MM-DD HH:MM:SS", with a "T", a date alone, fractional seconds). Invalid when there is none.
+// ("YYYY-MM-DD HH:MM:SS", with a "T", a date alone, fractional seconds, an offset). Invalid when there
+// is none.
 fw::DateTime StoredDate(const fw::Variant& value) {
   if (value.type() == fw::Variant::Type::DateTime) return value.DateTimeValue();
   if (value.IsNil()) return fw::DateTime();
@@ -16,11 +17,14 @@ fw::DateTime StoredDate(const fw::Variant& value) {
 
 void DateTimePicker::ShowColumnValue(const ShownColumn* shown) {
   const fw::DateTime stored = shown ? StoredDate(shown->column.Value()) : fw::DateTime();
+  zoned_ = stored.OffsetSeconds().has_value();
   if (stored.IsValid()) {
     SetSelectedDate(stored);
     SetNotLoaded(false);
+    shownDate_ = SelectedDate();
     return;
   }
+  shownDate_.reset();
   SetSelectedDate(fw::DateTime::Now());
   // Shown as now, but with a row marked: the stored value is not to be replaced by this time.
   SetNotLoaded(shown != nullptr);
@@ -30,11 +34,16 @@ std::optional<fw::Variant> DateTimePicker::ColumnValue(const ValueRequest& reque
   // A picker that could not show its stored date shows the current time in its place: until the
   // user changes it, it neither counts as a change nor overwrites the stored value.
   if (NotLoaded()) return std::nullopt;
-  switch (DisplayMode()) {
-    case DateAndTime: return fw::Variant(SelectedDate().SQLDateTime());
-    case DateOnly: return fw::Variant(SelectedDate().SQLDate());
-    default: return request.comparing ? std::optional<fw::Variant>(fw::Variant(QString())) : std::nullopt;
-  }
+  const int mode = DisplayMode();
+  if (mode != DateAndTime && mode != DateOnly)
+    return request.comparing ? std::optional<fw::Variant>(fw::Variant(QString())) : std::nullopt;
+  // The picker shows a stored date to the second, in local time; the column may hold more (fractions
+  // of a second, an offset from UTC). While the picker still shows the date it was given, the stored
+  // value stands as it is.
+  if (shownDate_ && SelectedDate() == *shownDate_) return std::nullopt;
+  // A changed date of a column that holds instants is written as one, with the local offset.
+  const fw::DateTime selected = zoned_ ? SelectedDate().WithLocalOffset() : SelectedDate();
+  return fw::Variant(mode == DateAndTime ? selected.SQLDateTime() : selected.SQLDate());
 }
 
 }  // namespace VURov

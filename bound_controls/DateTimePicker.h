@@ -6,6 +6,12 @@
 // current date and time and is marked as not loaded: until the date changes, a save leaves the
 // column as it is and the change check counts the picker unchanged, so a stored value is never
 // silently replaced by the current time.
+//
+// A stored date is shown to the second and in local time (a value with an offset from UTC, such as a
+// PostgreSQL timestamptz, as the local time of that instant). While the picker still shows the date
+// it was loaded with, it gives nothing to compare or write, so fractions of a second and offsets the
+// picker cannot show are kept as stored. A changed date is written to the second; over a column whose
+// value had an offset, with the local offset, so the stored instant is the one the user saw.
 
 #include "bound_controls/BoundDataControl.h"
 #include "framework/desktop/DesktopDateTimePicker.h"
@@ -21,8 +27,8 @@ class DateTimePicker : public BoundDataControl<fw::DesktopDateTimePicker> {
   // loaded.
   void ShowColumnValue(const ShownColumn* shown) override;
   // The SQL text of the selected date in the display mode: date and time (mode 0) or the date alone
-  // (mode 1). Another mode gives "" to compare and nothing to write; a picker marked as not loaded
-  // gives nothing.
+  // (mode 1). Another mode gives "" to compare and nothing to write; a picker marked as not loaded,
+  // or still showing the date it was loaded with, gives nothing.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
 
   // True while the picker shows the current time in place of a stored date it could not read.
@@ -40,6 +46,9 @@ class DateTimePicker : public BoundDataControl<fw::DesktopDateTimePicker> {
 
  private:
   bool notLoaded_ = false;
+  // The date shown for the loaded row, and whether the stored value had an offset from UTC.
+  std::optional<fw::DateTime> shownDate_;
+  bool zoned_ = false;
 };
 
 }  // namespace VURov

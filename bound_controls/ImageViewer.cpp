@@ -9,6 +9,8 @@ namespace VURov {
 
 void ImageViewer::ShowColumnValue(const ShownColumn* shown) {
   fw::PicturePtr picture = shown ? shown->column.PictureValue() : nullptr;
+  // Bytes no reader decodes (a PDF, a cut JPEG) are kept as stored until a picture replaces them.
+  keepsUnshownValue_ = shown && !picture && !shown->column.Value().IsNil();
   if (picture) {
     CurrentImage = picture;
     SetImage(ScaledToFit(picture, static_cast<int>(std::trunc(Width() * 0.9)),
@@ -37,6 +39,7 @@ void ImageViewer::OnDropObject(fw::DragItem* item, int action) {
     return;
   }
   CurrentImage = picture;
+  keepsUnshownValue_ = false;
   SetImage(picture);
   DropObject.Raise(item, action);
   ReportChange();

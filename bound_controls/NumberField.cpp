@@ -31,14 +31,36 @@ NumberField::NumberField(QWidget* parent) : TextField(parent) {}
 
 void NumberField::ShowColumnValue(const ShownColumn* shown) {
   if (!shown) {
+    shownText_.reset();
     SetText(QStringLiteral("0"));
     return;
   }
   SetText(NumberText(shown->column.Value(), Type == NumberTypes::Percent));
+  shownText_ = Text();
 }
 
 std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& /*request*/) const {
-  return fw::Variant(Type == NumberTypes::Percent ? Number() / 100.0 : Number());
+  // The text a stored value was shown as, untouched: the stored value stands as it is (a NaN, a
+  // number the field shows rounded, text that is no number).
+  if (shownText_ && Text() == *shownText_) return std::nullopt;
+  if (Type == NumberTypes::Percent) return fw::Variant(Number() / 100.0);
+  if (DecimalPlaces <= 0) {
+    if (const std::optional<qint64> whole = WholeNumber()) return fw::Variant(*whole);
+  }
+  return fw::Variant(Number());
+}
+
+std::optional<qint64> NumberField::WholeNumber() const {
+  const QString separator = fw::Locale::Current().DecimalSeparator();
+  QString kept;
+  for (const QChar c : Text()) {
+    if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
+  }
+  if (kept.isEmpty()) return qint64(0);
+  if (!separator.isEmpty() && Text().contains(separator)) return std::nullopt;
+  bool ok = false;
+  const qint64 value = kept.toLongLong(&ok);
+  return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 double NumberField::Number() const {
@@ -59,6 +81,8 @@ double NumberField::Number() const {
 }
 
 QString NumberField::PositionalText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   if (value == 0) value = 0;  // no "-0"
   QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
   const QString separator = fw::Locale::Current().DecimalSeparator();
@@ -119,6 +143,21 @@ QString NumberField::NumericTypeFormat() const {
 
 // --- key filter ---
 
+int NumberField::WholeNumberPositions(const QString& format, const QString& separator) {
+  int positions = 0;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format.at(i);
+    if (c == QLatin1Char('\\')) {
+      ++i;  // a literal character
+    } else if (c == QLatin1Char(';') || (!separator.isEmpty() && QStringView(format).mid(i).startsWith(separator))) {
+      break;
+    } else if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+      ++positions;
+    }
+  }
+  return positions;
+}
+
 bool NumberField::OnKeyDown(const QString& key) {
   if (FilterKey(key)) return true;
   // A key the filter lets through still goes to the window, which may refuse it.
@@ -137,6 +176,17 @@ bool NumberField::FilterKey(const QString& key) const {
   // Only digits are typed into a number (with decimal places, too: letters and signs would only
   // make Number drop them later).
   if (!fw::Text::IsNumeric(key)) return true;
+  // No more whole-number digits than the display format has positions for, so every number typed
+  // is held exactly.
+  const int positions = WholeNumberPositions(Format(), separator);
+  if (positions > 0) {
+    const int start = SelectionStart();
+    const QString after = Text().left(start) + key + Text().mid(start + SelectionLength());
+    const qsizetype point = separator.isEmpty() ? -1 : after.indexOf(separator);
+    int digits = 0;
+    for (const QChar c : point < 0 ? after : after.left(point)) digits += c.isDigit() ? 1 : 0;
+    if (digits > positions) return true;
+  }
   if (DecimalPlaces < 1) return false;
   const qsizetype at = Text().indexOf(separator);
   if (at < 0) return false;

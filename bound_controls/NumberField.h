@@ -6,9 +6,16 @@
 // A number loaded from the database is written as positional locale text: the locale's decimal
 // separator, no grouping, never an exponent; whole numbers as their exact digits (NumberText).
 // Number reads the locale's decimal separator back as the decimal point, so loading and reading give
-// the stored value again in any locale.
+// the stored value again in any locale. NaN and the infinities are shown as "NaN", "Infinity" and
+// "-Infinity".
+//
+// A field without decimal places gives whole numbers as exact 64-bit integers, and its key filter
+// takes no more whole-number digits than its display format has positions. While the field still
+// shows the text a stored value was shown as, it gives nothing to compare or write: the stored value
+// stands as it is.
 
 #include <QString>
+#include <optional>
 
 #include "bound_controls/TextField.h"
 #include "framework/core/Event.h"
@@ -54,8 +61,16 @@ class NumberField : public TextField {
 
   // No row shows "0"; a stored value is shown as NumberText gives it.
   void ShowColumnValue(const ShownColumn* shown) override;
-  // A percent field shows percent points and gives the fraction.
+  // A percent field shows percent points and gives the fraction; a field without decimal places
+  // gives a whole number as an Int64; nothing while the field shows a loaded value untouched.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
+
+  // The field's text read as an exact whole number, as Number reads it (0 when no digit is left);
+  // nothing when the text holds the decimal separator or its number is beyond 64 bits.
+  std::optional<qint64> WholeNumber() const;
+  // The digit positions ("#" and "0") before the decimal separator in the first section of a display
+  // format; 0 when there are none.
+  static int WholeNumberPositions(const QString& format, const QString& separator);
 
  protected:
   void OnOpening() override;
@@ -69,6 +84,9 @@ class NumberField : public TextField {
   // window closes), then the field's own FocusLost.
   void FinishFocusLost();
   void RangeCheck();
+
+  // The text the loaded row's value was shown as; nothing for a new row or no row.
+  std::optional<QString> shownText_;
 };
 
 }  // namespace VURov

@@ -1,6 +1,7 @@
 #include "framework/core/DateTime.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 
 #include "framework/core/Locale.h"
 #include "framework/core/Services.h"
@@ -27,7 +28,8 @@ DateTime DateTime::Now() { return SystemServices::Current().Now(); }
 
 std::optional<DateTime> DateTime::FromSQL(const QString& text) {
   static const QRegularExpression re(
-      QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?)?\s*$)"));
+      QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d+))?)?)"
+                     R"((?:\s*(Z|[+-]\d{1,2})(?::?(\d{2}))?(?::?(\d{2}))?)?)?\s*$)"));
   const auto m = re.match(text);
   if (!m.hasMatch()) return std::nullopt;
   const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -37,12 +39,37 @@ std::optional<DateTime> DateTime::FromSQL(const QString& text) {
     time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
     if (!time.isValid()) return std::nullopt;
   }
-  return DateTime(date, time);
+  DateTime result(date, time);
+  // The fraction to the microsecond: ".5" is 500000, digits past the sixth are dropped.
+  result.micro_ = m.captured(7).left(6).leftJustified(6, QLatin1Char('0')).toInt();
+  const QString zone = m.captured(8);
+  if (!zone.isEmpty()) {
+    const int hours = zone == QLatin1String("Z") ? 0 : zone.mid(1).toInt();
+    const int minutes = m.captured(9).toInt();
+    const int seconds = m.captured(10).toInt();
+    if (hours > 15 || minutes > 59 || seconds > 59) return std::nullopt;
+    const int offset = hours * 3600 + minutes * 60 + seconds;
+    result.offset_ = zone.startsWith(QLatin1Char('-')) ? -offset : offset;
+  }
+  return result;
 }
 
 QString DateTime::SQLDateTime() const {
   if (!IsValid()) return QString();
-  return SQLDate() + QLatin1Char(' ') + time_.toString(QStringLiteral("HH:mm:ss"));
+  QString text = SQLDate() + QLatin1Char(' ') + time_.toString(QStringLiteral("HH:mm:ss"));
+  if (micro_ != 0) {
+    QString fraction = QStringLiteral("%1").arg(micro_, 6, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    text += QLatin1Char('.') + fraction;
+  }
+  if (offset_) {
+    const int offset = std::abs(*offset_);
+    text += QLatin1Char(*offset_ < 0 ? '-' : '+') + QStringLiteral("%1:%2")
+                                                        .arg(offset / 3600, 2, 10, QLatin1Char('0'))
+                                                        .arg(offset / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (offset % 60 != 0) text += QStringLiteral(":%1").arg(offset % 60, 2, 10, QLatin1Char('0'));
+  }
+  return text;
 }
 
 QString DateTime::SQLDate() const {
@@ -82,9 +109,8 @@ DateTime DateTime::AddInterval(int years, int months, int days) const {
   // then whole calendar days. The time of day never changes.
   const qint64 totalMonths = qint64(years) * 12 + months;
   QDate d = date_.addMonths(static_cast<int>(totalMonths)).addDays(days);
-  DateTime result;
+  DateTime result = *this;
   result.date_ = d;
-  result.time_ = time_;
   return result;
 }
 
@@ -95,6 +121,38 @@ QDateTime DateTime::ToQDateTime() const {
   // it is carried in UTC with the same fields rather than lost or shifted.
   if (!local.isValid()) return QDateTime(date_, time_, Qt::UTC);
   return local;
+}
+
+DateTime DateTime::ToLocal() const {
+  if (!IsValid() || !offset_) return *this;
+  DateTime local = FromQDateTime(Instant().toLocalTime());
+  local.micro_ = micro_;
+  return local;
+}
+
+DateTime DateTime::WithLocalOffset() const {
+  if (!IsValid() || offset_) return *this;
+  DateTime zoned = *this;
+  zoned.offset_ = ToQDateTime().offsetFromUtc();
+  return zoned;
+}
+
+QDateTime DateTime::Instant() const {
+  return offset_ ? QDateTime(date_, time_, Qt::OffsetFromUTC, *offset_) : ToQDateTime();
+}
+
+int DateTime::Compare(const DateTime& a, const DateTime& b) {
+  if (a.IsValid() != b.IsValid()) return a.IsValid() ? 1 : -1;
+  if (!a.IsValid()) return 0;
+  if (!a.offset_ && !b.offset_) {
+    if (a.date_ != b.date_) return a.date_ < b.date_ ? -1 : 1;
+    if (a.time_ != b.time_) return a.time_ < b.time_ ? -1 : 1;
+  } else {
+    const qint64 x = a.Instant().toMSecsSinceEpoch();
+    const qint64 y = b.Instant().toMSecsSinceEpoch();
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.micro_ == b.micro_ ? 0 : (a.micro_ < b.micro_ ? -1 : 1);
 }
 
 DateTime DateTime::FromQDateTime(const QDateTime& dt) {

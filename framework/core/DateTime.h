@@ -1,6 +1,8 @@
 #pragma once
 // A wall-clock date and time: what is stored is read back unchanged, with no time-zone
-// or daylight-saving shifts. Whole seconds only.
+// or daylight-saving shifts. Values made in code are whole seconds; a stored text keeps its fraction
+// of a second (to the microsecond) and its offset from UTC, so a value read is a value written back
+// unchanged. A value with an offset is an instant: its fields are the wall clock at that offset.
 
 #include <QDate>
 #include <QDateTime>
@@ -19,15 +21,18 @@ class DateTime {
   // The current time, taken from the system services' clock so tests can fix it.
   static DateTime Now();
 
-  // Parses "YYYY-MM-DD HH:MM:SS", the same with a "T" separator, a date alone, and
-  // fractional seconds (dropped). Returns nothing for text it cannot read.
+  // Parses "YYYY-MM-DD HH:MM:SS", the same with a "T" separator, a date alone, fractional seconds
+  // (kept to the microsecond; further digits are dropped) and an offset from UTC after the time
+  // ("Z", "+00", "+05:30", "-0800"). Returns nothing for text it cannot read.
   static std::optional<DateTime> FromSQL(const QString& text);
 
   bool IsValid() const { return date_.isValid(); }
-  QString SQLDateTime() const;  // "YYYY-MM-DD HH:MM:SS"
-  QString SQLDate() const;      // "YYYY-MM-DD"
-  QString ShortDate() const;    // short localized date text
-  QString ShortTime() const;    // short localized time text
+  // "YYYY-MM-DD HH:MM:SS", then the fraction of a second when there is one (".5", ".123456") and the
+  // offset when there is one ("+05:30").
+  QString SQLDateTime() const;
+  QString SQLDate() const;    // "YYYY-MM-DD"
+  QString ShortDate() const;  // short localized date text
+  QString ShortTime() const;  // short localized time text
 
   int Year() const;
   int Month() const;
@@ -35,7 +40,16 @@ class DateTime {
   int Hour() const;
   int Minute() const;
   int Second() const;
-  int DayOfWeek() const;  // 1 Sunday .. 7 Saturday, as the framework counts
+  int DayOfWeek() const;                                      // 1 Sunday .. 7 Saturday, as the framework counts
+  int Microsecond() const { return IsValid() ? micro_ : 0; }  // the fraction of the second, 0 .. 999999
+  // The offset from UTC in seconds; nothing for a wall-clock value.
+  std::optional<int> OffsetSeconds() const { return offset_; }
+
+  // The same instant as local wall-clock time, without an offset (a wall-clock value is itself).
+  DateTime ToLocal() const;
+  // This wall-clock value as an instant of the local time zone: the same fields with the local offset
+  // of that moment (a value with an offset is itself).
+  DateTime WithLocalOffset() const;
 
   // Calendar arithmetic: months clamp to the month's last day; days are calendar days.
   DateTime SubtractInterval(int years, int months = 0, int days = 0) const;
@@ -49,15 +63,21 @@ class DateTime {
   QDateTime ToQDateTime() const;
   static DateTime FromQDateTime(const QDateTime& dt);
 
-  friend bool operator==(const DateTime& a, const DateTime& b) { return a.date_ == b.date_ && a.time_ == b.time_; }
+  // Wall-clock values compare by their fields; when either has an offset, both compare as instants
+  // (a wall-clock value taken as local time).
+  friend bool operator==(const DateTime& a, const DateTime& b) { return Compare(a, b) == 0; }
   friend bool operator!=(const DateTime& a, const DateTime& b) { return !(a == b); }
-  friend bool operator<(const DateTime& a, const DateTime& b) {
-    return a.date_ != b.date_ ? a.date_ < b.date_ : a.time_ < b.time_;
-  }
+  friend bool operator<(const DateTime& a, const DateTime& b) { return Compare(a, b) < 0; }
 
  private:
+  static int Compare(const DateTime& a, const DateTime& b);
+  // The moment the value stands for (a wall-clock value as local time), to the millisecond.
+  QDateTime Instant() const;
+
   QDate date_;
-  QTime time_{0, 0, 0};
+  QTime time_{0, 0, 0};  // whole seconds
+  int micro_ = 0;
+  std::optional<int> offset_;
 };
 
 }  // namespace fw

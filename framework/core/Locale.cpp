@@ -109,11 +109,11 @@ Section ParseSection(const QString& text, QChar point, QChar group) {
   return s;
 }
 
-QString Render(const Section& s, double magnitude, bool negative, const QLocale& locale) {
+// `fixed` is the magnitude in positional digits with a "." and the section's decimals.
+QString Render(const Section& s, const QString& fixed, bool negative, const QLocale& locale) {
   const QString decimalSep = locale.decimalPoint();
   const QString groupSep = locale.groupSeparator();
 
-  QString fixed = QString::number(magnitude, 'f', s.decimals);
   QString intDigits = fixed;
   QString fracDigits;
   const int dot = int(fixed.indexOf(QLatin1Char('.')));
@@ -225,27 +225,36 @@ QString Locale::DecimalSeparator() const { return locale_.decimalPoint(); }
 QString Locale::GroupingSeparator() const { return locale_.groupSeparator(); }
 QString Locale::CurrencySymbol() const { return locale_.currencySymbol(QLocale::CurrencySymbol); }
 
-QString Locale::Format(double number, const QString& pattern) const {
+namespace {
+
+// A number formatted with a pattern; with `exact` set it is the whole number `integer`, which must not
+// pass through a double (its digits are then used as they are).
+QString FormatNumber(const Locale& locale, double number, bool exact, qint64 integer, const QString& pattern) {
   if (std::isnan(number) || std::isinf(number)) return Text::DoubleToString(number);
   if (pattern.isEmpty()) {
+    if (exact) return QString::number(integer);
     // No pattern: the number as it is, with the locale's decimal separator.
     QString plain = Text::DoubleToString(number);
     if (plain.contains(QLatin1Char('e'))) plain = QString::number(number, 'f', 0);
-    return plain.replace(QLatin1Char('.'), DecimalSeparator());
+    return plain.replace(QLatin1Char('.'), locale.DecimalSeparator());
   }
-  const QString decimalSep = DecimalSeparator();
-  const QString groupSep = GroupingSeparator();
+  const QString decimalSep = locale.DecimalSeparator();
+  const QString groupSep = locale.GroupingSeparator();
   const QChar point = decimalSep.isEmpty() ? QLatin1Char('.') : decimalSep.at(0);
   const QChar group = groupSep.isEmpty() ? QChar() : groupSep.at(0);
 
   const std::vector<QString> texts = SplitSections(pattern);
   std::vector<Section> sections;
-  for (const QString& t : texts) sections.push_back(ParseSection(t, point, group));
+  for (const QString& t : texts) {
+    sections.push_back(ParseSection(t, point, group));
+    if (sections.back().percent) exact = false;  // scaled by 100: as a double
+  }
 
   // Rounding decides the sign: a negative number that shows as zero is zero.
   const Section& first = sections.front();
   double scaled = first.percent ? number * 100.0 : number;
-  const bool roundsToZero = QString::number(std::fabs(scaled), 'f', first.decimals).toDouble() == 0.0;
+  const bool roundsToZero =
+      exact ? integer == 0 : QString::number(std::fabs(scaled), 'f', first.decimals).toDouble() == 0.0;
   const bool negative = number < 0 && !roundsToZero;
   const bool zero = number == 0 || roundsToZero;
 
@@ -258,11 +267,29 @@ QString Locale::Format(double number, const QString& pattern) const {
   } else if (negative && !first.sign) {
     automaticMinus = true;
   }
-  double magnitude = std::fabs(number);
-  if (chosen->percent) magnitude *= 100.0;
-  QString out = Render(*chosen, magnitude, negative, locale_);
+  QString fixed;
+  if (exact) {
+    const quint64 magnitude = integer < 0 ? 0 - static_cast<quint64>(integer) : static_cast<quint64>(integer);
+    fixed = QString::number(magnitude);
+    if (chosen->decimals > 0) fixed += QLatin1Char('.') + QString(chosen->decimals, QLatin1Char('0'));
+  } else {
+    double magnitude = std::fabs(number);
+    if (chosen->percent) magnitude *= 100.0;
+    fixed = QString::number(magnitude, 'f', chosen->decimals);
+  }
+  QString out = Render(*chosen, fixed, negative, locale.ToQLocale());
   if (automaticMinus) out.prepend(QLatin1Char('-'));
   return out;
+}
+
+}  // namespace
+
+QString Locale::Format(double number, const QString& pattern) const {
+  return FormatNumber(*this, number, false, 0, pattern);
+}
+
+QString Locale::FormatInteger(qint64 number, const QString& pattern) const {
+  return FormatNumber(*this, static_cast<double>(number), true, number, pattern);
 }
 
 QString Format(double number, const QString& pattern) { return Locale::Current().Format(number, pattern); }

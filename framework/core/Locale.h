@@ -36,6 +36,9 @@ class Locale {
 
   // Formats a number with the pattern language above, with this locale's separators.
   QString Format(double number, const QString& pattern) const;
+  // The same for a whole number, exact over the whole 64-bit range (a pattern with "%" formats it as
+  // a double).
+  QString FormatInteger(qint64 number, const QString& pattern) const;
 
  private:
   QLocale locale_;

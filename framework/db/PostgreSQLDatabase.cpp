@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/DatabaseTypes.h"
@@ -78,6 +79,15 @@ int TypeCodeOfName(const QString& typeName) {
   return ColumnTypeCode(DeclaredTypeOf(oids.value(typeName, 0)));
 }
 
+// A floating or numeric value in the server's text form; the server writes NaN and the infinities as
+// "NaN", "Infinity" and "-Infinity".
+double ServerDouble(const QByteArray& text) {
+  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "Infinity") return std::numeric_limits<double>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  return text.toDouble();
+}
+
 // A cell in the server's text form, as a Variant of the matching kind.
 Variant ReadCell(const PGresult* r, int row, int column) {
   if (PQgetisnull(r, row, column)) return Variant();
@@ -90,7 +100,7 @@ Variant ReadCell(const PGresult* r, int row, int column) {
     case kOid: return Variant(static_cast<qint64>(QByteArray(raw, length).toLongLong()));
     case kFloat4:
     case kFloat8:
-    case kNumeric: return Variant(QByteArray(raw, length).toDouble());
+    case kNumeric: return Variant(ServerDouble(QByteArray(raw, length)));
     case kMoney: {
       // "$1,234.56" or "-$3.00": the digits, the point and the sign.
       QString digits;

@@ -119,7 +119,9 @@ void DesktopDateTimePicker::UserEdited() {
 
 void DesktopDateTimePicker::SetSelectedDate(const DateTime& value) {
   if (!value.IsValid()) return;
-  const DateTime whole(value.Date(), QTime(value.Hour(), value.Minute(), value.Second()));
+  // An instant (a value with an offset) is shown as the local time it was.
+  const DateTime local = value.ToLocal();
+  const DateTime whole(local.Date(), QTime(local.Hour(), local.Minute(), local.Second()));
   if (whole == value_) return;
   value_ = whole;
   ShowValue();

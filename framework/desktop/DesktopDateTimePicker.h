@@ -1,7 +1,8 @@
 #pragma once
 // A date and time picker: a one-line date-time field with a pop-up calendar, at the top of its
 // designed box. Values are wall-clock values (no time-zone or daylight-saving shifts) in whole
-// seconds; seconds set by code are kept even when not displayed. DateChanged fires only on a real
+// seconds; seconds set by code are kept even when not displayed. A value with an offset from UTC is
+// taken as the local time of that instant. DateChanged fires only on a real
 // change, by code or by the user.
 
 #include "framework/core/DateTime.h"

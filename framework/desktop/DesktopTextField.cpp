@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <cmath>
 
 #include "framework/core/Locale.h"
 #include "framework/desktop/DesktopLabel.h"
@@ -53,8 +54,11 @@ QString DesktopTextField::DisplayedText() const { return edit_->text(); }
 void DesktopTextField::ShowText() {
   QString shown = text_;
   double number = 0;
-  const bool formatted = !format_.isEmpty() && !HasFocus() && ReadNumber(text_, &number);
-  if (formatted) shown = fw::Format(number, format_);
+  // NaN and the infinities are shown as their text; a whole number by its exact digits.
+  const bool formatted = !format_.isEmpty() && !HasFocus() && ReadNumber(text_, &number) && std::isfinite(number);
+  bool whole = false;
+  const qint64 integer = text_.trimmed().toLongLong(&whole);
+  if (formatted) shown = whole ? Locale::Current().FormatInteger(integer, format_) : fw::Format(number, format_);
   showingFormatted_ = formatted;
   if (edit_->text() == shown) return;
   const QSignalBlocker block(edit_);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QPoint>
 #include <QStringList>
 #include <QTest>
@@ -27,6 +29,17 @@
 #include "tests/kit/KitFixture.h"
 
 namespace editingtest {
+
+// A picture of one colour as a file of the format ("PNG", "JPEG"); a 3 by 2 PNG unless asked.
+inline QByteArray PictureFile(const char* format = "PNG", int width = 3, int height = 2) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(QColor(10, 120, 200));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
 
 // An SQLite database whose operations can be made to fail, as a broken disk or a lost lock would.
 class FailingDatabase : public fw::SQLiteDatabase {

@@ -18,6 +18,7 @@
 #include "bound_controls/TextArea.h"
 #include "bound_controls/TextField.h"
 #include "tests/kit/KitFixture.h"
+#include "tests/kit/editing_support.h"
 #include "tests/support/QtPrinters.h"
 
 namespace editingtest {
@@ -251,12 +252,7 @@ TEST_F(EditingValuesTest, NumbersSurviveASaveWithoutAChange) {
 
 // The same for every control class: NULLs stay NULL, a picture keeps its own encoding.
 TEST_F(EditingValuesTest, ASaveWithoutAChangeRewritesNoColumn) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  QImage image(3, 2, QImage::Format_ARGB32);
-  image.fill(QColor(10, 120, 200));
-  image.save(&buffer, "PNG");
+  const QByteArray png = PictureFile();
   Exec(QStringLiteral("INSERT INTO Kinds (Txt, Area, Num, Pct, Chk, Dt, DOnly, TOnly, Combo, Popup, RadioI, RadioT, "
                       "RadioF, Slide, Lbl, Img) VALUES (NULL, 'a', NULL, 1.0 / 3, NULL, '2025-03-05 14:07:09', "
                       "'2025-03-05', 'any', 'abc', 'Beta', 1, 'B', 1.5, NULL, NULL, X'%1')")
@@ -301,15 +297,7 @@ TEST_F(EditingValuesTest, AColumnThatCannotBeWrittenIsReportedAndTheSaveGoesOn) 
 // When a control counts as differing from the stored row: each case loads a row holding the stored
 // value into one control, changes the control (or not) and asks.
 TEST_F(EditingValuesTest, ChangeDetectionByControlClass) {
-  const QByteArray png = [] {
-    QImage image(3, 2, QImage::Format_ARGB32);
-    image.fill(QColor(10, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  }();
+  const QByteArray png = PictureFile();
   const QString pngLiteral = QStringLiteral("X'") + QString::fromLatin1(png.toHex()) + QStringLiteral("'");
   struct Case {
     const char* name;

@@ -63,7 +63,8 @@ struct KeyCase {
   QString text;
   int caret;
   QChar key;
-  QString after;  // the text after the key (unchanged when the key was swallowed)
+  QString after;        // the text after the key (unchanged when the key was swallowed)
+  bool opened = false;  // the field has the display format its opening gives it
 };
 
 class KeyFilterTest : public kittest::KitTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -73,30 +74,36 @@ TEST_P(KeyFilterTest, KeyIsInsertedOrSwallowed) {
   fw::ScopedLocale locale{QString::fromUtf8(c.locale)};
   NumberField field;
   field.DecimalPlaces = c.decimals;
+  if (c.opened) field.SetFormat(field.NumericTypeFormat());
   field.SetText(c.text);
   field.SetSelectionStart(c.caret);
   QTest::keyClick(field.QtLineEdit(), c.key.toLatin1());
   EXPECT_EQ(field.Text(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyFilterTest,
-                         ::testing::Values(KeyCase{"Digit", "en_US", 0, "12", 2, '5', "125"},
-                                           KeyCase{"SeparatorWithoutDecimals", "en_US", 0, "12", 2, '.', "12"},
-                                           KeyCase{"Letter", "en_US", 0, "12", 2, 'a', "12"},
-                                           KeyCase{"MinusInside", "en_US", 0, "12", 1, '-', "12"},
-                                           KeyCase{"MinusAtStart", "en_US", 0, "12", 0, '-', "-12"},
-                                           KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "--12"},
-                                           KeyCase{"Blank", "en_US", 0, "12", 2, ' ', "12"},
-                                           KeyCase{"FirstSeparator", "en_US", 2, "12", 2, '.', "12."},
-                                           KeyCase{"SecondSeparator", "en_US", 2, "12.3", 4, '.', "12.3"},
-                                           KeyCase{"DigitBeyondTheDecimals", "en_US", 2, "12.34", 5, '5', "12.34"},
-                                           KeyCase{"DigitRightAfterTheSeparator", "en_US", 2, "12.34", 3, '5',
-                                                   "12.534"},
-                                           KeyCase{"DigitBeforeTheSeparator", "en_US", 2, "12.34", 0, '9', "912.34"},
-                                           KeyCase{"LetterWithDecimals", "en_US", 2, "12", 2, 'x', "12"},
-                                           KeyCase{"GermanSeparator", "de_DE", 2, "12", 2, ',', "12,"},
-                                           KeyCase{"PointIsNoGermanSeparator", "de_DE", 2, "12", 2, '.', "12"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFilterTest,
+    ::testing::Values(
+        KeyCase{"Digit", "en_US", 0, "12", 2, '5', "125"},
+        KeyCase{"SeparatorWithoutDecimals", "en_US", 0, "12", 2, '.', "12"},
+        KeyCase{"Letter", "en_US", 0, "12", 2, 'a', "12"}, KeyCase{"MinusInside", "en_US", 0, "12", 1, '-', "12"},
+        KeyCase{"MinusAtStart", "en_US", 0, "12", 0, '-', "-12"},
+        KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "--12"},
+        KeyCase{"Blank", "en_US", 0, "12", 2, ' ', "12"}, KeyCase{"FirstSeparator", "en_US", 2, "12", 2, '.', "12."},
+        KeyCase{"SecondSeparator", "en_US", 2, "12.3", 4, '.', "12.3"},
+        KeyCase{"DigitBeyondTheDecimals", "en_US", 2, "12.34", 5, '5', "12.34"},
+        KeyCase{"DigitRightAfterTheSeparator", "en_US", 2, "12.34", 3, '5', "12.534"},
+        KeyCase{"DigitBeforeTheSeparator", "en_US", 2, "12.34", 0, '9', "912.34"},
+        KeyCase{"LetterWithDecimals", "en_US", 2, "12", 2, 'x', "12"},
+        KeyCase{"GermanSeparator", "de_DE", 2, "12", 2, ',', "12,"},
+        KeyCase{"PointIsNoGermanSeparator", "de_DE", 2, "12", 2, '.', "12"},
+        // No more whole-number digits than the format's fifteen positions.
+        KeyCase{"FifteenthDigit", "en_US", 0, "12345678901234", 14, '5', "123456789012345", true},
+        KeyCase{"SixteenthDigit", "en_US", 0, "123456789012345", 15, '6', "123456789012345", true},
+        KeyCase{"SixteenthDigitAtTheStart", "en_US", 0, "123456789012345", 0, '9', "123456789012345", true},
+        KeyCase{"MinusIsNoDigit", "en_US", 0, "-12345678901234", 15, '5', "-123456789012345", true},
+        KeyCase{"SixteenthDigitWithDecimals", "de_DE", 2, "123456789012345", 15, '6', "123456789012345", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class NumberFieldTest : public kittest::KitTest {};
 

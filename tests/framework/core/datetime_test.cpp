@@ -57,12 +57,43 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeParsing,
                                            ParseCase{"2024-02-29T10:11:12", "2024-02-29 10:11:12"},
                                            ParseCase{"2024-02-29", "2024-02-29 00:00:00"},
                                            ParseCase{"2024-02-29 10:11", "2024-02-29 10:11:00"},
-                                           ParseCase{"2024-02-29 10:11:12.345", "2024-02-29 10:11:12"},
+                                           ParseCase{"2024-02-29 10:11:12.345", "2024-02-29 10:11:12.345"},
+                                           ParseCase{"2024-02-29 10:11:12.1234567", "2024-02-29 10:11:12.123456"},
+                                           ParseCase{"2024-02-29 10:11:12.000", "2024-02-29 10:11:12"},
+                                           ParseCase{"2025-01-02 01:04:05.5+00", "2025-01-02 01:04:05.5+00:00"},
+                                           ParseCase{"2025-01-02 01:04:05+05:30", "2025-01-02 01:04:05+05:30"},
+                                           ParseCase{"2025-01-02T01:04:05-08", "2025-01-02 01:04:05-08:00"},
+                                           ParseCase{"2025-01-02 01:04:05Z", "2025-01-02 01:04:05+00:00"},
+                                           ParseCase{"1890-01-02 01:04:05+00:53:28", "1890-01-02 01:04:05+00:53:28"},
+                                           ParseCase{"2025-01-02 01:04:05+16", nullptr},
+                                           ParseCase{"2025-01-02 01:04:05+05:60", nullptr},
+                                           ParseCase{"2025-01-02+05", nullptr},
                                            ParseCase{" 2024-2-9 1:02:03 ", "2024-02-09 01:02:03"},
                                            ParseCase{"2023-02-29", nullptr}, ParseCase{"2024-13-01", nullptr},
                                            ParseCase{"2024-01-01 24:00:00", nullptr},
                                            ParseCase{"2024-01-01 10:60:00", nullptr}, ParseCase{"01/02/2024", nullptr},
                                            ParseCase{"2024-01-01 garbage", nullptr}, ParseCase{"", nullptr}));
+
+// Values with an offset are instants: equal when they are the same moment, and shown as the local
+// time of that moment; fractions of a second count.
+TEST(DateTime, InstantsCompareAcrossOffsetsAndConvertToLocalTime) {
+  const QByteArray previous = qgetenv("TZ");
+  qputenv("TZ", "Asia/Kolkata");  // UTC+05:30 all year
+  tzset();
+  const DateTime utc = *DateTime::FromSQL("2025-01-02 01:04:05.5+00");
+  EXPECT_EQ(utc, *DateTime::FromSQL("2025-01-01 17:04:05.5-08"));
+  EXPECT_NE(utc, *DateTime::FromSQL("2025-01-02 01:04:05.4+00"));
+  EXPECT_NE(utc, *DateTime::FromSQL("2025-01-02 01:04:05+00"));
+  EXPECT_EQ(utc.Microsecond(), 500000);
+  EXPECT_EQ(utc.ToLocal().SQLDateTime(), "2025-01-02 06:34:05.5");
+  EXPECT_EQ(utc, *DateTime::FromSQL("2025-01-02 06:34:05.5"));  // a wall-clock value as local time
+  EXPECT_EQ(DateTime(2025, 1, 2, 10, 0, 0).WithLocalOffset().SQLDateTime(), "2025-01-02 10:00:00+05:30");
+  EXPECT_EQ(DateTime(2025, 1, 2, 10, 0, 0).WithLocalOffset(), *DateTime::FromSQL("2025-01-02 04:30:00Z"));
+  EXPECT_LT(*DateTime::FromSQL("2025-01-02 01:04:05.1"), *DateTime::FromSQL("2025-01-02 01:04:05.2"));
+  qputenv("TZ", previous);
+  if (previous.isNull()) qunsetenv("TZ");
+  tzset();
+}
 
 struct IntervalCase {
   const char* from;

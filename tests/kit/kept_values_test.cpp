@@ -1,0 +1,334 @@
+// Values a control cannot show exactly, through the entry form on each database: the entry is
+// selected, Edit, something else (or the value itself) is changed, Done, and another session reads
+// the row back. A value the user did not change is stored as it was; a changed one as the user saw it.
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "bound_controls/ImageViewer.h"
+#include "tests/kit/editing_support.h"
+#include "tests/support/ScratchDatabase.h"
+
+namespace {
+
+using editingtest::Form;
+using editingtest::PictureFile;
+
+// The n-th parameter of a statement in the database's own form.
+QString Parameter(const ScratchDatabase& scratch, int n) {
+  return scratch.kind == DbKind::PostgreSQL ? QStringLiteral("$%1").arg(n) : QStringLiteral("?");
+}
+
+QString Joined(const QStringList& messages) { return messages.join(QStringLiteral("\n")); }
+
+// The start of a PDF file, 265 bytes: no picture reader decodes it.
+QByteArray PdfBytes() {
+  QByteArray bytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n");
+  while (bytes.size() < 265) bytes += 'x';
+  return bytes;
+}
+
+// What an entry holds when the form opens on it.
+struct Entry {
+  QString dateType = QStringLiteral("VARCHAR(40)");
+  QString amountType = QStringLiteral("BIGINT");
+  fw::Variant date = QStringLiteral("2025-01-02 03:04:05");
+  fw::Variant amount = 5;
+  fw::Variant picture;  // Nil: NULL
+};
+
+class KeptValuesTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {
+ protected:
+  // A Tracking table of the entry's column types on the scratch database, holding the entry; the
+  // form opened on it, with an image viewer on the column Picture.
+  Form& OpenOn(ScratchDatabase& scratch, const Entry& entry, VURov::ImageViewer** viewer = nullptr) {
+    fw::Database& database = *scratch.db;
+    database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime %2, Amount %3, MeasureType TEXT, "
+                                       "Activity TEXT, Intensity TEXT, Comment TEXT, Picture %4)")
+                            .arg(scratch.AutoKey(), entry.dateType, entry.amountType, scratch.BlobType()));
+    database.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
+                                       "Comment, Picture) VALUES (%1, %2, 'Laps', 'Swimming', 'Low', 'before', %3)")
+                            .arg(Parameter(scratch, 1), Parameter(scratch, 2), Parameter(scratch, 3)),
+                        std::vector<fw::Variant>{entry.date, entry.amount, entry.picture});
+    Form& f = OpenForm(
+        [&](Form& form) {
+          auto* w = static_cast<kittest::TestWindow*>(form.comment->Window());
+          auto* image = AddDataControl<VURov::ImageViewer>(*w, QStringLiteral("imgPicture"), QStringLiteral("Tracking"),
+                                                           QStringLiteral("Picture"), 17);
+          image->SetBounds(418, 250, 100, 60);
+          if (viewer) *viewer = image;
+        },
+        scratch.db);
+    EXPECT_EQ(f.list->RowCount(), 1);
+    f.Select(0);
+    return f;
+  }
+
+  // A fresh scratch database of the test's kind for the next case (its server may be down).
+  ScratchDatabase& NextCase() {
+    services->Clear();
+    scratch_ = std::make_unique<ScratchDatabase>(GetParam());
+    return *scratch_;
+  }
+
+  // Edit, the change, a new comment, Done: the entry is saved without a message.
+  void EditChangeDone(Form& f, const std::function<void(Form&)>& change) {
+    f.Click(QStringLiteral("Edit"));
+    ASSERT_TRUE(f.Inspect().EditingRow());
+    if (change) change(f);
+    f.comment->SetText(QStringLiteral("after"));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_FALSE(f.Inspect().EditingRow());
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+  }
+
+  // The entry's column as another session reads it; the comment shows that the save ran.
+  static fw::Variant ReadBack(const ScratchDatabase& scratch, const QString& column) {
+    fw::DatabasePtr observer = scratch.OtherSession();
+    EXPECT_EQ(observer->SelectSQL(QStringLiteral("SELECT Comment FROM Tracking"))->ColumnAt(0).StringValue(),
+              QStringLiteral("after"));
+    return observer->SelectSQL(QStringLiteral("SELECT %1 FROM Tracking").arg(column))->ColumnAt(0).Value();
+  }
+
+ private:
+  std::unique_ptr<ScratchDatabase> scratch_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, KeptValuesTest,
+                         ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::MySQL), DbKindPrinter());
+
+// Bytes the viewer cannot show are kept; a picture the user removed clears the column.
+TEST_P(KeptValuesTest, PictureBytesSurviveASaveOfAnotherColumn) {
+  struct Case {
+    const char* name;
+    QByteArray stored;
+    std::function<void(VURov::ImageViewer&)> change;
+    const char* expected;  // "stored": the bytes as stored; "NULL"; "JPEG": a new picture
+  };
+  const Case cases[] = {
+      {"PDF bytes", PdfBytes(), nullptr, "stored"},
+      {"cut JPEG", PictureFile("JPEG", 64, 64).left(100), nullptr, "stored"},
+      {"PNG", PictureFile(), nullptr, "stored"},
+      {"PNG removed", PictureFile(), [](VURov::ImageViewer& v) { v.CurrentImage = nullptr; }, "NULL"},
+      {"PDF bytes replaced by a picture", PdfBytes(),
+       [](VURov::ImageViewer& v) {
+         v.CurrentImage = fw::Picture::Create(4, 4);
+         v.SetImage(v.CurrentImage);
+       },
+       "JPEG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    Entry entry;
+    entry.picture = c.stored;
+    VURov::ImageViewer* viewer = nullptr;
+    Form& f = OpenOn(scratch, entry, &viewer);
+    EditChangeDone(f, [&](Form&) {
+      if (c.change) c.change(*viewer);
+    });
+    const fw::Variant stored = ReadBack(scratch, QStringLiteral("Picture"));
+    if (QByteArray(c.expected) == "NULL")
+      EXPECT_TRUE(stored.IsNil());
+    else if (QByteArray(c.expected) == "JPEG")
+      EXPECT_TRUE(stored.BytesValue().startsWith("\xFF\xD8"));
+    else
+      EXPECT_EQ(stored.BytesValue().toHex(), c.stored.toHex());
+  }
+}
+
+// Fractions of a second are kept while the date is not changed; a changed date is stored to the
+// second.
+TEST_P(KeptValuesTest, FractionsOfASecondSurviveASaveOfAnotherColumn) {
+  struct Case {
+    const char* name;
+    const char* types[3];  // SQLite, PostgreSQL, MariaDB
+    const char* stored;
+    std::function<void(Form&)> change;
+    const char* expected;
+  };
+  const auto later = [](Form& f) { f.date->SetSelectedDate(fw::DateTime(2025, 1, 2, 3, 4, 6)); };
+  const Case cases[] = {
+      {"microseconds",
+       {"TEXT", "timestamp(6)", "DATETIME(6)"},
+       "2025-01-02 03:04:05.123456",
+       nullptr,
+       "2025-01-02 03:04:05.123456"},
+      {"half a second",
+       {"TEXT", "timestamp(3)", "TIMESTAMP(6) NULL"},
+       "2025-01-02 03:04:05.5",
+       nullptr,
+       "2025-01-02 03:04:05.5"},
+      {"changed", {"TEXT", "timestamp(6)", "DATETIME(6)"}, "2025-01-02 03:04:05.123456", later, "2025-01-02 03:04:06"},
+      {"changed and changed back",
+       {"TEXT", "timestamp(6)", "TIMESTAMP(6) NULL"},
+       "2025-01-02 03:04:05.123456",
+       [&](Form& f) {
+         later(f);
+         f.date->SetSelectedDate(fw::DateTime(2025, 1, 2, 3, 4, 5));
+       },
+       "2025-01-02 03:04:05.123456"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    Entry entry;
+    entry.dateType = QString::fromUtf8(c.types[static_cast<int>(GetParam())]);
+    entry.date = QString::fromUtf8(c.stored);
+    Form& f = OpenOn(scratch, entry);
+    EXPECT_EQ(f.date->SelectedDate(), fw::DateTime(2025, 1, 2, 3, 4, 5));
+    EditChangeDone(f, c.change);
+    const auto stored = fw::DateTime::FromSQL(ReadBack(scratch, QStringLiteral("DateTime")).StringValue());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->SQLDateTime(), QString::fromUtf8(c.expected));
+  }
+}
+
+// NaN and the infinities are shown as they are and kept unless the user changes them. MariaDB's
+// DOUBLE cannot hold them; SQLite's REAL holds the infinities but turns NaN into NULL.
+TEST_P(KeptValuesTest, NotANumberAndInfinitiesAreShownAndKept) {
+  if (GetParam() == DbKind::MySQL) GTEST_SKIP() << "MariaDB cannot store NaN or infinities";
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    bool sqlite;  // SQLite can hold the value
+    double stored;
+    const char* shown;
+    const char* typed;  // nullptr: the amount is not changed
+    double expected;
+  };
+  const Case cases[] = {
+      {"NaN", false, nan, "NaN", nullptr, nan},
+      {"Infinity", true, inf, "Infinity", nullptr, inf},
+      {"-Infinity", true, -inf, "-Infinity", nullptr, -inf},
+      {"Infinity changed", true, inf, "Infinity", "5", 5},
+  };
+  for (const Case& c : cases) {
+    if (GetParam() == DbKind::SQLite && !c.sqlite) continue;
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    Entry entry;
+    entry.amountType = scratch.DoubleType();
+    entry.amount = c.stored;
+    Form& f = OpenOn(scratch, entry);
+    EXPECT_EQ(f.amount->Text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(f.amount->DisplayedText(), QString::fromUtf8(c.shown));
+    EditChangeDone(f, [&](Form& form) {
+      if (c.typed) form.amount->SetText(QString::fromUtf8(c.typed));
+    });
+    const double stored = ReadBack(scratch, QStringLiteral("Amount")).DoubleValue();
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(stored)) << stored;
+    else
+      EXPECT_EQ(stored, c.expected);
+  }
+}
+
+// Whole numbers are held, compared and written as exact 64-bit integers; the form and the list show
+// their exact digits.
+TEST_P(KeptValuesTest, WholeNumbersAreExactToSixtyFourBits) {
+  struct Case {
+    const char* name;
+    qint64 stored;
+    const char* typed;  // nullptr: the amount is not changed
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"largest untouched", std::numeric_limits<qint64>::max(), nullptr, "9223372036854775807"},
+      {"smallest untouched", std::numeric_limits<qint64>::min(), nullptr, "-9223372036854775808"},
+      {"seventeen digits pasted", 5, "12345678901234567", "12345678901234567"},
+      {"largest pasted", 5, "9223372036854775807", "9223372036854775807"},
+      {"fifteen digits typed", 5, "999999999999999", "999999999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    Entry entry;
+    entry.amount = c.stored;
+    Form& f = OpenOn(scratch, entry);
+    EditChangeDone(f, [&](Form& form) {
+      if (c.typed) form.amount->SetText(QString::fromUtf8(c.typed));
+    });
+    EXPECT_EQ(ReadBack(scratch, QStringLiteral("Amount")).StringValue(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(f.amount->DisplayedText(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(f.list->CellTextAt(0, 1), QString::fromUtf8(c.expected));
+  }
+}
+
+// The process's local time zone for the test's lifetime.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (had_)
+      qputenv("TZ", previous_);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray previous_;
+  bool had_;
+};
+
+// A PostgreSQL timestamptz is read as its instant and shown in local time (Berlin, UTC+1 in January),
+// whatever zone the session prints it in; a changed date is written as an instant with the local
+// offset, so the stored instant is the one the user saw.
+class TimeZoneTest : public editingtest::EditingTest {};
+
+TEST_F(TimeZoneTest, TimestampsWithATimeZoneAreInstants) {
+  ScopedTimeZone berlin("Europe/Berlin");
+  struct Case {
+    const char* sessionZone;  // how the server prints the value: +00, +05:30, -08
+    fw::DateTime typed;       // invalid: the date is not changed
+    const char* instant;      // the stored instant afterwards
+  };
+  const fw::DateTime untouched;
+  const fw::DateTime ten(2025, 1, 2, 10, 0, 0);
+  const Case cases[] = {
+      {"UTC", untouched, "2025-01-02 01:04:05.5+00"},
+      {"Asia/Kolkata", untouched, "2025-01-02 01:04:05.5+00"},
+      {"America/Los_Angeles", untouched, "2025-01-02 01:04:05.5+00"},
+      {"America/Los_Angeles", ten, "2025-01-02 09:00:00+00"},
+      {"Asia/Kolkata", ten, "2025-01-02 09:00:00+00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sessionZone) + (c.typed.IsValid() ? " changed" : " untouched"));
+    services->Clear();
+    ScratchDatabase scratch(DbKind::PostgreSQL);
+    SKIP_UNLESS_AVAILABLE(scratch);
+    fw::Database& database = *scratch.db;
+    database.ExecuteSQL(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(c.sessionZone)));
+    database.ExecuteSQL(
+        QStringLiteral("CREATE TABLE Tracking (ID SERIAL PRIMARY KEY, DateTime timestamptz, Amount "
+                       "INTEGER, MeasureType TEXT, Activity TEXT, Intensity TEXT, Comment TEXT)"));
+    database.ExecuteSQL(
+        QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
+                       "Comment) VALUES ('2025-01-02 01:04:05.5+00', 5, 'Laps', 'Swimming', 'Low', "
+                       "'before')"));
+    Form& f = OpenForm({}, scratch.db);
+    f.Select(0);
+    EXPECT_EQ(f.date->SelectedDate(), fw::DateTime(2025, 1, 2, 2, 4, 5));
+    f.Click(QStringLiteral("Edit"));
+    if (c.typed.IsValid()) f.date->SetSelectedDate(c.typed);
+    f.comment->SetText(QStringLiteral("after"));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+    fw::RowSetPtr stored = scratch.OtherSession()->SelectSQL(
+        QStringLiteral("SELECT Comment, DateTime = $1::timestamptz FROM Tracking"), QString::fromUtf8(c.instant));
+    EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
+    EXPECT_EQ(stored->ColumnAt(1).Int64Value(), 1) << "the stored instant is not " << c.instant;
+  }
+}
+
+}  // namespace
