@@ -2,7 +2,10 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "framework/core/Exceptions.h"
 #include "framework/desktop/Guard.h"
@@ -15,6 +18,9 @@ DesktopListBox::DesktopListBox(QWidget* parent) : DesktopUIControl(parent) {
   headings_ = QStringList(QString());
   columnTags_ = QList<Variant>(1);
   sortDirections_ = QList<int>(1, SortNone);
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setInterval(0);
+  connect(&releaseTimer_, &QTimer::timeout, this, [this] { ReleaseSomeRows(); });
   view_ = new ListBoxView(this);
   header_ = view_->Header();
   SetContentWidget(view_, WatchKeys | WatchFocus);
@@ -169,23 +175,119 @@ void DesktopListBox::SetColumnSortDirectionAt(int column, int direction) {
   header_->update();
 }
 
+namespace {
+
+// Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it: each UTF-16 unit case-folded,
+// a low surrogate after a high one as the code point of the pair. Two keys compared unit by unit (as
+// unsigned numbers) then order as that comparison orders their texts. A folded value past 0xFFFE is
+// written as 0xFFFF and its two halves, so it still orders after every smaller one.
+void AppendFolded(QStringView text, std::vector<char16_t>& out) {
+  char16_t last = 0;
+  for (const QChar c : text) {
+    const char16_t unit = c.unicode();
+    char32_t folded;
+    if (unit < 0x80) {
+      folded = unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+    } else {
+      const char32_t code =
+          QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last) ? QChar::surrogateToUcs4(last, unit) : unit;
+      folded = QChar::toCaseFolded(code);
+    }
+    last = unit;
+    if (folded < 0xFFFF) {
+      out.push_back(static_cast<char16_t>(folded));
+    } else {
+      out.push_back(0xFFFF);
+      out.push_back(static_cast<char16_t>(folded >> 16));
+      out.push_back(static_cast<char16_t>(folded & 0xFFFF));
+    }
+  }
+}
+
+}  // namespace
+
 int DesktopListBox::CompareRows(int a, int b, int column) {
   int result = 0;
   if (OnRowComparison(a, b, column, result)) return result;
   return listbox::CellOf(rows_[a].cells, column).compare(listbox::CellOf(rows_[b].cells, column), Qt::CaseInsensitive);
 }
 
-void DesktopListBox::Sort() {
-  const int column = headingIndex_;
-  if (column < 0 || column >= columnCount_ || rows_.size() < 2) return;
-  const bool descending = sortDirections_.value(column) == SortDescending;
+bool DesktopListBox::ComparesByHook(int column) {
+  if (RowComparison.HasHandler()) return true;
+  // A subclass's hook answers for a column (or leaves the column to the list) whichever rows it is
+  // given: the first two tell.
+  comparisonLeftToList_ = false;
+  int result = 0;
+  const bool answered = OnRowComparison(0, 1, column, result);
+  return answered || !comparisonLeftToList_;
+}
+
+std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const {
+  // One sort key per row. Its first units sit in the entry itself, high byte first, so most
+  // comparisons read only the two entries being sorted; the units past them go to one buffer.
+  // Equal keys keep the rows' order.
+  constexpr size_t kInline = 20;
+  struct Entry {
+    unsigned char head[2 * kInline];
+    int row;
+    int length;
+    qsizetype tail;  // where the units past the head begin in the buffer
+  };
+  std::vector<char16_t> tails;
+  std::vector<char16_t> key;
+  std::vector<Entry> entries(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    key.clear();
+    AppendFolded(listbox::CellOf(rows_[i].cells, column), key);
+    Entry& e = entries[i];
+    std::memset(e.head, 0, sizeof e.head);
+    const size_t head = std::min(key.size(), kInline);
+    for (size_t u = 0; u < head; ++u) {
+      e.head[2 * u] = static_cast<unsigned char>(key[u] >> 8);
+      e.head[2 * u + 1] = static_cast<unsigned char>(key[u] & 0xFF);
+    }
+    e.row = static_cast<int>(i);
+    e.length = static_cast<int>(std::min<size_t>(key.size(), INT_MAX));
+    e.tail = static_cast<qsizetype>(tails.size());
+    if (key.size() > kInline) tails.insert(tails.end(), key.begin() + kInline, key.end());
+  }
+  const char16_t* data = tails.data();
+  auto compare = [data](const Entry& a, const Entry& b) {
+    if (const int c = std::memcmp(a.head, b.head, sizeof a.head)) return c;
+    // Equal heads: a key that ends within its head is a beginning of the other (or equal to it).
+    if (a.length <= static_cast<int>(kInline) || b.length <= static_cast<int>(kInline))
+      return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+    const std::u16string_view ta(data + a.tail, static_cast<size_t>(a.length) - kInline);
+    const std::u16string_view tb(data + b.tail, static_cast<size_t>(b.length) - kInline);
+    return ta.compare(tb);
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const int c = compare(a, b);
+    if (c != 0) return descending ? c > 0 : c < 0;
+    return a.row < b.row;
+  });
+  std::vector<int> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
+  return order;
+}
+
+std::vector<int> DesktopListBox::OrderByHook(int column, bool descending) {
   std::vector<int> order(rows_.size());
   std::iota(order.begin(), order.end(), 0);
-  // Rows stay where they are until the order is known, so a failing comparison changes nothing.
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const int c = CompareRows(a, b, column);
     return descending ? c > 0 : c < 0;
   });
+  return order;
+}
+
+void DesktopListBox::Sort() {
+  const int column = headingIndex_;
+  if (column < 0 || column >= columnCount_ || rows_.size() < 2) return;
+  const bool descending = sortDirections_.value(column) == SortDescending;
+  // Rows stay where they are until the order is known, so a failing comparison changes nothing.
+  const std::vector<int> order =
+      ComparesByHook(column) ? OrderByHook(column, descending) : OrderByText(column, descending);
   std::vector<Row> sorted;
   sorted.reserve(rows_.size());
   int newSelected = -1, newLastAdded = -1;
@@ -314,7 +416,8 @@ void DesktopListBox::RemoveRowAt(int row) {
 
 void DesktopListBox::RemoveAllRows() {
   OnRemovingAllRows();
-  std::vector<Row>().swap(rows_);  // gives the memory back
+  ReleaseRows(std::move(rows_));
+  rows_ = std::vector<Row>();
   lastAddedRowIndex_ = -1;
   pendingVisibleRow_ = -1;
   view_->verticalScrollBar()->setValue(0);
@@ -324,6 +427,25 @@ void DesktopListBox::RemoveAllRows() {
     ++selectionSerial_;
     RaiseSelectionChangedNow();
   }
+}
+
+void DesktopListBox::ReleaseRows(std::vector<Row>&& rows) {
+  if (rows.size() <= kReleasedPerTurn) {
+    std::vector<Row>().swap(rows);  // gives the memory back
+    return;
+  }
+  // A million rows take a good part of a second to free (more once sorted, their texts then lie all
+  // over the heap): they go in portions, between turns of the event loop.
+  released_.push_back(std::move(rows));
+  if (!releaseTimer_.isActive()) releaseTimer_.start();
+}
+
+void DesktopListBox::ReleaseSomeRows() {
+  if (released_.empty()) return;
+  std::vector<Row>& rows = released_.front();
+  rows.resize(rows.size() - std::min(rows.size(), kReleasedPerTurn));
+  if (rows.empty()) released_.erase(released_.begin());
+  if (!released_.empty()) releaseTimer_.start();
 }
 
 // ---------------------------------------------------------------- selection
