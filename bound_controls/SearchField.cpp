@@ -78,14 +78,14 @@ void SearchField::Search() {
     const QString text = Text();
     if (text.isEmpty()) {
       fw::Database& database = fw::Checked(connection.Connection, "Connection");
+      fw::PreparedStatementPtr every =
+          database.Prepare(QStringLiteral("SELECT * FROM ") +
+                           QuoteSearchTable(connection.TableNameInCatalog(Table), ServerOf(database)));
       // On SQLite the table is read in key order, window by window, where its rows are stored so.
       if (ServerOf(database) == SearchServer::SQLite)
         rows =
             SQLiteTableRows(database, connection.TableNameInCatalog(Table), connection.PrimaryKeyColumn(), PlanLimits);
-      if (!rows)
-        rows = fw::SelectRows(
-            database.Prepare(QStringLiteral("SELECT * FROM ") +
-                             QuoteSearchTable(connection.TableNameInCatalog(Table), ServerOf(database))));
+      if (!rows) rows = fw::SelectRows(every);
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "framework/core/Exceptions.h"
 #include "framework/desktop/Guard.h"
@@ -224,50 +226,83 @@ bool DesktopListBox::ComparesByHook(int column) {
 
 std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const {
   // One sort key per row. Its first units sit in the entry itself, high byte first, so most
-  // comparisons read only the two entries being sorted; the units past them go to one buffer.
+  // comparisons read only the two entries being sorted; the units past them go to a buffer beside.
   // Equal keys keep the rows' order.
   constexpr size_t kInline = 20;
   struct Entry {
     unsigned char head[2 * kInline];
     int row;
     int length;
-    qsizetype tail;  // where the units past the head begin in the buffer
+    const char16_t* tail;  // the units past the head
   };
-  std::vector<char16_t> tails;
-  std::vector<char16_t> key;
-  std::vector<Entry> entries(rows_.size());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    key.clear();
-    AppendFolded(listbox::CellOf(rows_[i].cells, column), key);
-    Entry& e = entries[i];
-    std::memset(e.head, 0, sizeof e.head);
-    const size_t head = std::min(key.size(), kInline);
-    for (size_t u = 0; u < head; ++u) {
-      e.head[2 * u] = static_cast<unsigned char>(key[u] >> 8);
-      e.head[2 * u + 1] = static_cast<unsigned char>(key[u] & 0xFF);
-    }
-    e.row = static_cast<int>(i);
-    e.length = static_cast<int>(std::min<size_t>(key.size(), INT_MAX));
-    e.tail = static_cast<qsizetype>(tails.size());
-    if (key.size() > kInline) tails.insert(tails.end(), key.begin() + kInline, key.end());
-  }
-  const char16_t* data = tails.data();
-  auto compare = [data](const Entry& a, const Entry& b) {
+  auto compare = [](const Entry& a, const Entry& b) {
     if (const int c = std::memcmp(a.head, b.head, sizeof a.head)) return c;
     // Equal heads: a key that ends within its head is a beginning of the other (or equal to it).
     if (a.length <= static_cast<int>(kInline) || b.length <= static_cast<int>(kInline))
       return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
-    const std::u16string_view ta(data + a.tail, static_cast<size_t>(a.length) - kInline);
-    const std::u16string_view tb(data + b.tail, static_cast<size_t>(b.length) - kInline);
-    return ta.compare(tb);
+    return std::u16string_view(a.tail, static_cast<size_t>(a.length) - kInline)
+        .compare(std::u16string_view(b.tail, static_cast<size_t>(b.length) - kInline));
   };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+  auto before = [&](const Entry& a, const Entry& b) {
     const int c = compare(a, b);
     if (c != 0) return descending ? c > 0 : c < 0;
     return a.row < b.row;
-  });
-  std::vector<int> order(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
+  };
+
+  // A large list is keyed and sorted in parts on threads of their own (plain data only: the rows are
+  // read, nothing of Qt is touched), then the parts are merged.
+  const size_t n = rows_.size();
+  const size_t parts = n >= 65536 ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+  std::vector<Entry> entries(n);
+  std::vector<std::vector<char16_t>> tails(parts);
+  std::vector<size_t> bounds(parts + 1);
+  for (size_t p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
+  auto sortPart = [&](size_t p) {
+    std::vector<char16_t>& buffer = tails[p];
+    std::vector<qsizetype> offsets;
+    offsets.reserve(bounds[p + 1] - bounds[p]);
+    std::vector<char16_t> key;
+    for (size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
+      key.clear();
+      AppendFolded(listbox::CellOf(rows_[i].cells, column), key);
+      Entry& e = entries[i];
+      std::memset(e.head, 0, sizeof e.head);
+      const size_t head = std::min(key.size(), kInline);
+      for (size_t u = 0; u < head; ++u) {
+        e.head[2 * u] = static_cast<unsigned char>(key[u] >> 8);
+        e.head[2 * u + 1] = static_cast<unsigned char>(key[u] & 0xFF);
+      }
+      e.row = static_cast<int>(i);
+      e.length = static_cast<int>(std::min<size_t>(key.size(), INT_MAX));
+      offsets.push_back(static_cast<qsizetype>(buffer.size()));
+      if (key.size() > kInline) buffer.insert(buffer.end(), key.begin() + kInline, key.end());
+    }
+    for (size_t i = bounds[p]; i < bounds[p + 1]; ++i) entries[i].tail = buffer.data() + offsets[i - bounds[p]];
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+              entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), before);
+  };
+  std::vector<std::thread> workers;
+  for (size_t p = 1; p < parts; ++p) {
+    try {
+      workers.emplace_back(sortPart, p);
+    } catch (const std::system_error&) {
+      sortPart(p);  // no thread to be had: this one does it
+    }
+  }
+  try {
+    sortPart(0);
+  } catch (...) {
+    for (std::thread& worker : workers) worker.join();
+    throw;
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (size_t width = 1; width < parts; width *= 2)
+    for (size_t p = 0; p + width < parts; p += 2 * width)
+      std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+                         entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + width]),
+                         entries.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(p + 2 * width, parts)]), before);
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = entries[i].row;
   return order;
 }
 
@@ -292,6 +327,8 @@ void DesktopListBox::Sort() {
   sorted.reserve(rows_.size());
   int newSelected = -1, newLastAdded = -1;
   for (size_t i = 0; i < order.size(); ++i) {
+    // The rows are read all over the list: each is asked for a little ahead of its turn.
+    if (i + 16 < order.size()) __builtin_prefetch(&rows_[static_cast<size_t>(order[i + 16])]);
     sorted.push_back(std::move(rows_[order[i]]));
     if (order[i] == selectedRow_) newSelected = static_cast<int>(i);
     if (order[i] == lastAddedRowIndex_) newLastAdded = static_cast<int>(i);

@@ -253,7 +253,8 @@ TEST_F(ListBoxTest, a_sort_orders_as_the_case_insensitive_text_comparison_and_ke
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % bound;
   };
-  for (int r = 0; r < 700; ++r) {
+  // (Enough rows for a large list's way of sorting.)
+  for (int r = 0; r < 70000; ++r) {
     QString text;
     for (quint32 n = next(4); n > 0; --n) text += pieces[static_cast<int>(next(pieces.size()))];
     // Lone halves of a pair, now and then.
