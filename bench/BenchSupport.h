@@ -20,13 +20,17 @@ namespace bench {
 
 // A sample log of that many entries, made once by make-sample-db and kept in the temporary folder.
 // The name carries the schema's generation, so a log made before the date index is not reused.
-inline QString SampleDatabase(long long entries) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1-nocase.sqlite").arg(entries));
+// `keyGap`: how far apart the entries' keys lie (1: one after the other).
+inline QString SampleDatabase(long long entries, long long keyGap = 1) {
+  const QString gap = keyGap > 1 ? QStringLiteral("-gap%1").arg(keyGap) : QString();
+  const QString path = QDir::temp().filePath(QStringLiteral("vantrel-bench-%1%2-nocase.sqlite").arg(entries).arg(gap));
   if (QFileInfo::exists(path)) return path;
   const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/make-sample-db");
+  QStringList arguments{path, QString::number(entries)};
+  if (keyGap > 1) arguments << QStringLiteral("--key-gap=%1").arg(keyGap);
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(tool, {path, QString::number(entries)});
+  process.start(tool, arguments);
   if (!process.waitForFinished(-1) || process.exitCode() != 0) {
     std::fprintf(stderr, "%s could not make %s\n", qPrintable(tool), qPrintable(path));
     std::exit(1);

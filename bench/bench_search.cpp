@@ -27,6 +27,11 @@
 //                 connection step by step (the road as chosen, every window, the look-up and the count)
 //   before ms     the first sqlite3_step of the key-list statement every search on SQLite ran before:
 //                 what the window stood frozen for
+// on the sample log of that size and on one whose keys lie 40,000 apart (--key-gap of make-sample-db),
+// with "1_99" (a wildcard: one match, no index to find it) besides. Last, on both logs, what the user does
+// with a big list: a row selected, Edit pressed and a heading clicked during a broad fill ("2"), a heading
+// clicked on the whole list (the sort) and the key typed next, and clearing the list; for each the
+// action's own time and the longest turn of the event loop after it until the fill is done.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -36,6 +41,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +60,7 @@
 #include "framework/core/Services.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/ListBoxView.h"
 
 #include "bench/PeakMemory.h"
 
@@ -90,18 +97,21 @@ class SearchWindow : public fw::DesktopWindow {
   }
 };
 
-// One open database per size, shared by the cases of that size.
+// One open database per size (and key gap), shared by the cases of that size.
 struct Fixture {
   QString path;
   SearchWindow* window = nullptr;
   sqlite3* bare = nullptr;
 };
-std::map<long long, Fixture> fixtures;
+std::map<std::pair<long long, long long>, Fixture> fixtures;
 
-Fixture& FixtureFor(long long entries) {
-  Fixture& f = fixtures[entries];
+// The sparse sample's keys lie this far apart (a log thinned by mass deletions, or keyed by time).
+constexpr long long kSparseGap = 40000;
+
+Fixture& FixtureFor(long long entries, long long keyGap = 1) {
+  Fixture& f = fixtures[{entries, keyGap}];
   if (f.window) return f;
-  f.path = SampleDatabase(entries);
+  f.path = SampleDatabase(entries, keyGap);
   f.window = fw::DesktopWindow::Create<SearchWindow>();
   f.window->connection->Connection = std::make_shared<fw::SQLiteDatabase>(f.path);
   f.window->connection->BindAllControls(f.window);
@@ -186,8 +196,8 @@ void BareQuery(benchmark::State& state, long long entries, TextCase tc, bool low
 
 using bench::RatioReporter;
 
-const TextCase kTyped[] = {{"all", ""},      {"2", "2"},        {"20", "20"},    {"201", "201"},
-                           {"2025", "2025"}, {"tenth", "2021"}, {"none", "1999"}};
+const TextCase kTyped[] = {{"all", ""},      {"2", "2"},        {"20", "20"},     {"201", "201"},
+                           {"2025", "2025"}, {"tenth", "2021"}, {"none", "1999"}, {"1_99", "1_99"}};
 
 // Runs a bare statement with the search's values (and any keys after them), timing every sqlite3_step.
 struct StepTimes {
@@ -236,13 +246,37 @@ struct Typed {
   const char* road = "";
 };
 
+// The longest step of the windows of a search (or, with an empty condition, of every row) as the
+// search reads them: the look-up of each window's last key, then the window.
+double ReplayWindows(Fixture& f, const VURov::SearchCondition& search) {
+  const VURov::SearchField& field = *f.window->field;
+  const QString key = VURov::QuoteSearchIdentifier(search.key, VURov::SearchServer::SQLite);
+  const QString seek = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED WHERE %1 >= ? ORDER BY %1 LIMIT 1 OFFSET ?")
+                           .arg(key, VURov::QuoteSearchTable(search.table, VURov::SearchServer::SQLite));
+  const long long rows = field.PlanLimits.windowRows;
+  double longest = 0;
+  for (long long from = std::numeric_limits<long long>::min();;) {
+    std::vector<long long> last;
+    longest = std::max(longest, TimeSteps(f.bare, seek, {}, {from, rows - 1}, &last).longest);
+    const long long to = last.empty() ? std::numeric_limits<long long>::max() : last.front();
+    longest = std::max(longest, TimeSteps(f.bare, VURov::WindowStatement(search), search.values, {from, to}).longest);
+    if (last.empty()) break;
+    from = to + 1;
+  }
+  return longest;
+}
+
 // The longest single step of the statements the search runs for the text, replayed on the bare
 // connection, and the first step of the key-list statement of before.
 void ReplaySteps(Fixture& f, const QString& text, Typed& out) {
   const VURov::SearchField& field = *f.window->field;
+  const QString keyColumn = f.window->connection->PrimaryKeyColumn();
   if (text.isEmpty()) {
     out.road = "table";
-    out.step = TimeSteps(f.bare, StatementFor(f, text).sql, {}).longest;
+    VURov::SearchCondition every;
+    every.table = field.Table;
+    every.key = keyColumn;
+    out.step = ReplayWindows(f, every);
     out.before = 0;
     return;
   }
@@ -251,8 +285,7 @@ void ReplaySteps(Fixture& f, const QString& text, Typed& out) {
   const QStringList columns = VURov::SearchColumnList(field.Columns);
   QList<int> types;
   for (const QString& c : columns) types.append(c.isEmpty() ? 0 : f.window->connection->TableColumnType(c));
-  const VURov::SearchCondition search =
-      VURov::SQLiteSearchCondition(field.Table, columns, types, text, f.window->connection->PrimaryKeyColumn());
+  const VURov::SearchCondition search = VURov::SQLiteSearchCondition(field.Table, columns, types, text, keyColumn);
   const VURov::SearchPlanChoice choice =
       VURov::ChooseSearchRoad(*f.window->connection->Connection, search, field.PlanLimits);
   double longest = 0;
@@ -260,28 +293,16 @@ void ReplaySteps(Fixture& f, const QString& text, Typed& out) {
     longest = TimeSteps(f.bare, VURov::CountStatement(search), search.values, {field.PlanLimits.countBound}).longest;
   if (choice.road == VURov::SearchRoad::KeyList) {
     out.road = "key list";
-    out.step = std::max(longest, TimeSteps(f.bare, keyList.sql, keyList.values).longest);
+    out.step =
+        std::max(longest, TimeSteps(f.bare, VURov::KeyListStatement(search), search.values,
+                                    {std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()})
+                              .longest);
     return;
   }
   out.road = choice.probe ? "windows + look-up" : "windows";
   if (choice.probe)
     longest = std::max(longest, TimeSteps(f.bare, VURov::ProbeStatement(search), search.values).longest);
-  const QString key = f.window->connection->PrimaryKeyColumn();
-  const QString seek = QStringLiteral("SELECT min(%1) FROM %2 NOT INDEXED WHERE %1 >= ?")
-                           .arg(VURov::QuoteSearchIdentifier(key, VURov::SearchServer::SQLite),
-                                VURov::QuoteSearchTable(field.Table, VURov::SearchServer::SQLite));
-  const long long span = field.PlanLimits.windowKeys;
-  long long from = std::numeric_limits<long long>::min();
-  for (;;) {
-    std::vector<long long> first;
-    longest = std::max(longest, TimeSteps(f.bare, seek, {}, {from}, &first).longest);
-    if (first.empty() || first.front() == 0) break;  // min() of nothing is NULL, read as 0
-    longest = std::max(longest, TimeSteps(f.bare, VURov::WindowStatement(search), search.values,
-                                          {first.front(), first.front() + span - 1})
-                                    .longest);
-    from = first.front() + span;
-  }
-  out.step = longest;
+  out.step = std::max(longest, ReplayWindows(f, search));
 }
 
 // Types the text into the window once, from a text that finds nothing, and follows the fill through
@@ -312,22 +333,117 @@ Typed TypeOnce(Fixture& f, const TextCase& tc) {
   return out;
 }
 
+// The sample logs of a size: keys one after the other, then keys kSparseGap apart.
+const long long kGaps[] = {1, kSparseGap};
+
 void PrintTyped(const std::vector<long long>& sizes) {
   std::printf(
       "\nevery prefix typed once (aims: the window answers within 100 ms at every moment, first rows within 100 "
       "ms)\n");
-  std::printf("  %-6s %9s %9s %9s %9s %9s %9s %9s %10s  %s\n", "text", "entries", "rows", "key ms", "rows ms",
-              "turn ms", "fill ms", "step ms", "before ms", "road");
+  std::printf("  %-6s %9s %6s %9s %9s %9s %9s %9s %9s %10s  %s\n", "text", "entries", "gap", "rows", "key ms",
+              "rows ms", "turn ms", "fill ms", "step ms", "before ms", "road");
   for (long long n : sizes) {
-    Fixture& f = FixtureFor(n);
-    for (const TextCase& tc : kTyped) {
-      const Typed t = TypeOnce(f, tc);
-      std::printf("  %-6s %9lld %9d %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f  %s\n", tc.label, n, t.listed, t.key, t.rows,
-                  t.turn, t.fill, t.step, t.before, t.road);
+    for (long long gap : kGaps) {
+      Fixture& f = FixtureFor(n, gap);
+      for (const TextCase& tc : kTyped) {
+        const Typed t = TypeOnce(f, tc);
+        std::printf("  %-6s %9lld %6lld %9d %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f  %s\n", tc.label, n, gap, t.listed,
+                    t.key, t.rows, t.turn, t.fill, t.step, t.before, t.road);
+      }
+      // (The list is left empty for whatever runs after.)
+      f.window->list->RemoveAllRows();
     }
   }
-  // (The list is left empty for whatever runs after.)
-  for (long long n : sizes) FixtureFor(n).window->list->RemoveAllRows();
+}
+
+// Turns the event loop until the list has no rows left to come and nothing is left to do; the
+// longest turn.
+double LongestTurnUntilSettled(VURov::QueryRowsListBox& list) {
+  double longest = 0;
+  for (int quiet = 0; quiet < 3;) {
+    QElapsedTimer turn;
+    turn.start();
+    QCoreApplication::processEvents();
+    longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+    quiet = list.IsFilling() ? 0 : quiet + 1;
+  }
+  return longest;
+}
+
+// Milliseconds a call takes.
+template <typename Action>
+double Timed(Action&& action) {
+  QElapsedTimer clock;
+  clock.start();
+  action();
+  return clock.nsecsElapsed() / 1e6;
+}
+
+// A click on a heading of the list, as the user makes it.
+void ClickHeading(VURov::QueryRowsListBox& list, int column) {
+  QWidget* header = list.findChild<fw::ListBoxHeader*>();
+  int x = 0;
+  for (int c = 0; c < column; ++c) x += list.ColumnWidthAt(c);
+  const QPointF at(x + list.ColumnWidthAt(column) / 2, header->height() / 2);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, header->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header, &event);
+  }
+}
+
+// What the user does with a big list, each once: during a broad fill ("2", every row) a row selected,
+// Edit pressed and a heading clicked, measured from the moment the list shows its third chunk; then
+// on the whole list a heading clicked (the sort itself) and the next key typed after it. For each,
+// the longest the window does not answer: the action itself or a turn of the event loop after it
+// until the fill is done.
+void PrintBusyList(const std::vector<long long>& sizes) {
+  std::printf(
+      "\nduring a broad fill and on a whole list (aims: the window answers within 200 ms; a sort of a million rows "
+      "within 1 s; the next key within 100 ms)\n");
+  std::printf("  %-28s %9s %6s %9s %12s %9s\n", "action", "entries", "gap", "rows", "action ms", "turn ms");
+  for (long long n : sizes) {
+    for (long long gap : kGaps) {
+      Fixture& f = FixtureFor(n, gap);
+      VURov::SearchField& field = *f.window->field;
+      VURov::QueryRowsListBox& list = *f.window->list;
+      VURov::TableConnection& connection = *f.window->connection;
+      auto print = [&](const char* what, double action, double turn) {
+        std::printf("  %-28s %9lld %6lld %9d %12.1f %9.1f\n", what, n, gap, list.RowCount(), action, turn);
+      };
+      // A broad fill, three chunks into it.
+      auto broadFill = [&] {
+        field.SetText(QStringLiteral("x"));
+        LongestTurnUntilSettled(list);
+        list.SetHeadingIndex(-1);
+        field.SetText(QStringLiteral("2"));
+        for (int chunk = 0; chunk < 3 && list.IsFilling(); ++chunk) QCoreApplication::processEvents();
+      };
+      broadFill();
+      double action = Timed([&] { list.SetSelectedRowIndex(3); });
+      print("select a row during a fill", action, LongestTurnUntilSettled(list));
+      broadFill();
+      action = Timed([&] { connection.EditRow(); });
+      const double editTurn = LongestTurnUntilSettled(list);
+      print("Edit during a fill", action, editTurn);
+      connection.UndoRowChanges();
+      broadFill();
+      action = Timed([&] { ClickHeading(list, 0); });
+      print("heading during a fill", action, LongestTurnUntilSettled(list));
+
+      // The whole list: the sort itself, then the next key.
+      field.SetText(QStringLiteral("2"));
+      LongestTurnUntilSettled(list);
+      list.SetHeadingIndex(-1);
+      list.SetColumnSortDirectionAt(0, fw::DesktopListBox::SortNone);
+      action = Timed([&] { ClickHeading(list, 0); });
+      print("heading on the whole list", action, LongestTurnUntilSettled(list));
+      action = Timed([&] { field.SetText(QStringLiteral("20")); });
+      print("next key after the sort", action, LongestTurnUntilSettled(list));
+      action = Timed([&] { list.RemoveAllRows(); });
+      print("clearing the list", action, LongestTurnUntilSettled(list));
+    }
+  }
 }
 
 }  // namespace
@@ -388,9 +504,12 @@ int main(int argc, char** argv) {
   // default run stays short.
   const bool named =
       std::any_of(argv, argv + argc, [](const char* a) { return std::string(a).rfind("--entries=", 0) == 0; });
-  PrintTyped(named || sizes.empty() ? sizes : std::vector<long long>{*std::min_element(sizes.begin(), sizes.end())});
+  const std::vector<long long> typedSizes =
+      named || sizes.empty() ? sizes : std::vector<long long>{*std::min_element(sizes.begin(), sizes.end())};
+  PrintTyped(typedSizes);
+  PrintBusyList(typedSizes);
   benchmark::Shutdown();
-  for (auto& [n, f] : fixtures)
+  for (auto& [size, f] : fixtures)
     if (f.bare) sqlite3_close(f.bare);
   return 0;
 }

@@ -1,9 +1,11 @@
 // Writes a database of realistic exercise entries for benchmarks and trials:
-//   make-sample-db OUT.sqlite N
+//   make-sample-db OUT.sqlite N [--key-gap=G]
 // N entries spread over the ten years 2016 to 2025 (so a year prefix such as "2021" finds about a
 // tenth of them), every measurement type, activity and intensity of the program's lists, in the
 // template database's schema. The file is built under a temporary name and renamed into place, so a
-// failed run leaves nothing behind; an existing OUT is never overwritten.
+// failed run leaves nothing behind; an existing OUT is never overwritten. With --key-gap the entries'
+// keys lie G apart (1, 1 + G, 1 + 2G, ...), as in a log thinned by mass deletions or keyed by time
+// stamps; without it they follow each other.
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,7 +120,7 @@ bool Check(int rc, sqlite3* db, const char* what) {
   return false;
 }
 
-bool Build(const std::string& path, long long count) {
+bool Build(const std::string& path, long long count, long long keyGap) {
   sqlite3* db = nullptr;
   if (!Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open")) {
     sqlite3_close(db);
@@ -128,7 +131,7 @@ bool Build(const std::string& path, long long count) {
   sqlite3_stmt* insert = nullptr;
   ok = ok && Check(sqlite3_prepare_v2(db,
                                       "INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
-                                      "Comment) VALUES (?, ?, ?, ?, ?, ?)",
+                                      "Comment, ID) VALUES (?, ?, ?, ?, ?, ?, ?)",
                                       -1, &insert, nullptr),
                    db, "prepare");
 
@@ -163,6 +166,7 @@ bool Build(const std::string& path, long long count) {
     sqlite3_bind_text(insert, 4, activity, -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 5, intensity, -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 6, comment, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 7, 1 + i * keyGap);
     ok = Check(sqlite3_step(insert), db, "insert");
     sqlite3_reset(insert);
   }
@@ -175,8 +179,20 @@ bool Build(const std::string& path, long long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  long long keyGap = 1;
+  if (argc == 4 && std::strncmp(argv[3], "--key-gap=", 10) == 0) {
+    char* end = nullptr;
+    errno = 0;
+    keyGap = std::strtoll(argv[3] + 10, &end, 10);
+    if (errno != 0 || end == argv[3] + 10 || *end != '\0' || keyGap < 1 || keyGap > 1000000000) {
+      std::fprintf(stderr, "make-sample-db: the key gap must be a whole number from 1 to 1000000000 (got \"%s\")\n",
+                   argv[3] + 10);
+      return 2;
+    }
+    --argc;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make-sample-db OUT.sqlite N\n");
+    std::fprintf(stderr, "usage: make-sample-db OUT.sqlite N [--key-gap=G]\n");
     return 2;
   }
   const std::string out = argv[1];
@@ -187,6 +203,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample-db: N must be a whole number of entries, 0 or more (got \"%s\")\n", argv[2]);
     return 2;
   }
+  if (count > 1 && keyGap > (std::numeric_limits<long long>::max() - 1) / (count - 1)) {
+    std::fprintf(stderr, "make-sample-db: %lld entries %lld apart pass the largest key\n", count, keyGap);
+    return 2;
+  }
   struct stat st {};
   if (stat(out.c_str(), &st) == 0) {
     std::fprintf(stderr, "make-sample-db: %s exists already; it is left as it is\n", out.c_str());
@@ -195,7 +215,7 @@ int main(int argc, char** argv) {
   const std::string tmp = out + ".part";
   std::remove(tmp.c_str());
   std::remove((tmp + "-journal").c_str());
-  if (!Build(tmp, count)) {
+  if (!Build(tmp, count, keyGap)) {
     std::remove(tmp.c_str());
     std::remove((tmp + "-journal").c_str());
     return 1;

@@ -186,6 +186,8 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, int milliseconds, bool
     if (timedRows && n % 64 == 0 && clock.elapsed() >= milliseconds) break;
   }
   flush();
+  // No read stays open on the database while the window waits for its next portion.
+  if (more && fill.portioned) fill.portioned->ReleaseRead();
   return more;
 }
 

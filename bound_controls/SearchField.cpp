@@ -78,9 +78,14 @@ void SearchField::Search() {
     const QString text = Text();
     if (text.isEmpty()) {
       fw::Database& database = fw::Checked(connection.Connection, "Connection");
-      rows =
-          fw::SelectRows(database.Prepare(QStringLiteral("SELECT * FROM ") +
-                                          QuoteSearchTable(connection.TableNameInCatalog(Table), ServerOf(database))));
+      fw::PreparedStatementPtr every =
+          database.Prepare(QStringLiteral("SELECT * FROM ") +
+                           QuoteSearchTable(connection.TableNameInCatalog(Table), ServerOf(database)));
+      // On SQLite the table is read in key order, window by window, where its rows are stored so.
+      if (ServerOf(database) == SearchServer::SQLite)
+        rows =
+            SQLiteTableRows(database, connection.TableNameInCatalog(Table), connection.PrimaryKeyColumn(), PlanLimits);
+      if (!rows) rows = fw::SelectRows(every);
     } else {
       // No searched column can match the text: the list stays empty and nothing runs.
       if (SQLQuery(text).isEmpty()) return;
@@ -212,9 +217,7 @@ fw::RowSourcePtr SearchField::RowsOfSearch() {
   // servers run the statement as it is.
   if (!sqliteSearch_.IsEmpty()) {
     fw::Database& database = fw::Checked(fw::Checked(Connector, "Connector").Connection, "Connection");
-    const SearchPlanChoice choice = ChooseSearchRoad(database, sqliteSearch_, PlanLimits);
-    if (choice.road == SearchRoad::KeyWindows)
-      return WindowedSearchRows(database, sqliteSearch_, PlanLimits, choice.probe);
+    if (fw::RowSourcePtr rows = SQLiteSearchRows(database, sqliteSearch_, PlanLimits)) return rows;
   }
   return fw::SelectRows(ps);
 }

@@ -65,40 +65,54 @@ bool SearchesIndexOnly(const QStringList& plan) {
   return searched;
 }
 
-// The first key at or after `from`, if any.
-std::optional<qint64> FirstKeyFrom(fw::PreparedStatement& seek, qint64 from) {
+// The key of the row `offset` rows after the first at or after `from`, if the table has one.
+std::optional<qint64> KeyFrom(fw::PreparedStatement& seek, qint64 from, qint64 offset) {
   seek.BindType(0, fw::SQLitePreparedStatement::TypeInt64);
   seek.Bind(0, fw::Variant(static_cast<long long>(from)));
-  const fw::Variant first = seek.SelectSQL(std::vector<fw::Variant>{})->ColumnAt(0).Value();
-  if (first.IsNil()) return std::nullopt;
-  return first.Int64Value();
+  seek.BindType(1, fw::SQLitePreparedStatement::TypeInt64);
+  seek.Bind(1, fw::Variant(static_cast<long long>(offset)));
+  const fw::RowSetPtr rows = seek.SelectSQL(std::vector<fw::Variant>{});
+  if (rows->AfterLastRow()) return std::nullopt;
+  return rows->ColumnAt(0).Value().Int64Value();
 }
 
-// The table read in key order, one window of keys per statement run. Each NextRow does at most one
-// portion of work: the window's steps up to its next row, the first step of the next window (reading
-// at most windowKeys rows), or, while no row was found, a share of the look-up of the matching keys.
-class WindowedRows : public PortionedRowSource {
+// The table's rows in key order, read by runs of one statement over a range of keys, so that no read
+// stays open between the list's portions: ReleaseRead resets the run, and the next NextRow goes on
+// after the last key read.
+//
+// Windows (windowRows > 0): each range holds at most windowRows rows of the table, however far apart
+// their keys lie; the range's last key is looked up first (one step reading that many keys). Each
+// NextRow does at most one portion of work: the window's steps up to its next row, the look-up of the
+// next window and its first step, or, while no row was found, a share of the look-up of the matching
+// keys. Otherwise one range covers every key (the key list: its statement reads through the index).
+class KeyRangeRows : public PortionedRowSource {
  public:
-  WindowedRows(fw::Database& database, const SearchCondition& search, const SearchPlanLimits& limits, bool probe)
-      : search_(search), windowKeys_(std::max<qint64>(1, limits.windowKeys)) {
-    window_ = Prepared(database, WindowStatement(search), search, {0, 0});
-    // The look-up takes its turns after the first window: where that window finds rows, it ends.
-    if (probe) lookup_ = fw::SelectRows(Prepared(database, ProbeStatement(search), search));
-    seek_ = database.Prepare(QStringLiteral("SELECT min(") + Key(search) + QStringLiteral(") FROM ") + Table(search) +
-                             QStringLiteral(" NOT INDEXED WHERE ") + Key(search) + QStringLiteral(" >= ?"));
+  KeyRangeRows(fw::Database& database, const SearchCondition& search, const QString& sql, qint64 windowRows, bool probe)
+      : search_(search), windowRows_(windowRows) {
+    range_ = Prepared(database, sql, search, {0, 0});
+    if (probe) {
+      lookingUp_ = true;
+      lookupStatement_ = database.Prepare(ProbeStatement(search) + QStringLiteral(" LIMIT -1 OFFSET ?"));
+      changes_ = database.Prepare(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version()"));
+    }
+    if (windowRows_ > 0)
+      seek_ = database.Prepare(QStringLiteral("SELECT ") + Key(search) + QStringLiteral(" FROM ") + Table(search) +
+                               QStringLiteral(" NOT INDEXED WHERE ") + Key(search) + QStringLiteral(" >= ? ORDER BY ") +
+                               Key(search) + QStringLiteral(" LIMIT 1 OFFSET ?"));
     // The column names, before any row is read.
-    fw::RowSourcePtr names = fw::SelectRows(window_);
+    fw::RowSourcePtr names = fw::SelectRows(range_);
     for (int c = 0; c < names->ColumnCount(); ++c) names_.push_back(names->ColumnName(c));
     names->Close();
-    next_ = FirstKeyFrom(*seek_, std::numeric_limits<qint64>::min());
+    keyColumn_ = ColumnIndex(search.key);
   }
-  ~WindowedRows() override { Close(); }
+  ~KeyRangeRows() override { Close(); }
 
   bool NextRow() override {
     paused_ = false;
+    current_ = false;
     if (closed_) return false;
     if (!rows_) {
-      if (lookup_ && lookupTurn_) {
+      if (lookingUp_ && lookupTurn_) {
         // A portion of its own: the look-up's share of time.
         lookupTurn_ = false;
         LookUpShare();
@@ -109,27 +123,48 @@ class WindowedRows : public PortionedRowSource {
         paused_ = true;
         return false;
       }
-      if (!next_) {  // no key at all: an empty table
-        Close();
-        return false;
-      }
-      OpenWindow();
+      OpenRange();
     }
     if (rows_->NextRow()) {
-      lookup_.reset();  // the windows have reached the first matches themselves
+      current_ = true;
+      EndLookUp();  // the windows have reached the first matches themselves
       return true;
     }
     rows_.reset();
     lastWindowMs_ = windowClock_.elapsed();
-    next_ = last_ == kLastKey ? std::nullopt : FirstKeyFrom(*seek_, last_ + 1);
+    next_ = last_ == kLastKey ? std::nullopt : std::optional<qint64>(last_ + 1);
     if (next_ && end_ && *next_ > *end_) next_.reset();  // past the last match
     if (!next_) {
       Close();
       return false;
     }
-    lookupTurn_ = lookup_ != nullptr;
+    lookupTurn_ = lookingUp_;
     paused_ = true;
     return false;
+  }
+
+  void ReleaseRead() override {
+    if (lookup_) {
+      lookup_->Close();
+      lookup_.reset();
+    }
+    if (!rows_) return;
+    if (current_) {
+      // The run goes on after this row, within the same range.
+      const qint64 key = rows_->ValueAt(keyColumn_).Int64Value();
+      next_ = key == kLastKey ? std::nullopt : std::optional<qint64>(key + 1);
+      resumeInRange_ = true;
+    }
+    rows_->Close();
+    rows_.reset();
+    current_ = false;
+    if (!next_ || *next_ > last_) {
+      // The range was read to its end: what follows it comes next.
+      resumeInRange_ = false;
+      next_ = last_ == kLastKey ? std::nullopt : std::optional<qint64>(last_ + 1);
+      if (next_ && end_ && *next_ > *end_) next_.reset();
+      if (!next_) Close();
+    }
   }
 
   fw::Variant ValueAt(int index) const override {
@@ -144,40 +179,75 @@ class WindowedRows : public PortionedRowSource {
     closed_ = true;
     next_.reset();
     if (rows_) rows_->Close();
-    if (lookup_) lookup_->Close();
     rows_.reset();
-    lookup_.reset();
+    EndLookUp();
   }
 
  private:
-  void OpenWindow() {
+  void OpenRange() {
     const qint64 first = *next_;
-    last_ = first > kLastKey - (windowKeys_ - 1) ? kLastKey : first + (windowKeys_ - 1);
-    if (end_ && *end_ < last_) last_ = *end_;
+    if (!resumeInRange_) {
+      last_ = kLastKey;
+      if (windowRows_ > 0) {
+        // The window ends at the key windowRows rows on (or at the end of the table).
+        if (const std::optional<qint64> key = KeyFrom(*seek_, first, windowRows_ - 1)) last_ = *key;
+      }
+      if (end_ && *end_ < last_) last_ = *end_;
+    }
+    resumeInRange_ = false;
     const int bounds = static_cast<int>(search_.values.size());
-    window_->BindType(bounds, fw::SQLitePreparedStatement::TypeInt64);
-    window_->Bind(bounds, fw::Variant(static_cast<long long>(first)));
-    window_->BindType(bounds + 1, fw::SQLitePreparedStatement::TypeInt64);
-    window_->Bind(bounds + 1, fw::Variant(static_cast<long long>(last_)));
+    range_->BindType(bounds, fw::SQLitePreparedStatement::TypeInt64);
+    range_->Bind(bounds, fw::Variant(static_cast<long long>(first)));
+    range_->BindType(bounds + 1, fw::SQLitePreparedStatement::TypeInt64);
+    range_->Bind(bounds + 1, fw::Variant(static_cast<long long>(last_)));
     windowClock_.start();
-    rows_ = fw::SelectRows(window_);
+    rows_ = fw::SelectRows(range_);
+  }
+
+  void EndLookUp() {
+    lookingUp_ = false;
+    if (lookup_) lookup_->Close();
+    lookup_.reset();
   }
 
   // Steps the look-up of the smallest and the largest matching key for about twice as long as the last
   // window took (matches of a year lie in a tenth of a log or less, while the windows may have most of
-  // it to read before them). Once it is complete, the windows skip to the smallest key and end after
-  // the largest: no row outside them matches.
+  // it to read before them). A look-up let go of between portions goes on after the matches it has
+  // read, unless the log was written meanwhile (by this connection or another): then it starts over.
+  // Once it is complete, the windows skip to the smallest key and end after the largest: no row
+  // outside them matches.
   void LookUpShare() {
     QElapsedTimer clock;
     clock.start();
     const qint64 share = std::clamp<qint64>(2 * lastWindowMs_, 2, 20);
+    if (!lookup_) {
+      const fw::RowSetPtr version = changes_->SelectSQL(std::vector<fw::Variant>{});
+      const QString written =
+          version->ColumnAt(0).StringValue() + QLatin1Char('/') + version->ColumnAt(1).StringValue();
+      if (written != written_) {
+        written_ = written;
+        lookedUp_ = 0;
+        smallest_.reset();
+        largest_.reset();
+      }
+      const int offset = static_cast<int>(search_.values.size());
+      fw::PreparedStatementPtr statement = lookupStatement_;
+      for (int i = 0; i < offset; ++i) {
+        statement->BindType(i, search_.values[i].bindType);
+        statement->Bind(i, search_.values[i].value);
+      }
+      statement->BindType(offset, fw::SQLitePreparedStatement::TypeInt64);
+      statement->Bind(offset, fw::Variant(static_cast<long long>(lookedUp_)));
+      lookup_ = fw::SelectRows(statement);
+    }
     for (int n = 1; lookup_->NextRow(); ++n) {
+      ++lookedUp_;
       const qint64 key = lookup_->ValueAt(0).Int64Value();
       if (!smallest_ || key < *smallest_) smallest_ = key;
       if (!largest_ || key > *largest_) largest_ = key;
       if (n % 128 == 0 && clock.elapsed() >= share) return;
     }
-    lookup_.reset();
+    EndLookUp();
     end_ = largest_;
     if (!smallest_) {
       next_.reset();  // nothing matches any longer
@@ -187,19 +257,27 @@ class WindowedRows : public PortionedRowSource {
   }
 
   SearchCondition search_;
-  const qint64 windowKeys_;
-  fw::PreparedStatementPtr window_;
+  const qint64 windowRows_;  // 0: one range over every key
+  fw::PreparedStatementPtr range_;
   fw::PreparedStatementPtr seek_;
-  fw::RowSourcePtr rows_;    // the open window
-  fw::RowSourcePtr lookup_;  // the look-up of the smallest matching key, while it runs
-  std::optional<qint64> next_;
+  fw::PreparedStatementPtr lookupStatement_;
+  fw::PreparedStatementPtr changes_;  // what was written to the log, as this connection sees it
+  QString written_;
+  fw::RowSourcePtr rows_;    // the open run of the range
+  fw::RowSourcePtr lookup_;  // the look-up of the matching keys, while it steps
+  int keyColumn_ = -1;
+  std::optional<qint64> next_ = std::numeric_limits<qint64>::min();  // where the next run starts
   std::optional<qint64> smallest_;
   std::optional<qint64> largest_;
   std::optional<qint64> end_;  // the largest matching key, once the look-up is complete
-  qint64 last_ = 0;
+  qint64 last_ = 0;            // the last key of the current range
+  qint64 lookedUp_ = 0;        // matching keys the look-up has read
   qint64 lastWindowMs_ = 0;
   QElapsedTimer windowClock_;
-  bool lookupTurn_ = false;  // the look-up's share of time comes before the next window
+  bool current_ = false;        // the run stands on a row
+  bool resumeInRange_ = false;  // the next run goes on within the current range
+  bool lookingUp_ = false;      // the look-up has more to read, and no row was found yet
+  bool lookupTurn_ = false;     // the look-up's share of time comes before the next window
   bool closed_ = false;
 };
 
@@ -220,9 +298,18 @@ SearchCondition SQLiteSearchCondition(const QString& table, const QStringList& c
 }
 
 QString WindowStatement(const SearchCondition& search) {
-  return QStringLiteral("SELECT * FROM ") + Table(search) + QStringLiteral(" NOT INDEXED WHERE (") + search.condition +
-         QStringLiteral(") AND ") + Key(search) + QStringLiteral(" >= ? AND ") + Key(search) +
-         QStringLiteral(" <= ? ORDER BY ") + Key(search);
+  const QString condition =
+      search.IsEmpty() ? QString() : QStringLiteral("(") + search.condition + QStringLiteral(") AND ");
+  return QStringLiteral("SELECT * FROM ") + Table(search) + QStringLiteral(" NOT INDEXED WHERE ") + condition +
+         Key(search) + QStringLiteral(" >= ? AND ") + Key(search) + QStringLiteral(" <= ? ORDER BY ") + Key(search);
+}
+
+QString KeyListStatement(const SearchCondition& search) {
+  // (The unary plus keeps the key bounds from steering the inner statement off the condition's index.)
+  return QStringLiteral("SELECT * FROM ") + Table(search) + QStringLiteral(" WHERE ") + Key(search) +
+         QStringLiteral(" IN (SELECT ") + Key(search) + QStringLiteral(" FROM ") + Table(search) +
+         QStringLiteral(" WHERE (") + search.condition + QStringLiteral(") AND +") + Key(search) +
+         QStringLiteral(" >= ? AND +") + Key(search) + QStringLiteral(" <= ?) ORDER BY ") + Key(search);
 }
 
 QString CountStatement(const SearchCondition& search) {
@@ -262,7 +349,31 @@ SearchPlanChoice ChooseSearchRoad(fw::Database& database, const SearchCondition&
 
 std::unique_ptr<PortionedRowSource> WindowedSearchRows(fw::Database& database, const SearchCondition& search,
                                                        const SearchPlanLimits& limits, bool probe) {
-  return std::make_unique<WindowedRows>(database, search, limits, probe);
+  return std::make_unique<KeyRangeRows>(database, search, WindowStatement(search),
+                                        std::max<qint64>(1, limits.windowRows), probe);
+}
+
+std::unique_ptr<PortionedRowSource> SQLiteSearchRows(fw::Database& database, const SearchCondition& search,
+                                                     const SearchPlanLimits& limits) {
+  const SearchPlanChoice choice = ChooseSearchRoad(database, search, limits);
+  if (choice.road == SearchRoad::KeyWindows) return WindowedSearchRows(database, search, limits, choice.probe);
+  // A count was only taken where the rows can be read in key order.
+  if (choice.counted < 0) return nullptr;
+  return std::make_unique<KeyRangeRows>(database, search, KeyListStatement(search), 0, false);
+}
+
+std::unique_ptr<PortionedRowSource> SQLiteTableRows(fw::Database& database, const QString& table, const QString& key,
+                                                    const SearchPlanLimits& limits) {
+  if (key.isEmpty()) return nullptr;
+  SearchCondition every;
+  every.table = table;
+  every.key = key;
+  try {
+    if (!ReadsKeyRange(PlanOf(database, WindowStatement(every), every, {0, 0}))) return nullptr;
+  } catch (const fw::DatabaseException&) {
+    return nullptr;  // the plain statement reports what is wrong
+  }
+  return WindowedSearchRows(database, every, limits, false);
 }
 
 }  // namespace VURov

@@ -8,9 +8,10 @@
 // reads at most that many index entries):
 //   - fewer than the bound: the key list, which then costs about as little as the count did;
 //   - the bound or more: the table read in key order (NOT INDEXED, or the planner takes the index and
-//     sorts), one statement per window of keys. A window reads at most `windowKeys` rows (an integer key
-//     holds one row per value at most), so no single step of the database reads more, and the result
-//     list asks for the windows between turns of the event loop.
+//     sorts), one statement per window of rows. A window covers the keys of at most `windowRows` rows
+//     of the table, however far apart the keys lie (its last key is looked up first, reading that many
+//     keys), so no single step of the database reads more, and the result list asks for the windows
+//     between turns of the event loop.
 // The count is only taken where it is bounded: an index answers the condition (the plan searches an
 // index, it scans no table) and every entry of the range it reads matches (no wildcard typed). Anywhere
 // else the search goes by windows at once, without a count. A table whose rows are not stored in the
@@ -21,6 +22,11 @@
 // finds nothing, the smallest and the largest matching key are looked up as well, one match per step,
 // taking turns with the windows; once they are known, the windows go on from the first and end after
 // the last.
+//
+// Every road that reads in key order (the windows, the key list, every row of the table) lets go of its
+// read between the result list's portions (PortionedRowSource::ReleaseRead) and goes on after the last
+// key read, so another program's write waits one portion at most. A table whose rows are not stored in
+// the order of an integer key runs its statement as it is.
 
 #include <QList>
 #include <QString>
@@ -40,8 +46,8 @@ namespace VURov {
 struct SearchPlanLimits {
   // Matches counted through an index before a search counts as broad.
   int countBound = 10000;
-  // Keys one window of the scan in key order covers (so the rows one step reads at most).
-  qint64 windowKeys = 32768;
+  // Rows of the table one window of the scan in key order covers (so the rows one step reads at most).
+  qint64 windowRows = 32768;
 };
 
 enum class SearchRoad {
@@ -74,9 +80,11 @@ SearchCondition SQLiteSearchCondition(const QString& table, const QStringList& c
                                       const QString& text, const QString& keyColumn);
 
 // The statements of each road (values of the condition first, then the key bounds where named).
-QString WindowStatement(const SearchCondition& search);  // + first key, last key of the window
-QString CountStatement(const SearchCondition& search);   // + the bound
-QString ProbeStatement(const SearchCondition& search);   // the matching keys in index order
+// An empty condition: every row of the table.
+QString WindowStatement(const SearchCondition& search);   // + first key, last key of the window
+QString KeyListStatement(const SearchCondition& search);  // + first key, last key
+QString CountStatement(const SearchCondition& search);    // + the bound
+QString ProbeStatement(const SearchCondition& search);    // the matching keys in index order
 
 // Chooses the road for a search on an SQLite database; it runs the plan look-ups and the bounded
 // count. Raises DatabaseException only where the key-list statement would fail as well.
@@ -86,5 +94,13 @@ SearchPlanChoice ChooseSearchRoad(fw::Database& database, const SearchCondition&
 // The rows of a search through the windows, in key order; read it through the result list.
 std::unique_ptr<PortionedRowSource> WindowedSearchRows(fw::Database& database, const SearchCondition& search,
                                                        const SearchPlanLimits& limits, bool probe);
+// The rows of a search by the road ChooseSearchRoad takes; nullptr where the rows cannot be read in key
+// order (the search's own statement then runs as it is).
+std::unique_ptr<PortionedRowSource> SQLiteSearchRows(fw::Database& database, const SearchCondition& search,
+                                                     const SearchPlanLimits& limits);
+// Every row of the table in key order, in windows; nullptr where its rows are not stored in the order of
+// an integer key (or no key is known).
+std::unique_ptr<PortionedRowSource> SQLiteTableRows(fw::Database& database, const QString& table, const QString& key,
+                                                    const SearchPlanLimits& limits);
 
 }  // namespace VURov

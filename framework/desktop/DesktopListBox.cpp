@@ -2,7 +2,12 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <numeric>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "framework/core/Exceptions.h"
 #include "framework/desktop/Guard.h"
@@ -15,6 +20,9 @@ DesktopListBox::DesktopListBox(QWidget* parent) : DesktopUIControl(parent) {
   headings_ = QStringList(QString());
   columnTags_ = QList<Variant>(1);
   sortDirections_ = QList<int>(1, SortNone);
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setInterval(0);
+  connect(&releaseTimer_, &QTimer::timeout, this, [this] { ReleaseSomeRows(); });
   view_ = new ListBoxView(this);
   header_ = view_->Header();
   SetContentWidget(view_, WatchKeys | WatchFocus);
@@ -169,27 +177,158 @@ void DesktopListBox::SetColumnSortDirectionAt(int column, int direction) {
   header_->update();
 }
 
+namespace {
+
+// Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it: each UTF-16 unit case-folded,
+// a low surrogate after a high one as the code point of the pair. Two keys compared unit by unit (as
+// unsigned numbers) then order as that comparison orders their texts. A folded value past 0xFFFE is
+// written as 0xFFFF and its two halves, so it still orders after every smaller one.
+void AppendFolded(QStringView text, std::vector<char16_t>& out) {
+  char16_t last = 0;
+  for (const QChar c : text) {
+    const char16_t unit = c.unicode();
+    char32_t folded;
+    if (unit < 0x80) {
+      folded = unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+    } else {
+      const char32_t code =
+          QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last) ? QChar::surrogateToUcs4(last, unit) : unit;
+      folded = QChar::toCaseFolded(code);
+    }
+    last = unit;
+    if (folded < 0xFFFF) {
+      out.push_back(static_cast<char16_t>(folded));
+    } else {
+      out.push_back(0xFFFF);
+      out.push_back(static_cast<char16_t>(folded >> 16));
+      out.push_back(static_cast<char16_t>(folded & 0xFFFF));
+    }
+  }
+}
+
+}  // namespace
+
 int DesktopListBox::CompareRows(int a, int b, int column) {
   int result = 0;
   if (OnRowComparison(a, b, column, result)) return result;
   return listbox::CellOf(rows_[a].cells, column).compare(listbox::CellOf(rows_[b].cells, column), Qt::CaseInsensitive);
 }
 
-void DesktopListBox::Sort() {
-  const int column = headingIndex_;
-  if (column < 0 || column >= columnCount_ || rows_.size() < 2) return;
-  const bool descending = sortDirections_.value(column) == SortDescending;
+bool DesktopListBox::ComparesByHook(int column) {
+  if (RowComparison.HasHandler()) return true;
+  // A subclass's hook answers for a column (or leaves the column to the list) whichever rows it is
+  // given: the first two tell.
+  comparisonLeftToList_ = false;
+  int result = 0;
+  const bool answered = OnRowComparison(0, 1, column, result);
+  return answered || !comparisonLeftToList_;
+}
+
+std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const {
+  // One sort key per row. Its first units sit in the entry itself, high byte first, so most
+  // comparisons read only the two entries being sorted; the units past them go to a buffer beside.
+  // Equal keys keep the rows' order.
+  constexpr size_t kInline = 20;
+  struct Entry {
+    unsigned char head[2 * kInline];
+    int row;
+    int length;
+    const char16_t* tail;  // the units past the head
+  };
+  auto compare = [](const Entry& a, const Entry& b) {
+    if (const int c = std::memcmp(a.head, b.head, sizeof a.head)) return c;
+    // Equal heads: a key that ends within its head is a beginning of the other (or equal to it).
+    if (a.length <= static_cast<int>(kInline) || b.length <= static_cast<int>(kInline))
+      return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+    return std::u16string_view(a.tail, static_cast<size_t>(a.length) - kInline)
+        .compare(std::u16string_view(b.tail, static_cast<size_t>(b.length) - kInline));
+  };
+  auto before = [&](const Entry& a, const Entry& b) {
+    const int c = compare(a, b);
+    if (c != 0) return descending ? c > 0 : c < 0;
+    return a.row < b.row;
+  };
+
+  // A large list is keyed and sorted in parts on threads of their own (plain data only: the rows are
+  // read, nothing of Qt is touched), then the parts are merged.
+  const size_t n = rows_.size();
+  const size_t parts = n >= 65536 ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+  std::vector<Entry> entries(n);
+  std::vector<std::vector<char16_t>> tails(parts);
+  std::vector<size_t> bounds(parts + 1);
+  for (size_t p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
+  auto sortPart = [&](size_t p) {
+    std::vector<char16_t>& buffer = tails[p];
+    std::vector<qsizetype> offsets;
+    offsets.reserve(bounds[p + 1] - bounds[p]);
+    std::vector<char16_t> key;
+    for (size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
+      key.clear();
+      AppendFolded(listbox::CellOf(rows_[i].cells, column), key);
+      Entry& e = entries[i];
+      std::memset(e.head, 0, sizeof e.head);
+      const size_t head = std::min(key.size(), kInline);
+      for (size_t u = 0; u < head; ++u) {
+        e.head[2 * u] = static_cast<unsigned char>(key[u] >> 8);
+        e.head[2 * u + 1] = static_cast<unsigned char>(key[u] & 0xFF);
+      }
+      e.row = static_cast<int>(i);
+      e.length = static_cast<int>(std::min<size_t>(key.size(), INT_MAX));
+      offsets.push_back(static_cast<qsizetype>(buffer.size()));
+      if (key.size() > kInline) buffer.insert(buffer.end(), key.begin() + kInline, key.end());
+    }
+    for (size_t i = bounds[p]; i < bounds[p + 1]; ++i) entries[i].tail = buffer.data() + offsets[i - bounds[p]];
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+              entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), before);
+  };
+  std::vector<std::thread> workers;
+  for (size_t p = 1; p < parts; ++p) {
+    try {
+      workers.emplace_back(sortPart, p);
+    } catch (const std::system_error&) {
+      sortPart(p);  // no thread to be had: this one does it
+    }
+  }
+  try {
+    sortPart(0);
+  } catch (...) {
+    for (std::thread& worker : workers) worker.join();
+    throw;
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (size_t width = 1; width < parts; width *= 2)
+    for (size_t p = 0; p + width < parts; p += 2 * width)
+      std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+                         entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + width]),
+                         entries.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(p + 2 * width, parts)]), before);
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = entries[i].row;
+  return order;
+}
+
+std::vector<int> DesktopListBox::OrderByHook(int column, bool descending) {
   std::vector<int> order(rows_.size());
   std::iota(order.begin(), order.end(), 0);
-  // Rows stay where they are until the order is known, so a failing comparison changes nothing.
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const int c = CompareRows(a, b, column);
     return descending ? c > 0 : c < 0;
   });
+  return order;
+}
+
+void DesktopListBox::Sort() {
+  const int column = headingIndex_;
+  if (column < 0 || column >= columnCount_ || rows_.size() < 2) return;
+  const bool descending = sortDirections_.value(column) == SortDescending;
+  // Rows stay where they are until the order is known, so a failing comparison changes nothing.
+  const std::vector<int> order =
+      ComparesByHook(column) ? OrderByHook(column, descending) : OrderByText(column, descending);
   std::vector<Row> sorted;
   sorted.reserve(rows_.size());
   int newSelected = -1, newLastAdded = -1;
   for (size_t i = 0; i < order.size(); ++i) {
+    // The rows are read all over the list: each is asked for a little ahead of its turn.
+    if (i + 16 < order.size()) __builtin_prefetch(&rows_[static_cast<size_t>(order[i + 16])]);
     sorted.push_back(std::move(rows_[order[i]]));
     if (order[i] == selectedRow_) newSelected = static_cast<int>(i);
     if (order[i] == lastAddedRowIndex_) newLastAdded = static_cast<int>(i);
@@ -314,7 +453,8 @@ void DesktopListBox::RemoveRowAt(int row) {
 
 void DesktopListBox::RemoveAllRows() {
   OnRemovingAllRows();
-  std::vector<Row>().swap(rows_);  // gives the memory back
+  ReleaseRows(std::move(rows_));
+  rows_ = std::vector<Row>();
   lastAddedRowIndex_ = -1;
   pendingVisibleRow_ = -1;
   view_->verticalScrollBar()->setValue(0);
@@ -324,6 +464,25 @@ void DesktopListBox::RemoveAllRows() {
     ++selectionSerial_;
     RaiseSelectionChangedNow();
   }
+}
+
+void DesktopListBox::ReleaseRows(std::vector<Row>&& rows) {
+  if (rows.size() <= kReleasedPerTurn) {
+    std::vector<Row>().swap(rows);  // gives the memory back
+    return;
+  }
+  // A million rows take a good part of a second to free (more once sorted, their texts then lie all
+  // over the heap): they go in portions, between turns of the event loop.
+  released_.push_back(std::move(rows));
+  if (!releaseTimer_.isActive()) releaseTimer_.start();
+}
+
+void DesktopListBox::ReleaseSomeRows() {
+  if (released_.empty()) return;
+  std::vector<Row>& rows = released_.front();
+  rows.resize(rows.size() - std::min(rows.size(), kReleasedPerTurn));
+  if (rows.empty()) released_.erase(released_.begin());
+  if (!released_.empty()) releaseTimer_.start();
 }
 
 // ---------------------------------------------------------------- selection

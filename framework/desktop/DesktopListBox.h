@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <vector>
 
 #include "framework/core/Event.h"
@@ -111,7 +112,8 @@ class DesktopListBox : public DesktopUIControl {
   int ColumnSortDirectionAt(int column) const;
   void SetColumnSortDirectionAt(int column, int direction);
   // Sorts the rows once by the HeadingIndex column's text (letter case ignored, equal texts keep their
-  // order), or with RowComparison when it is handled. Does nothing without a sort column.
+  // order), or with RowComparison when it is handled (or a subclass's OnRowComparison answers for the
+  // column). Does nothing without a sort column.
   void Sort();
 
   // --- rows ---
@@ -165,7 +167,8 @@ class DesktopListBox : public DesktopUIControl {
   // A click on a heading; True keeps the list from sorting.
   Event<bool(int column)> HeaderPressed;
   // Sort order of two rows by a column: set result (negative, 0, positive) and return True, or return
-  // False for the list's own text comparison.
+  // False for the list's own text comparison. A subclass overriding OnRowComparison answers for every
+  // row of a column or for none (it then returns what this class's hook returns).
   Event<bool(int row1, int row2, int column, int& result)> RowComparison;
   Event<void()> DoublePressed;
 
@@ -186,6 +189,7 @@ class DesktopListBox : public DesktopUIControl {
   virtual bool OnPaintHeaderContent(Graphics& g, int column) { return PaintHeaderContent.Raise(g, column); }
   virtual bool OnHeaderPressed(int column) { return HeaderPressed.Raise(column); }
   virtual bool OnRowComparison(int row1, int row2, int column, int& result) {
+    comparisonLeftToList_ = true;
     return RowComparison.Raise(row1, row2, column, result);
   }
   virtual void OnDoublePressed() { DoublePressed.Raise(); }
@@ -215,6 +219,14 @@ class DesktopListBox : public DesktopUIControl {
   void RowChanged(int row);  // one row's contents changed: repaint it if shown
   void HeaderClicked(int column);
   int CompareRows(int a, int b, int column);
+  // Whether the column's rows are compared by OnRowComparison; otherwise by a key made once per row.
+  bool ComparesByHook(int column);
+  std::vector<int> OrderByText(int column, bool descending) const;
+  std::vector<int> OrderByHook(int column, bool descending);
+  // Rows removed are freed in portions on the event loop (a large list at once would hold the window).
+  void ReleaseRows(std::vector<Row>&& rows);
+  void ReleaseSomeRows();
+  static constexpr size_t kReleasedPerTurn = 32768;
 
   ListBoxView* view_ = nullptr;
   ListBoxHeader* header_ = nullptr;
@@ -237,8 +249,11 @@ class DesktopListBox : public DesktopUIControl {
   int headingIndex_ = -1;
   int lastAddedRowIndex_ = -1;
   int selectedRow_ = -1;
-  int pendingVisibleRow_ = -1;   // a row to scroll to once the list is shown
-  quint64 selectionSerial_ = 0;  // counts selection changes, so a stale queued event is dropped
+  int pendingVisibleRow_ = -1;              // a row to scroll to once the list is shown
+  quint64 selectionSerial_ = 0;             // counts selection changes, so a stale queued event is dropped
+  bool comparisonLeftToList_ = false;       // OnRowComparison reached this class's hook
+  std::vector<std::vector<Row>> released_;  // rows removed, still to be freed
+  QTimer releaseTimer_;
 };
 
 }  // namespace fw

@@ -132,6 +132,46 @@ TEST_F(SearchPlan, ConditionsNoIndexAnswersAndKeysThatCannotBeWindowedAreNeverCo
   }
 }
 
+TEST_F(SearchPlan, AWindowCoversTheKeysOfAtMostItsRowsHoweverFarApartTheKeysLie) {
+  constexpr int kEntries = 120;
+  constexpr int kWindowRows = 7;
+  file.AddEntries(kEntries);
+  struct Case {
+    const char* name;
+    const char* change;  // applied after the cases before
+  } cases[] = {
+      {"dense keys", ""},
+      {"dense, then 40,000 apart", "UPDATE Tracking SET ID = ID * 40000 WHERE ID > 60"},
+      {"all 40,000 apart", "UPDATE Tracking SET ID = ID * 40000 WHERE ID <= 60"},
+  };
+  VURov::SearchPlanLimits limits;
+  limits.windowRows = kWindowRows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.change) file.Exec(QString::fromUtf8(c.change));
+    fw::SQLiteDatabase database(file.Path());
+    std::unique_ptr<VURov::PortionedRowSource> roads[] = {
+        VURov::WindowedSearchRows(database, DateCondition("Tracking", "2"), limits, false),
+        VURov::SQLiteTableRows(database, QStringLiteral("Tracking"), QStringLiteral("ID"), limits),
+    };
+    for (std::unique_ptr<VURov::PortionedRowSource>& rows : roads) {
+      ASSERT_NE(rows, nullptr);
+      QList<qint64> keys;
+      int windows = 1;
+      for (;;) {
+        if (rows->NextRow())
+          keys << rows->ValueAt(0).Int64Value();
+        else if (rows->Paused())
+          ++windows;
+        else
+          break;
+      }
+      EXPECT_EQ(keys, KeysOf(file, QString()));
+      EXPECT_LE(windows, kEntries / kWindowRows + 2);
+    }
+  }
+}
+
 // ---- the rows listed --------------------------------------------------------------------------
 
 class WindowedSearch : public SearchPlan {
@@ -142,10 +182,10 @@ class WindowedSearch : public SearchPlan {
     // Gaps in the keys, as deleted entries leave them: whole windows hold no row.
     file.Exec(QStringLiteral("DELETE FROM Tracking WHERE ID BETWEEN 40 AND 95 OR ID % 13 = 0"));
   }
-  // Windows of seven keys; a handful of matches already count as many.
+  // Windows of seven rows; a handful of matches already count as many.
   static void SmallBounds(const Opened& w) {
     w->field->PlanLimits.countBound = 5;
-    w->field->PlanLimits.windowKeys = 7;
+    w->field->PlanLimits.windowRows = 7;
   }
 };
 
@@ -282,6 +322,51 @@ TEST_F(WindowedSearch, OperationsFinishAPendingWindowedFillFirst) {
   QStringList types = w.ColumnTexts(2);
   EXPECT_TRUE(std::is_sorted(types.begin(), types.end()));
   EXPECT_EQ(types.first(), QStringLiteral("Laps"));
+}
+
+TEST_F(WindowedSearch, AnotherProgramWritesWhileAFillWaitsBetweenItsPortions) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int countBound;
+  } cases[] = {
+      {"every row: the table in windows", "", 5},
+      {"a broad text: the windows", "2", 5},
+      {"the key list", "202", 100000},
+  };
+  int written = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowDesign design;
+    design.showAll = false;
+    Opened w(file.Path(), design);
+    SmallBounds(w);
+    w->field->PlanLimits.countBound = c.countBound;
+    const QString text = QString::fromUtf8(c.text);
+    w->field->SetText(text);
+    if (text.isEmpty()) w->field->Search();
+    ASSERT_TRUE(w->list->IsFilling());
+    ASSERT_GT(w->list->RowCount(), 0);
+
+    // Another program writes, without waiting, while the list waits for its next portion.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.Path().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    const int rc = sqlite3_exec(other,
+                                "INSERT INTO Tracking (DateTime, Amount, Comment) "
+                                "VALUES ('2029-01-01 08:00:00', 1, 'Written meanwhile')",
+                                nullptr, nullptr, nullptr);
+    EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    written += rc == SQLITE_OK;
+
+    // The fill goes on after the last key it read: every row once, the new one (the last key) too.
+    UntilFilled(w);
+    const QList<qint64> expected = KeysOf(file, QStringLiteral("WHERE DateTime LIKE '%1%'").arg(text));
+    EXPECT_EQ(ListedKeys(w), expected);
+    EXPECT_EQ(file.Count(QStringLiteral("WHERE Comment = 'Written meanwhile'")), written);
+    EXPECT_TRUE(services->Messages().isEmpty()) << services->LastMessage().toStdString();
+  }
 }
 
 // ---- the result list and a source that pauses ------------------------------------------------

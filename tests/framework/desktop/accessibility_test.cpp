@@ -173,6 +173,30 @@ TEST_F(ListTable, AFillIsOneResetAndDropsTheCellsReadBefore) {
   EXPECT_EQ(table->childCount(), 3) << "only the headings are left";
 }
 
+TEST_F(ListTable, AfterASortCellsReadTheRowsInTheirNewPlacesAndTheSelectionMovesWithItsRow) {
+  Fill(5, QStringLiteral("2024-05-0"));
+  list_->SetSelectedRowIndex(1);
+  list_->SetHeadingIndex(0);
+  list_->SetColumnSortDirectionAt(0, fw::DesktopListBox::SortDescending);
+  list_->Sort();
+  QApplication::processEvents();
+  QAccessibleTableInterface* t = Table()->tableInterface();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->rowCount(), 5);
+  EXPECT_EQ(t->cellAt(0, 0)->text(QAccessible::Name), "2024-05-04");
+  EXPECT_EQ(t->cellAt(0, 1)->text(QAccessible::Name), "40");
+  EXPECT_EQ(t->cellAt(4, 0)->text(QAccessible::Name), "2024-05-00");
+  EXPECT_EQ(t->selectedRows(), QList<int>{3});
+  EXPECT_TRUE(t->cellAt(3, 0)->state().selected);
+  EXPECT_EQ(t->cellAt(3, 1)->text(QAccessible::Name), "10");
+
+  // Cleared, the table has no rows at once, whenever the rows' memory goes.
+  list_->RemoveAllRows();
+  EXPECT_EQ(t->rowCount(), 0);
+  EXPECT_EQ(Table()->childCount(), 3);
+  EXPECT_TRUE(t->selectedRows().isEmpty());
+}
+
 TEST_F(ListTable, SelectionIsToldAndSelectRowSelectsAsAClickDoes) {
   Fill(4, QStringLiteral("r"));
   QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -235,6 +236,138 @@ TEST_F(ListBoxTest, a_header_click_sorts_once_carrying_tags_and_the_selection_wi
 
   QApplication::processEvents();
   EXPECT_EQ(selectionEvents_, 0);
+}
+
+TEST_F(ListBoxTest, a_sort_orders_as_the_case_insensitive_text_comparison_and_keeps_equal_rows_in_order) {
+  // Texts made of pieces whose letter case folds in every way the comparison knows: ASCII, Latin-1,
+  // sharp s, dotted and dotless i, final sigma, the Kelvin and Ohm signs, titlecase digraphs, a
+  // ligature, letters beyond the basic plane (a surrogate pair folding to another), lone surrogates
+  // and the largest code unit.
+  const QStringList pieces = {"a", "A",      "b",      "B",      "ä",      "Ä", "ß", "ss",     "SS",    "ẞ",
+                              "İ", "i",      "I",      "ı",      "σ",      "ς", "Σ", "\u212A", "k",     "µ",
+                              "μ", "\u2126", "ω",      "ǅ",      "ǆ",      "Ǆ", "ﬀ", "𐐀",      "𐐨",     " ",
+                              "0", "-",      "\uFFFF", "\uFFFD", "\uE000", "Z", "z", "\u00DE", "\u00FE"};
+  QStringList texts;
+  quint32 seed = 26;
+  auto next = [&seed](quint32 bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  // (Enough rows for a large list's way of sorting.)
+  for (int r = 0; r < 70000; ++r) {
+    QString text;
+    for (quint32 n = next(4); n > 0; --n) text += pieces[static_cast<int>(next(pieces.size()))];
+    // Lone halves of a pair, now and then.
+    if (next(25) == 0) text += QChar(0xD801);
+    if (next(25) == 0) text.prepend(QChar(0xDC28));
+    texts << text;
+  }
+  for (int r = 0; r < texts.size(); ++r) list_->AddRow(QStringList{texts[r], QString::number(r)}, r);
+  list_->SetSelectedRowIndex(123);
+  selectionEvents_ = 0;
+  list_->SetHeadingIndex(0);
+  for (const int direction : {DesktopListBox::SortAscending, DesktopListBox::SortDescending}) {
+    SCOPED_TRACE(direction);
+    // What the list held, ordered by QString's own comparison, equal texts in the order they stood.
+    QList<int> expected = Tags();
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      const int c = texts[a].compare(texts[b], Qt::CaseInsensitive);
+      return direction == DesktopListBox::SortDescending ? c > 0 : c < 0;
+    });
+    list_->SetColumnSortDirectionAt(0, direction);
+    list_->Sort();
+    EXPECT_EQ(Tags(), expected);
+    EXPECT_EQ(list_->RowTagAt(list_->SelectedRowIndex()).IntegerValue(), 123) << "the selected row stays selected";
+    EXPECT_EQ(list_->CellTextAt(list_->SelectedRowIndex(), 1), "123");
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(selectionEvents_, 0);
+}
+
+// Compares its second column as numbers and leaves the other columns to the list.
+class NumberSortingList : public DesktopListBox {
+ public:
+  int asked = 0;
+
+ protected:
+  bool OnRowComparison(int row1, int row2, int column, int& result) override {
+    ++asked;
+    if (column != 1) return DesktopListBox::OnRowComparison(row1, row2, column, result);
+    result = CellTextAt(row1, 1).toInt() - CellTextAt(row2, 1).toInt();
+    return true;
+  }
+};
+
+TEST(listbox_sorting, the_comparison_hook_orders_where_it_answers_and_is_not_asked_per_row_where_it_does_not) {
+  NumberSortingList list;
+  list.SetColumnCount(2);
+  const QList<int> numbers = {10, 9, 100, 1, 55, 9, 20, 3, 42, 7, 11, 2, 90, 8, 64, 5};
+  for (int r = 0; r < numbers.size(); ++r)
+    list.AddRow(QStringList{QStringLiteral("row %1").arg(numbers.size() - r, 2), QString::number(numbers[r])}, r);
+  auto column = [&list](int c) {
+    QStringList texts;
+    for (int r = 0; r < list.RowCount(); ++r) texts << list.CellTextAt(r, c);
+    return texts;
+  };
+
+  list.SetHeadingIndex(1);
+  list.Sort();
+  QList<int> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  QStringList expected;
+  for (int n : sorted) expected << QString::number(n);
+  EXPECT_EQ(column(1), expected) << "numbers, not texts";
+  EXPECT_GT(list.asked, numbers.size());
+
+  list.asked = 0;
+  list.SetHeadingIndex(0);
+  list.Sort();
+  QStringList byText = column(0);
+  std::sort(byText.begin(), byText.end());
+  EXPECT_EQ(column(0), byText);
+  EXPECT_LE(list.asked, 1) << "a column the hook leaves to the list is sorted by the text alone";
+
+  // A handler of the event is asked for every comparison.
+  list.asked = 0;
+  list.RowComparison = [](int, int, int, int& result) {
+    result = 0;  // every row equal: the order stays
+    return true;
+  };
+  list.SetColumnSortDirectionAt(0, DesktopListBox::SortDescending);
+  list.Sort();
+  EXPECT_EQ(column(0), byText);
+  EXPECT_GT(list.asked, numbers.size());
+}
+
+TEST_F(ListBoxTest, clearing_a_large_list_empties_it_at_once_and_frees_its_rows_in_portions_afterwards) {
+  constexpr int kRows = 100000;
+  fw::DictionaryPtr shared = fw::Dictionary::Create();
+  const std::weak_ptr<fw::Dictionary> watch = shared;
+  {
+    std::vector<QString> cells(kRows, QStringLiteral("2025-01-20 07:30:00"));
+    std::vector<fw::Variant> tags(kRows, fw::Variant(shared));
+    list_->AddRows(cells, 1, tags);
+  }
+  shared.reset();
+  ASSERT_EQ(watch.use_count(), kRows);
+  list_->SetSelectedRowIndex(kRows - 1);
+  selectionEvents_ = 0;
+
+  list_->RemoveAllRows();
+  EXPECT_EQ(list_->RowCount(), 0);
+  EXPECT_EQ(list_->SelectedRowIndex(), -1);
+  EXPECT_EQ(selectionEvents_, 1);
+  EXPECT_EQ(watch.use_count(), kRows) << "nothing freed while the window waits";
+  list_->AddRow("the next fill");
+  EXPECT_EQ(list_->RowCount(), 1);
+
+  QApplication::processEvents();
+  const long afterOneTurn = watch.use_count();
+  EXPECT_GT(afterOneTurn, 0);
+  EXPECT_LT(afterOneTurn, kRows);
+  for (int turn = 0; turn < 100 && !watch.expired(); ++turn) QApplication::processEvents();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(list_->CellTextAt(0, 0), "the next fill");
 }
 
 TEST(listbox_columns, widths_share_the_list_by_pixels_percent_and_stars) {
