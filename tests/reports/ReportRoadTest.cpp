@@ -361,7 +361,8 @@ TEST_F(Road, TheOverlayIsPaintedOnceTheDialogClosedBeforeTheEntriesAreRead) {
          services().QueueSaveFileAnswer(answer(Target()));
          w().btnReportToPDF_Pressed();
        },
-       [&] { return PdfPageTexts(Target()).join(' '); }},
+       [&] { return PdfPageTexts(Target()).join(' '); },
+       {}},
       {"painted for the print",
        [&] {
          services().QueuePrinterDialogAnswer([&answered, printed](QPrinter* printer) {
@@ -370,7 +371,8 @@ TEST_F(Road, TheOverlayIsPaintedOnceTheDialogClosedBeforeTheEntriesAreRead) {
          });
          w().btnPrintReport_Pressed();
        },
-       [&] { return PdfPageTexts(printed).join(' '); }},
+       [&] { return PdfPageTexts(printed).join(' '); },
+       {}},
       {"painted for the workbook",
        [&] {
          services().QueueSaveFileAnswer(answer(workbook));
