@@ -105,10 +105,10 @@ TEST_P(BusyLog, ASearchSaysOnceThatTheLogIsInUseAndKeepsWhatIsShown) {
 
 const QString kInUse = QStringLiteral("The database is in use by another program: database is locked");
 
-INSTANTIATE_TEST_SUITE_P(
-    Searches, BusyLog,
-    ::testing::Values(BusyCase{"FirstSearchWithText", false, QStringLiteral("Error getting table columns. ") + kInUse},
-                      BusyCase{"LaterSearch", true, QStringLiteral("Database Error: ") + kInUse}),
-    [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Searches, BusyLog,
+                         ::testing::Values(BusyCase{"FirstSearchWithText", false,
+                                                    QStringLiteral("Error getting table columns. ") + kInUse},
+                                           BusyCase{"LaterSearch", true, QStringLiteral("Database Error: ") + kInUse}),
+                         [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

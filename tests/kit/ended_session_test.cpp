@@ -72,7 +72,8 @@ TEST_P(EndedSessionTest, AKeystrokeTellsItOnceAndEditTellsTheConnectionsError) {
   services->Clear();
   f.Click(QStringLiteral("Edit"));
   ASSERT_EQ(services->Messages().size(), 1) << services->Messages().join(u'\n').toStdString();
-  EXPECT_TRUE(services->Messages().first().startsWith(QStringLiteral("The row cannot be edited due to an error. Message: ")))
+  EXPECT_TRUE(
+      services->Messages().first().startsWith(QStringLiteral("The row cannot be edited due to an error. Message: ")))
       << services->Messages().first().toStdString();
   EXPECT_FALSE(f.Inspect().EditingRow());
 }

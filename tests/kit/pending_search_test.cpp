@@ -46,12 +46,8 @@ TEST_P(PendingSearch, TheOperationActsOnTheRowShownWhenItWasPressed) {
       services->QueueMessageDialogAnswerTurningTheLoop(fw::DialogButton::Action);
       w->connection->ConfirmDeleteRow(nullptr);
       break;
-    case Operation::Edit:
-      w->connection->EditRow();
-      break;
-    case Operation::New:
-      w->connection->NewRow();
-      break;
+    case Operation::Edit: w->connection->EditRow(); break;
+    case Operation::New: w->connection->NewRow(); break;
   }
   w.UntilFilled();
 
