@@ -151,6 +151,10 @@ void TableConnection::RaiseControlsStateChanged(bool state) {
   if (ControlsStateChanged.HasHandler()) ControlsStateChanged.Raise(state);
 }
 
+void TableConnection::RunPendingSearch() {
+  if (SearchField* field = SearchFieldControl.data()) field->RunPendingSearch();
+}
+
 void TableConnection::Close() {
   if (EditingRow) UndoRowChanges();
 }

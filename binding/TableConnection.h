@@ -178,6 +178,10 @@ class TableConnection : public QObject {
   // before it loads another row: an entry is edited or created, change checks are on, and the
   // controls differ from the shown row (a new entry always counts).
   bool HasUnsavedChanges();
+  // True while an entry is edited or created (from Edit or New until it is saved or abandoned).
+  bool IsEditing() const { return EditingRow; }
+  // Whether the table's column information is cached, so column types need no query.
+  bool ColumnInfoCached() const { return !TableColumns.empty(); }
 
  private:
   friend class TableConnectionProbe;  // tests
@@ -205,6 +209,9 @@ class TableConnection : public QObject {
   void ResumeTransaction();
   // Raises ControlsStateChanged when it has a handler.
   void RaiseControlsStateChanged(bool state);
+  // Runs the search that waits for the list's running fill, if any, without changing the shown row:
+  // every operation on the shown row or the form calls it first.
+  void RunPendingSearch();
 
   // --- binding (TableConnectionBinding.cpp) ---
   void SetFocusToFirstControl();
@@ -320,6 +327,8 @@ class TableConnection : public QObject {
   bool TransactionActive = false;
   // The opening pass has run (it runs once).
   bool OpeningPassDone = false;
+  // An unsaved-changes dialog is open: a request for another while it is open is cancelled.
+  bool ConfirmingChanges = false;
 };
 
 // For tests: the delay in milliseconds before a connection's opening pass (100 by default), for

@@ -18,6 +18,7 @@
 //    still shows the stored value, so Edit and Done without a change rewrite nothing.
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -178,8 +179,17 @@ bool TableConnection::ArePicturesIdentical(const fw::PicturePtr& first, const fw
 // Confirmations and delete
 
 void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, const NoParameters& cancelAction) {
-  const QString pressed =
-      AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
+  // Something that fires while the dialog is open (a search listing its first row) never asks a
+  // second time: its request counts as cancelled.
+  if (ConfirmingChanges) {
+    if (cancelAction) cancelAction();
+    return;
+  }
+  QString pressed;
+  {
+    const QScopedValueRollback<bool> asking(ConfirmingChanges, true);
+    pressed = AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
+  }
   if (fw::Text::SameName(pressed, ConfirmContinue)) {
     if (continueAction) continueAction();
   } else if (fw::Text::SameName(pressed, ConfirmCancel)) {
@@ -188,18 +198,25 @@ void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, 
 }
 
 void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
+  RunPendingSearch();
   // Neither a shown row nor a new row: there is nothing to delete or to abandon.
   if (!CurrentRow && !NewRowValue) return;
   QPointer<fw::DesktopWindow> owner(window);
+  // What the user asked to delete is taken before the dialog; when anything changed the shown row
+  // while it was open (a timer, a deferred call), nothing is deleted.
+  const fw::RowSetPtr shownRow = CurrentRow;
+  const fw::DatabaseRowPtr newRow = NewRowValue;
+  const fw::Variant shownKey = PrimaryKeyValue;
   const QString pressed = AskConfirmation(DeleteConfirmTitle, DeleteConfirmMessage, DeleteConfirmExplanation,
                                           DeleteConfirmContinue, ConfirmCancel);
   if (!fw::Text::SameName(pressed, DeleteConfirmContinue)) return;
+  if (CurrentRow != shownRow || NewRowValue != newRow || !(PrimaryKeyValue == shownKey)) return;
   RemoveSelectedRow();
   if (owner) owner->Close();
 }
 
 void TableConnection::RemoveSelectedRow() {
-  FinishPendingFill(this);
+  RunPendingSearch();
   // A new row that was never saved is abandoned as Undo abandons it: nothing is deleted.
   if (NewRowValue) {
     UndoRowChanges();
@@ -274,7 +291,7 @@ void TableConnection::SetColumnValue(const fw::Variant& /*row*/, const QString& 
 // Saving
 
 void TableConnection::SaveRow() {
-  FinishPendingFill(this);
+  RunPendingSearch();
   const bool inserting = NewRowValue != nullptr;
   if (!inserting && !CurrentRow) {
     // No row is shown any more (the selection was cleared during the edit), so there is nothing to
@@ -502,7 +519,7 @@ void TableConnection::SaveRow() {
 // The edit cycle and new rows
 
 void TableConnection::EditRow() {
-  FinishPendingFill(this);
+  RunPendingSearch();
   // Neither a shown row nor a row being entered: there is nothing to edit.
   if (!EditingRow && !CurrentRow) return;
   AllowCheckForRowChange = false;
@@ -529,7 +546,7 @@ void TableConnection::EditRow() {
       SetEditButtonCaption(EditButtonDoneCaption);
       SetEditButtonIcon(DoneIconImage);
       SetFocusToFirstControl();
-    } catch (const fw::DatabaseException&) {
+    } catch (const fw::DatabaseException& error) {
       // Back to the row shown: what was begun is rolled back and the controls stay read-only.
       if (began) {
         try {
@@ -547,7 +564,9 @@ void TableConnection::EditRow() {
       for (const BoundEntry& entry : LiveBoundControls()) SetEntryControlState(entry.control, false);
       SetEditButtonCaption(EditButtonEditCaption);
       SetEditButtonIcon(EditIconImage);
-      ReportError(ErrorCode::EditFailed, QStringLiteral("The row cannot be edited due to an error."));
+      // The built-in text tells what the database said, as a failed save or undo does.
+      ReportError(ErrorCode::EditFailed,
+                  QStringLiteral("The row cannot be edited due to an error. Message: ") + error.Message());
       RaiseControlsStateChanged(false);
       AllowCheckForRowChange = true;
       return;
@@ -560,7 +579,7 @@ void TableConnection::EditRow() {
 }
 
 void TableConnection::NewRow() {
-  FinishPendingFill(this);
+  RunPendingSearch();
   const bool changed = AllowCheckForRowChange && CurrentRowChanged();
   if (changed) {
     QPointer<TableConnection> self(this);
@@ -607,7 +626,7 @@ void TableConnection::NewRowContinue() {
 // Undo
 
 void TableConnection::UndoRowChanges() {
-  FinishPendingFill(this);
+  RunPendingSearch();
   const QString failure = QStringLiteral("Error: The row changes could not be undone. Message: ");
   try {
     fw::RowSetPtr stored;

@@ -40,15 +40,25 @@ class RestoringSelection {
 
 void TableConnection::LoadSelectedRow() {
   if (restoringSelection == this) return;
-  FinishPendingFill(this);
+  // A running fill goes on: the selected row is listed, so it loads at once.
   QueryRowsListBox& list = fw::Checked(BoundListBoxControl, "BoundListBoxControl");
   if (HasUnsavedChanges()) {
     // The selection is still on the row being edited: nothing to do.
     if (list.SelectedRowIndex() == RowWithPrimaryKey()) return;
+    // The row chosen is taken now: when the list changed while the dialog was open (a search ran),
+    // Continue loads nothing and the edit goes on.
+    const int chosen = list.SelectedRowCount() == 1 ? list.SelectedRowIndex() : -1;
+    const fw::Variant chosenKey = chosen >= 0 ? list.RowTagAt(chosen) : fw::Variant();
     QPointer<TableConnection> self(this);
+    QPointer<QueryRowsListBox> chosenList(&list);
     ConfirmUnsavedChanges(
-        [self] {
-          if (self) self->LoadSelectedRowContinue();
+        [self, chosenList, chosen, chosenKey] {
+          if (!self || !chosenList) return;
+          const bool sameChoice = chosen < 0 ? chosenList->SelectedRowCount() != 1
+                                             : chosenList->SelectedRowCount() == 1 &&
+                                                   chosenList->SelectedRowIndex() == chosen &&
+                                                   chosenList->RowTagAt(chosen) == chosenKey;
+          if (sameChoice) self->LoadSelectedRowContinue();
         },
         [self] {
           if (self) self->LoadSelectedRowCancel();

@@ -1,6 +1,9 @@
 #include "bound_controls/QueryRowsListBox.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "binding/TableConnection.h"
@@ -70,6 +73,12 @@ struct QueryRowsListBox::Fill {
   quint64 serial = 0;
   bool loadingFirstRow = false;
   bool firstRowShown = false;
+  // False: the fill selects and loads no row.
+  bool loadFirstRow = true;
+  // An entry was edited or created when the fill started.
+  bool startedWhileEditing = false;
+  // A row read ahead (True), or the end found ahead (False), before the fill started listing.
+  std::optional<bool> readAhead;
   std::vector<QString> cells;
   std::vector<fw::Variant> tags;
   std::vector<QString> values;
@@ -141,6 +150,7 @@ std::unique_ptr<QueryRowsListBox::Fill> QueryRowsListBox::StartFill(std::unique_
     fill->key = rows.ColumnIndex(keyColumn);
   }
   fill->portioned = dynamic_cast<PortionedRowSource*>(&rows);
+  if (TableConnection* connection = Connector.data()) fill->startedWhileEditing = connection->IsEditing();
   fill->separator = fill->tagged.empty() ? Concatenater : Separator();
   fill->blankSeparator = IsBlank(fill->separator);
   fill->source = std::move(source);
@@ -163,7 +173,7 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, int milliseconds, bool
   fill.tags.clear();
   bool more = true;
   for (int n = 0; maxRows < 0 || n < maxRows;) {
-    if (!source.NextRow()) {
+    if (!NextRow(fill)) {
       // A source read in portions may only have paused: it goes on while the time lasts.
       if (fill.portioned && fill.portioned->Paused()) {
         if (milliseconds >= 0 && clock.elapsed() >= milliseconds) break;
@@ -191,6 +201,15 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, int milliseconds, bool
   return more;
 }
 
+bool QueryRowsListBox::NextRow(Fill& fill) {
+  if (!fill.readAhead) return fill.source->NextRow();
+  const bool row = *fill.readAhead;
+  // A source at its end is never stepped again (a statement would start over); a portioned source
+  // that paused goes on.
+  if (row || (fill.portioned && fill.portioned->Paused())) fill.readAhead.reset();
+  return row;
+}
+
 void QueryRowsListBox::SetQueryRows(const std::shared_ptr<fw::RowSet>& rows) {
   std::unique_ptr<Fill> fill = StartFill((fw::Checked(rows, "QueryRows"), fw::RowsOf(rows)), {});
   if (!fill) return;
@@ -214,7 +233,27 @@ void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded e
   // A newer fill replaces an older one.
   CancelFill();
   std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
-  if (!fill) return;
+  if (fill) RunFill(std::move(fill));
+}
+
+void QueryRowsListBox::ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended, bool loadFirstRow) {
+  std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
+  if (fill) {
+    fill->loadFirstRow = loadFirstRow;
+    // The first read is the one that waits for a lock held elsewhere, or fails.
+    fill->readAhead = fill->source->NextRow();
+  }
+  {
+    // Emptying the list clears its selection; unless the new rows are to load one, the form keeps
+    // the row it shows.
+    const QScopedValueRollback<bool> keep(formKept_, formKept_ || !loadFirstRow);
+    CancelFill();
+    RemoveAllRows();
+  }
+  if (fill) RunFill(std::move(fill));
+}
+
+void QueryRowsListBox::RunFill(std::unique_ptr<Fill> fill) {
   const bool more = AppendFirstChunk(*fill, FirstChunkRows, FirstChunkMilliseconds);
   Fill* mine = fill.get();
   fill_ = std::move(fill);
@@ -229,7 +268,9 @@ bool QueryRowsListBox::ShowFirstRow(Fill& fill) {
   if (fill.firstRowShown || RowCount() == 0) return true;
   fill.firstRowShown = true;
   TableConnection* connection = Connector.data();
-  if (!connection) return true;
+  // An edit or a new entry begun after the fill started keeps the form: the rows are listed, none is
+  // loaded (a search started during an edit loads its first row, asking first when it was changed).
+  if (!connection || !fill.loadFirstRow || (connection->IsEditing() && !fill.startedWhileEditing)) return true;
   // The fill counts as running while its first row loads (a key typed in a dialog of that load
   // waits), but that load does not wait for the rest.
   fill.loadingFirstRow = true;
@@ -272,6 +313,8 @@ void QueryRowsListBox::FinishFill() {
 }
 
 void QueryRowsListBox::CancelFill() {
+  // The rows a click asked to sort are no longer coming.
+  sortWhenFilled_ = false;
   if (fill_) EndFill(QString());
 }
 
@@ -280,10 +323,12 @@ void QueryRowsListBox::EndFill(const QString& error) {
   chunkTimer_.stop();
   if (!fill) return;
   fill->source->Close();
+  if (std::exchange(sortWhenFilled_, false)) Sort();
   if (fill->ended) fill->ended(error);
 }
 
 void QueryRowsListBox::FailFill(const QString& message) {
+  sortWhenFilled_ = false;
   std::unique_ptr<Fill> fill = std::move(fill_);
   chunkTimer_.stop();
   if (!fill) return;
@@ -302,8 +347,18 @@ void QueryRowsListBox::SelectFirstRow(TableConnection& connection) {
 }
 
 bool QueryRowsListBox::OnHeaderPressed(int column) {
-  FinishFill();
-  return fw::DesktopListBox::OnHeaderPressed(column);
+  if (fw::DesktopListBox::OnHeaderPressed(column)) return true;
+  if (!IsFilling()) return false;
+  // The click's column and direction are taken as the list takes them; the sort waits for the rows.
+  int direction = ColumnSortDirectionAt(column);
+  if (HeadingIndex() == column)
+    direction = direction == SortAscending ? SortDescending : SortAscending;
+  else if (direction == SortNone)
+    direction = SortAscending;
+  SetColumnSortDirectionAt(column, direction);
+  SetHeadingIndex(column);
+  sortWhenFilled_ = true;
+  return true;
 }
 
 void QueryRowsListBox::OnOpening() {
@@ -314,6 +369,7 @@ void QueryRowsListBox::OnOpening() {
 void QueryRowsListBox::OnSelectionChanged() {
   selectionRaised_ = true;
   SelectionChanged.Raise();
+  if (formKept_) return;
   if (TableConnection* connection = Connector.data()) connection->LoadSelectedRow();
 }
 

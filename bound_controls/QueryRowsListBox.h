@@ -59,6 +59,11 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // cancelled, with the database's message when a later chunk failed (the list is then emptied).
   using FillEnded = std::function<void(const QString& error)>;
   void FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended = {});
+  // FillRows in place of the rows listed: the list and its running fill stay as they are until the
+  // first row of the source has been read (a failure to read it raises DatabaseException and changes
+  // nothing); then the running fill is cancelled, the list emptied and filled. Unless
+  // `loadFirstRow`, the fill selects and loads no row (the form keeps what it shows).
+  void ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended = {}, bool loadFirstRow = true);
   // True while rows of a fill are still to come.
   bool IsFilling() const { return fill_ != nullptr; }
   // Appends every row still to come at once (a failure empties the list, as in a later chunk).
@@ -89,7 +94,8 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
  protected:
   void OnOpening() override;
   void OnSelectionChanged() override;
-  // A header click sorts the whole list: a running fill is finished first.
+  // A header click sorts the whole list; during a fill the click is remembered (the column and its
+  // direction) and the list sorted once the fill has listed every row.
   bool OnHeaderPressed(int column) override;
   // Emptying the list drops the rows still to come of a running fill.
   void OnRemovingAllRows() override { CancelFill(); }
@@ -112,6 +118,10 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // It stops early once `milliseconds` are up (never when negative): when a source read in portions
   // pauses, and every 64 rows when `timedRows`.
   bool ReadChunk(Fill& fill, int maxRows, int milliseconds, bool timedRows);
+  // The next row of the fill's source (a row read ahead by ReplaceRows first).
+  static bool NextRow(Fill& fill);
+  // Starts a fill whose source is ready: the first chunk, the first row shown, the rest later.
+  void RunFill(std::unique_ptr<Fill> fill);
   // Selects and loads the first list row once the fill has listed one, once per fill. False when a
   // newer fill took over during the load.
   bool ShowFirstRow(Fill& fill);
@@ -128,6 +138,11 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // Set whenever the selection handling runs, so a refill can tell whether selecting its first row
   // already asked the connection to load it.
   bool selectionRaised_ = false;
+  // A header was clicked during the running fill: the list is sorted when the fill ends.
+  bool sortWhenFilled_ = false;
+  // Set while rows are replaced by a fill that loads no row: a change of the selection then leaves
+  // the connection's form as it is.
+  bool formKept_ = false;
 };
 
 // Finishes the pending fill of the connection's result list, if any: every operation that reads the

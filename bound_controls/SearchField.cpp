@@ -49,7 +49,14 @@ void SearchField::Bind(const ConnectionList& connections) {
   connection->BindSearchField(this);
 }
 
-void SearchField::Search() {
+void SearchField::Search() { RunSearch(true); }
+
+void SearchField::RunPendingSearch() {
+  if (!searchPending_ || !Connector) return;
+  RunSearch(false);
+}
+
+void SearchField::RunSearch(bool loadFirstRow) {
   // This search reads the latest text: a search waiting for the running fill is covered by it.
   searchPending_ = false;
   pendingTimer_.stop();
@@ -70,9 +77,9 @@ void SearchField::Search() {
     ps.reset();
     TableConnection& connection = fw::Checked(Connector, "Connector");
     QueryRowsListBox& list = fw::Checked(connection.BoundQueryRowsListBox(), "BoundQueryRowsListBox");
-    // A newer search cancels the fill of an older one.
-    list.CancelFill();
-    list.RemoveAllRows();
+    // A log another program keeps locked makes the search give up soon; until the search has read
+    // its first row the list and the form keep what they show, and the text stays for the next try.
+    const fw::SQLiteBusyWait shortWait(connection.Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
 
     fw::RowSourcePtr rows;
     const QString text = Text();
@@ -87,20 +94,40 @@ void SearchField::Search() {
             SQLiteTableRows(database, connection.TableNameInCatalog(Table), connection.PrimaryKeyColumn(), PlanLimits);
       if (!rows) rows = fw::SelectRows(every);
     } else {
-      // No searched column can match the text: the list stays empty and nothing runs.
-      if (SQLQuery(text).isEmpty()) return;
+      // The table's columns are read once; a database that cannot be read now is told once, here,
+      // rather than once per searched column.
+      if (!connection.ColumnInfoCached()) {
+        try {
+          fw::Checked(connection.Connection, "Connection").TableColumns(Table);
+        } catch (const fw::DatabaseException& e) {
+          if (!KeepsList(e)) list.RemoveAllRows();
+          ReportError(DatabaseError, FailureText(QStringLiteral("Error getting table columns. "), e));
+          return;
+        }
+      }
+      // No searched column can match the text: the list is emptied and nothing runs.
+      if (SQLQuery(text).isEmpty()) {
+        list.RemoveAllRows();
+        return;
+      }
       rows = RowsOfSearch();
     }
     // The first chunk is in the list and its first row loaded when this returns; the rest follows
     // between turns of the event loop. (A search reading the table in windows whose first matches lie
     // further on than the first chunk's time reaches lists and loads them with a later chunk.)
-    list.FillRows(std::move(rows), [field = QPointer<SearchField>(this)](const QString& error) {
-      if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
-    });
+    list.ReplaceRows(
+        std::move(rows),
+        [field = QPointer<SearchField>(this)](const QString& error) {
+          if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
+        },
+        loadFirstRow);
   } catch (const fw::DatabaseException& e) {
-    message = QStringLiteral("Database Error: ") + e.Message();
+    // A busy log or a lost connection keeps the list: after any other failure it is empty.
+    if (!KeepsList(e)) EmptyList();
+    message = FailureText(QStringLiteral("Database Error: "), e);
     code = DatabaseError;
   } catch (const fw::NilObjectException&) {
+    EmptyList();
     fw::SystemServices::Current().Beep();
     if (!Connector) {
       message = QStringLiteral("The Connector is nil.");
@@ -111,6 +138,29 @@ void SearchField::Search() {
     }
   }
   if (code >= 0) ReportError(code, message);
+}
+
+bool SearchField::IsBusy(const fw::DatabaseException& error) const {
+  // SQLite's busy and locked codes, without their extended part.
+  constexpr qint64 kBusy = 5, kLocked = 6;
+  const qint64 primary = error.ErrorNumber() & 0xff;
+  return Connector && dynamic_cast<fw::SQLiteDatabase*>(Connector->Connection.get()) &&
+         (primary == kBusy || primary == kLocked);
+}
+
+QString SearchField::FailureText(const QString& head, const fw::DatabaseException& error) const {
+  if (!IsBusy(error)) return head + error.Message();
+  return head + QStringLiteral("The database is in use by another program: ") + error.Message();
+}
+
+bool SearchField::KeepsList(const fw::DatabaseException& error) const {
+  if (IsBusy(error)) return true;
+  // The connection is gone (the server ended the session): the rows listed are still what they were.
+  return Connector && Connector->Connection && !Connector->Connection->IsConnected();
+}
+
+void SearchField::EmptyList() {
+  if (Connector && Connector->BoundQueryRowsListBox()) Connector->BoundQueryRowsListBox()->RemoveAllRows();
 }
 
 void SearchField::UpdateHint() {

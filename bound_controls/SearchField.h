@@ -13,6 +13,7 @@
 #include "bound_controls/Bindable.h"
 #include "bound_controls/SearchPlan.h"
 #include "framework/core/Event.h"
+#include "framework/core/Exceptions.h"
 #include "framework/desktop/DesktopSearchField.h"
 
 namespace fw {
@@ -66,6 +67,10 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   // earlier search is cancelled. On SQLite a broad search reads the table in windows of keys
   // (SearchPlan.h); when its matches lie late in the table, its first rows come with a later chunk.
   virtual void Search();
+  // Runs now the search that waits for the running fill, if any, leaving the form as it is: its
+  // fill selects and loads no row. An operation on the shown row calls it before it starts, so no
+  // search that runs later changes the row it acts on.
+  void RunPendingSearch();
   // Hint = HintPrefix + ": " + the searched columns joined by ", ".
   virtual void UpdateHint();
   // The localizable general search error text.
@@ -84,7 +89,19 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   QString SQLQuery(const QString& text);
   // The rows of the search SQLQuery prepared: on SQLite by the road its cost chooses, else ps's.
   fw::RowSourcePtr RowsOfSearch();
+  // Search, and RunPendingSearch without loading the first row found.
+  void RunSearch(bool loadFirstRow);
   void ReportError(int code, const QString& message);
+  // The message of a failed search: the head and the database's message, saying so when another
+  // program keeps the database locked.
+  QString FailureText(const QString& head, const fw::DatabaseException& error) const;
+  // Whether the search failed because another program keeps the database locked.
+  bool IsBusy(const fw::DatabaseException& error) const;
+  // Whether a failed search leaves the list and the form as they were: when the database is busy or
+  // its connection is lost, and the next key or a refresh searches again.
+  bool KeepsList(const fw::DatabaseException& error) const;
+  // Empties the bound result list, when there is one.
+  void EmptyList();
 
   // The statement prepared and bound by the latest search with text.
   std::shared_ptr<fw::PreparedStatement> ps;

@@ -1,5 +1,6 @@
 #include "framework/core/ScriptedServices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace fw {
@@ -20,6 +21,13 @@ void ScriptedServices::QueueSaveFileAnswer(SaveFileAnswer answer) { saveAnswers_
 
 void ScriptedServices::QueuePrinterDialogAnswer(bool print) {
   printerAnswers_.push_back([print](QPrinter*) { return print; });
+}
+
+void ScriptedServices::QueueMessageDialogAnswerTurningTheLoop(DialogButton button, int turns) {
+  messageAnswers_.push_back([button, turns](const MessageDialogRequest&) {
+    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return button;
+  });
 }
 
 int ScriptedServices::UnusedAnswers() const {

@@ -27,6 +27,9 @@ class ScriptedServices : public SystemServices {
   void QueueMessageDialogAnswer(DialogButton button);
   // The function runs while the dialog is "open" (it may act on the program) and gives the answer.
   void QueueMessageDialogAnswer(MessageDialogAnswer answer);
+  // As a modal dialog does, the event loop turns while the dialog is "open" (timers and deferred
+  // calls fire, `turns` rounds of them) before the button is answered.
+  void QueueMessageDialogAnswerTurningTheLoop(DialogButton button, int turns = 20);
   // The chosen file's native path; an empty path is the user cancelling. As the real dialog does, a
   // name without an extension gets the request's default suffix.
   void QueueSaveFileAnswer(const QString& nativePath);

@@ -104,6 +104,12 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   bool IsOpen() const { return db_ != nullptr; }
   const QString& OpenPath() const { return path_; }
   sqlite3* Raw() const { return db_; }
+  // How long statements wait for a lock held elsewhere; kept over a reopening of the file.
+  int BusyWait() const { return busyWaitMs_; }
+  void SetBusyWait(int milliseconds) {
+    busyWaitMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+  }
 
   void Open(const QString& path) {
     Close();
@@ -125,7 +131,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     }
     db_ = db;
     path_ = path;
-    sqlite3_busy_timeout(db_, SQLiteDatabase::BusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyWaitMs_);
     try {
       // A file that is no database fails here rather than on the first query; like every failure
       // of opening, the message names the file.
@@ -306,6 +312,7 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   sqlite3* db_ = nullptr;
   QString path_;
   bool readOnly_ = false;  // how the next Open opens the file
+  int busyWaitMs_ = SQLiteDatabase::BusyTimeoutMs;
 };
 
 }  // namespace detail
@@ -467,13 +474,24 @@ RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
 void SQLiteDatabase::ExecuteSQLWithoutWaiting(const QString& sql) {
   Guarded([&] {
     detail::SQLiteConnection& c = Ready();
-    sqlite3_busy_timeout(c.Raw(), 0);
-    struct WaitAgain {
-      sqlite3* db;
-      ~WaitAgain() { sqlite3_busy_timeout(db, BusyTimeoutMs); }
-    } waitAgain{c.Raw()};
+    const SQLiteBusyWait noWait(*this, 0);
     c.Run(sql, {});
   });
+}
+
+int SQLiteDatabase::BusyWait() const { return connection_->BusyWait(); }
+
+void SQLiteDatabase::SetBusyWait(int milliseconds) { connection_->SetBusyWait(milliseconds); }
+
+SQLiteBusyWait::SQLiteBusyWait(Database* database, int milliseconds)
+    : database_(dynamic_cast<SQLiteDatabase*>(database)) {
+  if (!database_) return;
+  previous_ = database_->BusyWait();
+  database_->SetBusyWait(std::min(previous_, milliseconds));
+}
+
+SQLiteBusyWait::~SQLiteBusyWait() {
+  if (database_) database_->SetBusyWait(previous_);
 }
 
 qint64 SQLiteDatabase::LastInsertedKey() {

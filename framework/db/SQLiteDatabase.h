@@ -26,6 +26,8 @@ class SQLiteConnection;
 class SQLiteDatabase : public Database {
  public:
   static constexpr int BusyTimeoutMs = 5000;
+  // The wait of a search: a search over a log another program keeps locked gives up soon and says so.
+  static constexpr int SearchBusyTimeoutMs = 500;
 
   SQLiteDatabase();
   explicit SQLiteDatabase(const QString& databaseFile);
@@ -55,6 +57,11 @@ class SQLiteDatabase : public Database {
   // Runs the statement on this connection without waiting for a lock held elsewhere: a busy or
   // locked file raises at once instead of after BusyTimeoutMs.
   void ExecuteSQLWithoutWaiting(const QString& sql);
+
+  // How long a statement of this connection waits for a lock held elsewhere (BusyTimeoutMs unless
+  // changed); a change holds for the file opened again too.
+  int BusyWait() const;
+  void SetBusyWait(int milliseconds);
 
   // The row id of the last row inserted on this connection (0 before any).
   qint64 LastRowID();
@@ -90,6 +97,21 @@ class SQLiteDatabase : public Database {
   QString file_;
   bool closed_ = false;  // closed by Close; opened again only by Connect
   std::shared_ptr<detail::SQLiteConnection> connection_;
+};
+
+// For its lifetime, statements of an SQLite database wait at most `milliseconds` for a lock held
+// elsewhere (never longer than they waited before); any other database is left as it is.
+class SQLiteBusyWait {
+ public:
+  SQLiteBusyWait(Database* database, int milliseconds);
+  SQLiteBusyWait(SQLiteDatabase& database, int milliseconds) : SQLiteBusyWait(&database, milliseconds) {}
+  ~SQLiteBusyWait();
+  SQLiteBusyWait(const SQLiteBusyWait&) = delete;
+  SQLiteBusyWait& operator=(const SQLiteBusyWait&) = delete;
+
+ private:
+  SQLiteDatabase* database_ = nullptr;
+  int previous_ = 0;
 };
 
 // A statement prepared on an SQLite database. Bind-type codes: TypeInteger (1), TypeDouble (2),

@@ -1,12 +1,15 @@
 // A large result fills the list in chunks: the first rows at once with the first row loaded, the rest
 // between turns of the event loop. Keys typed meanwhile wait for one search; a newer search cancels
-// the fill; every operation on the list or the table finishes it first; a failing later chunk
-// leaves no half-filled list.
+// the fill; an operation on the list or the table lets it go on; a failing later chunk leaves no
+// half-filled list.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+
+#include "framework/desktop/ListBoxView.h"
 
 #include "tests/kit/search_support.h"
 
@@ -112,24 +115,104 @@ TEST_F(ChunkedFill, ASearchRunWhileTheFirstRowLoadsFillsItsWholeList) {
   ExpectKeysInOrder(w, kEntries);
 }
 
-TEST_F(ChunkedFill, OperationsOnTheListFinishTheFillFirst) {
+// What the user does during a fill answers at once and the fill goes on; once it has ended, the list
+// holds every row of the table once, the saved row with its saved values and no deleted row.
+struct DuringFill {
+  const char* name;
+  std::function<void(const Opened&, fw::ScriptedServices&)> act;
+  // The list row of key 4 after the fill: its amount, or empty when the row is gone.
+  QString amountOfKey4;
+  // Rows in the table afterwards.
+  int entries;
+};
+
+class OperationDuringFill : public ::testing::TestWithParam<DuringFill> {
+ protected:
+  void SetUp() override { file.AddEntries(kEntries); }
+  ScriptedScope services;
+  TrackingFile file;
+};
+
+TEST_P(OperationDuringFill, AnswersAtOnceAndTheFillGoesOn) {
   Opened w(file.Path());
   ASSERT_TRUE(w->list->IsFilling());
-  w->connection->EditRow();  // an edit started during the fill sees the whole list
-  EXPECT_FALSE(w->list->IsFilling());
-  ExpectKeysInOrder(w, kEntries);
-  w->connection->UndoRowChanges();
+  w->list->SetSelectedRowIndex(3);
+  // The chosen row is loaded at once, and the rest of the list still comes.
+  EXPECT_EQ(w->comment->Text(), QStringLiteral("Entry 3"));
+  EXPECT_TRUE(w->list->IsFilling());
+  GetParam().act(w, *services);
+  EXPECT_TRUE(w->list->IsFilling());
+  w.UntilFilled();
 
-  // A header click sorts every row, not the first chunk only.
-  w->field->Search();
+  EXPECT_EQ(file.Count(), GetParam().entries);
+  ASSERT_EQ(w->list->RowCount(), GetParam().entries);
+  // Every row of the table is listed once, in key order.
+  QList<qint64> keys;
+  int rowOfKey4 = -1;
+  for (int r = 0; r < w->list->RowCount(); ++r) {
+    keys << w->list->RowTagAt(r).Int64Value();
+    if (keys.last() == 4) rowOfKey4 = r;
+    if (r > 0) {
+      ASSERT_LT(keys[r - 1], keys[r]) << "row " << r;
+    }
+  }
+  const QString amount = rowOfKey4 < 0 ? QString() : w->list->CellTextAt(rowOfKey4, 1);
+  EXPECT_EQ(amount, GetParam().amountOfKey4);
+  EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, OperationDuringFill,
+                         ::testing::Values(DuringFill{"Select", [](const Opened&, fw::ScriptedServices&) {},
+                                                      QStringLiteral("103"), kEntries},
+                                           DuringFill{"EditAndDone",
+                                                      [](const Opened& w, fw::ScriptedServices&) {
+                                                        w->connection->EditRow();
+                                                        w->amount->SetText(QStringLiteral("999"));
+                                                        w->connection->EditRow();
+                                                      },
+                                                      QStringLiteral("999"), kEntries},
+                                           DuringFill{"EditAndUndo",
+                                                      [](const Opened& w, fw::ScriptedServices&) {
+                                                        w->connection->EditRow();
+                                                        w->amount->SetText(QStringLiteral("999"));
+                                                        w->connection->UndoRowChanges();
+                                                      },
+                                                      QStringLiteral("103"), kEntries},
+                                           DuringFill{"Delete",
+                                                      [](const Opened& w, fw::ScriptedServices& services) {
+                                                        services.QueueMessageDialogAnswer(fw::DialogButton::Action);
+                                                        w->connection->ConfirmDeleteRow(nullptr);
+                                                      },
+                                                      QString(), kEntries - 1},
+                                           DuringFill{"NewAndDone",
+                                                      [](const Opened& w, fw::ScriptedServices&) {
+                                                        w->connection->NewRow();
+                                                        w->comment->SetText(QStringLiteral("new"));
+                                                        w->connection->EditRow();
+                                                      },
+                                                      QStringLiteral("103"), kEntries + 1}),
+                         [](const ::testing::TestParamInfo<DuringFill>& info) { return std::string(info.param.name); });
+
+TEST_F(ChunkedFill, AHeaderClickDuringAFillSortsTheWholeListOnceTheFillEnds) {
+  Opened w(file.Path());
   ASSERT_TRUE(w->list->IsFilling());
   w->list->SetHasHeader(true);
-  w->list->SetHeadingIndex(1);
-  w->list->SetColumnSortDirectionAt(1, fw::DesktopListBox::SortDescending);
-  w->list->Sort();
-  w->connection->LoadSelectedRow();  // a load by the user finishes it as well
-  EXPECT_FALSE(w->list->IsFilling());
-  EXPECT_EQ(w->list->RowCount(), kEntries);
+  w.window->Show();
+  QWidget* header = w->list->findChild<fw::ListBoxHeader*>();
+  ASSERT_NE(header, nullptr);
+  // Two clicks on the amount's heading: ascending, then descending.
+  const QPoint amount(w->list->ColumnWidthAt(0) + w->list->ColumnWidthAt(1) / 2, header->height() / 2);
+  QTest::mouseClick(header, Qt::LeftButton, {}, amount);
+  QTest::mouseClick(header, Qt::LeftButton, {}, amount);
+  EXPECT_TRUE(w->list->IsFilling());
+  EXPECT_EQ(w->list->HeadingIndex(), 1);
+  EXPECT_EQ(w->list->ColumnSortDirectionAt(1), fw::DesktopListBox::SortDescending);
+  UntilFilled(w);
+  ASSERT_EQ(w->list->RowCount(), kEntries);
+  for (int r = 0; r < kEntries; ++r)
+    ASSERT_EQ(w->list->CellTextAt(r, 1), QString::number(100 + kEntries - 1 - r)) << "row " << r;
+  // The selected entry stayed selected.
+  EXPECT_EQ(w->list->RowTagAt(w->list->SelectedRowIndex()).IntegerValue(), 1);
 }
 
 TEST_F(ChunkedFill, AnErrorInALaterChunkEmptiesTheListAndIsReportedAsAFailedQuery) {

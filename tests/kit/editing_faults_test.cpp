@@ -398,7 +398,10 @@ TEST_F(EditingFaultTest, FailedStartOfAnEditReturnsToTheRowShown) {
     c.breakIt(f);
     f.Click(QStringLiteral("Edit"));
     c.mendIt(f);
-    EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("The row cannot be edited due to an error.")});
+    ASSERT_EQ(services->Messages().size(), 1);
+    EXPECT_TRUE(
+        services->Messages()[0].startsWith(QStringLiteral("The row cannot be edited due to an error. Message: ")))
+        << services->Messages()[0].toStdString();
     EXPECT_FALSE(f.Inspect().EditingRow());
     EXPECT_FALSE(f.Inspect().TransactionActive());
     if (f.Inspect().CurrentRow()) {

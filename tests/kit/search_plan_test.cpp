@@ -294,7 +294,7 @@ TEST_F(WindowedSearch, AnErrorInALaterWindowEmptiesTheListAndIsReportedAsAFailed
   EXPECT_TRUE(w->comment->Text().isEmpty());
 }
 
-TEST_F(WindowedSearch, OperationsFinishAPendingWindowedFillFirst) {
+TEST_F(WindowedSearch, OperationsLetAPendingWindowedFillGoOn) {
   WindowDesign design;
   design.showAll = false;
   Opened w(file.Path(), design);
@@ -303,21 +303,23 @@ TEST_F(WindowedSearch, OperationsFinishAPendingWindowedFillFirst) {
 
   w->field->SetText(QStringLiteral("2"));
   ASSERT_TRUE(w->list->IsFilling());
-  w->connection->EditRow();  // an edit started during the fill sees the whole list
-  EXPECT_FALSE(w->list->IsFilling());
+  w->connection->EditRow();  // an edit started during the fill lets it go on
+  EXPECT_TRUE(w->list->IsFilling());
+  UntilFilled(w);
   EXPECT_EQ(ListedKeys(w), all);
   w->connection->UndoRowChanges();
 
   // A click on the heading of the measurement type sorts every row, not the first chunk only.
   w->list->SetHasHeader(true);
   w->field->SetText(QString());
+  UntilFilled(w);  // the click comes during the fill of "2", not of an earlier search it replaces
   w->field->SetText(QStringLiteral("2"));
   ASSERT_TRUE(w->list->IsFilling());
   QWidget* header = w->list->findChild<fw::ListBoxHeader*>();
   ASSERT_NE(header, nullptr);
   const int x = w->list->ColumnWidthAt(0) + w->list->ColumnWidthAt(1) + w->list->ColumnWidthAt(2) / 2;
   QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-  EXPECT_FALSE(w->list->IsFilling());
+  UntilFilled(w);  // sorted once every row is in
   ASSERT_EQ(w->list->RowCount(), all.size());
   QStringList types = w.ColumnTexts(2);
   EXPECT_TRUE(std::is_sorted(types.begin(), types.end()));
@@ -425,15 +427,16 @@ TEST_F(PausingFill, FirstRowsThatComeWithALaterChunkAreSelectedAndLoadedThen) {
   EXPECT_EQ(*loads, 1);
 }
 
-TEST_F(PausingFill, AnOperationBeforeTheFirstRowsFinishesTheFillAndShowsItsFirstRow) {
+TEST_F(PausingFill, AnOperationBeforeTheFirstRowsLetsTheFillGoOnAndShowItsFirstRow) {
   WindowDesign design;
   design.showAll = false;
   Opened w(file.Path(), design);
   Fill(w);
   ASSERT_EQ(w->list->RowCount(), 0);
   ASSERT_TRUE(w->list->IsFilling());
-  w->connection->EditRow();
-  EXPECT_FALSE(w->list->IsFilling());
+  w->connection->EditRow();  // no row shown yet: nothing to edit
+  EXPECT_TRUE(w->list->IsFilling());
+  UntilFilled(w);
   EXPECT_EQ(ListedKeys(w), KeysOf(file, QStringLiteral("WHERE ID > 100")));
   EXPECT_EQ(w->list->SelectedRowIndex(), 0);
   EXPECT_EQ(w->comment->Text(), QStringLiteral("Entry 100"));
