@@ -55,7 +55,9 @@ class SmallTmpfs {
   }
 
  private:
-  void Fail(const char* step) { why_ = QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno))); }
+  void Fail(const char* step) {
+    why_ = QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno)));
+  }
 
   QByteArray folder_;
   int oldNamespace_ = -1;
