@@ -10,35 +10,7 @@ namespace {
 
 using editingtest::Form;
 
-class EndedSessionTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {
- protected:
-  bool Pg() const { return GetParam() == DbKind::PostgreSQL; }
-
-  // Ends the session of `db` from a second one, as an administrator would, and waits until it is gone.
-  void EndSession(fw::Database& db, const ScratchDatabase& scratch) const {
-    const qint64 session =
-        db.SelectSQL(Pg() ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()"))
-            ->ColumnAt(0)
-            .Int64Value();
-    fw::DatabasePtr killer = scratch.OtherSession();
-    if (Pg()) {
-      ASSERT_TRUE(killer->SelectSQL(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), session)
-                      ->ColumnAt(0)
-                      .BooleanValue());
-      return;
-    }
-    killer->ExecuteSQL(QStringLiteral("KILL %1").arg(session));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          return killer
-                     ->SelectSQL(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                                 session)
-                     ->ColumnAt(0)
-                     .IntegerValue() == 0;
-        },
-        5000));
-  }
-};
+class EndedSessionTest : public editingtest::EditingTest, public ::testing::WithParamInterface<DbKind> {};
 
 INSTANTIATE_TEST_SUITE_P(Servers, EndedSessionTest, ::testing::Values(DbKind::PostgreSQL, DbKind::MySQL),
                          DbKindPrinter());
@@ -46,18 +18,12 @@ INSTANTIATE_TEST_SUITE_P(Servers, EndedSessionTest, ::testing::Values(DbKind::Po
 TEST_P(EndedSessionTest, AKeystrokeTellsItOnceAndEditTellsTheConnectionsError) {
   ScratchDatabase scratch(GetParam());
   SKIP_UNLESS_AVAILABLE(scratch);
-  scratch.db->ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
-                                        " Activity TEXT, Intensity TEXT, Comment TEXT)")
-                             .arg(scratch.AutoKey()));
-  scratch.db->ExecuteSQL(
-      QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment)"
-                     " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
-                     " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
+  scratch.CreateTwoEntryTracking();
   Form& f = OpenForm({}, scratch.db);
   ASSERT_EQ(f.list->RowCount(), 2);
   f.Select(1);
   ASSERT_EQ(f.comment->Text(), QStringLiteral("second"));
-  EndSession(*scratch.db, scratch);
+  ASSERT_TRUE(scratch.EndSession(*scratch.db));
 
   // The first search with text after the end: one message, and the list and the form stay.
   QTest::keyClick(f.search->QtLineEdit(), Qt::Key_2);

@@ -17,13 +17,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerWindowTest, ::testing::Values(DbKind::Po
 TEST_P(ServerWindowTest, TheFormEditsInsertsAndDeletesRows) {
   ScratchDatabase scratch(GetParam());
   SKIP_UNLESS_AVAILABLE(scratch);
-  scratch.db->ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
-                                        " Activity TEXT, Intensity TEXT, Comment TEXT)")
-                             .arg(scratch.AutoKey()));
-  scratch.db->ExecuteSQL(
-      QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment)"
-                     " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
-                     " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
+  scratch.CreateTwoEntryTracking();
   fw::DatabasePtr observer = scratch.OtherSession();
   auto stored = [&](const QString& sql) { return observer->SelectSQL(sql)->ColumnAt(0).StringValue(); };
 

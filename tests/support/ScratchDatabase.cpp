@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QTest>
 #include <QUuid>
 
 #include "framework/db/MySQLCommunityServer.h"
@@ -125,4 +126,35 @@ QString ScratchDatabase::BlobType() const {
 
 QString ScratchDatabase::DoubleType() const {
   return kind == DbKind::PostgreSQL ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("DOUBLE");
+}
+
+bool ScratchDatabase::EndSession(fw::Database& session) const {
+  const bool pg = kind == DbKind::PostgreSQL;
+  const qint64 id =
+      session.SelectSQL(pg ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()"))
+          ->ColumnAt(0)
+          .Int64Value();
+  fw::DatabasePtr killer = OtherSession();
+  if (pg) {
+    // Waits up to five seconds for the session to end.
+    return killer->SelectSQL(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), id)->ColumnAt(0).BooleanValue();
+  }
+  killer->ExecuteSQL(QStringLiteral("KILL %1").arg(id));
+  return QTest::qWaitFor(
+      [&] {
+        return killer->SelectSQL(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), id)
+                   ->ColumnAt(0)
+                   .IntegerValue() == 0;
+      },
+      5000);
+}
+
+void ScratchDatabase::CreateTwoEntryTracking() const {
+  db->ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount INTEGER, MeasureType TEXT,"
+                                " Activity TEXT, Intensity TEXT, Comment TEXT)")
+                     .arg(AutoKey()));
+  db->ExecuteSQL(
+      QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment)"
+                     " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
+                     " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
 }

@@ -42,6 +42,12 @@ class ScratchDatabase {
   QString DoubleType() const;
   // A new connection to the same database (another session).
   fw::DatabasePtr OtherSession() const;
+  // A server only: ends the session of `session` from another one, as an administrator would, and
+  // waits until it is gone; False when it did not end.
+  bool EndSession(fw::Database& session) const;
+  // The table Tracking with two entries, "first" (10 Laps of Swimming) and "second" (20 Steps of
+  // Walking).
+  void CreateTwoEntryTracking() const;
 
  private:
   QTemporaryDir dir_;

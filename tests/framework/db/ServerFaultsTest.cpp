@@ -300,31 +300,7 @@ class ServerSessionTest : public ::testing::TestWithParam<DbKind> {
     return {};
   }
 
-  // Ends the session of `db` from a second one, as an administrator would, and waits until it is gone.
-  void EndSession(fw::Database& db) const {
-    const qint64 session =
-        db.SelectSQL(Pg() ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()"))
-            ->ColumnAt(0)
-            .Int64Value();
-    fw::DatabasePtr killer = scratch_->OtherSession();
-    if (Pg()) {
-      // Waits up to five seconds for the session to end.
-      EXPECT_TRUE(killer->SelectSQL(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), session)
-                      ->ColumnAt(0)
-                      .BooleanValue());
-    } else {
-      killer->ExecuteSQL(QStringLiteral("KILL %1").arg(session));
-      EXPECT_TRUE(QTest::qWaitFor(
-          [&] {
-            return killer
-                       ->SelectSQL(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                                   session)
-                       ->ColumnAt(0)
-                       .IntegerValue() == 0;
-          },
-          5000));
-    }
-  }
+  void EndSession(fw::Database& db) const { EXPECT_TRUE(scratch_->EndSession(db)); }
 
   std::unique_ptr<ScratchDatabase> scratch_;
 };
