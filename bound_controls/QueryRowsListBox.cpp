@@ -13,6 +13,7 @@
 #include "framework/db/DatabaseRow.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/RowSource.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/Guard.h"
 
 namespace VURov {
@@ -286,6 +287,11 @@ void QueryRowsListBox::NextChunk() {
   if (!fill_) return;
   bool more = false;
   try {
+    // A fill lets go of its read between portions, so another program may take the log's write lock
+    // meanwhile: a portion waits for it no longer than the search itself did.
+    TableConnection* connection = Connector.data();
+    const fw::SQLiteBusyWait shortWait(connection ? connection->Connection.get() : nullptr,
+                                       fw::SQLiteDatabase::SearchBusyTimeoutMs);
     more = ReadChunk(*fill_, -1, ChunkMilliseconds, true);
   } catch (const fw::DatabaseException& e) {
     FailFill(e.Message());

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "tests/kit/search_support.h"
 
@@ -101,6 +103,34 @@ TEST_P(BusyLog, ASearchSaysOnceThatTheLogIsInUseAndKeepsWhatIsShown) {
   EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(u'\n').toStdString();
   const QString typed = before + QStringLiteral("2");
   EXPECT_EQ(w->list->RowCount(), file.Count(QStringLiteral("WHERE DateTime LIKE '%1%'").arg(typed)));
+}
+
+// A fill lets go of its read between portions, so another program can take the write lock while it
+// pauses: the next portion waits no longer than the search did (not the connection's long wait for
+// saves), and the failed fill is told once.
+TEST(BusyLogDuringAFill, ALaterPortionWaitsNoLongerThanTheSearch) {
+  ScriptedScope services;
+  TrackingFile file;
+  file.AddEntries(3 * VURov::QueryRowsListBox::FirstChunkRows + 17);
+  Opened w(file.Path());
+  w.UntilFilled();
+  auto& database = dynamic_cast<fw::SQLiteDatabase&>(*w->connection->Connection);
+  constexpr int kLongWait = 60000;
+  database.SetBusyWait(kLongWait);
+  w->field->Search();
+  ASSERT_TRUE(w->list->IsFilling());
+
+  // The other program lets go after two seconds: a portion that waited for it would fill the list.
+  LockHolder other(file.Path());
+  std::thread releaser([&other] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    other.Release();
+  });
+  w.UntilFilled();
+  releaser.join();
+  EXPECT_FALSE(w->list->IsFilling());
+  EXPECT_EQ(services->Messages(), QStringList{QStringLiteral("Database Error: database is locked")});
+  EXPECT_EQ(database.BusyWait(), kLongWait);
 }
 
 const QString kInUse = QStringLiteral("The database is in use by another program: database is locked");
