@@ -9,11 +9,8 @@
 #include "app/Window1.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
-#include "framework/db/PreparedStatement.h"
 #include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
-#include "framework/desktop/DesktopComboBox.h"
-#include "framework/desktop/DesktopRadioGroup.h"
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/SaveFileDialog.h"
 #include "framework/plugins/ExcelWriter.h"
@@ -43,22 +40,16 @@ static_assert(kMostExportedEntries == fw::ExcelWriterWorksheet::kRowLimit - 1);
 
 qint64 mostExportedEntries = kMostExportedEntries;
 
-// The entries a press of the button selects, counted in one query on a connection of its own;
-// nothing when the log cannot be read, which the road then tells as it does for every command.
-std::optional<qint64> CountSelection(Window1& window, bool filtered) {
-  std::optional<ReportFilter> filter;
-  if (filtered) filter = ReportFilter{window.cmbActivityFilter().Text(), window.cmbMeasureTypeFilter().Text()};
-  const ReportStatement selection =
-      SelectionStatement(PeriodBounds(window.rgDays().SelectedIndex(), fw::DateTime::Now()), filter);
+// The entries of the selection, counted in one query on a connection of its own; nothing when the
+// log cannot be read, which the road then tells as it does for every command.
+std::optional<qint64> CountSelection(const ReportStatement& selection) {
   fw::SQLiteDatabase database;
   const auto closeDatabase = qScopeGuard([&database] { database.Close(); });
   try {
     database.SetDatabaseFile(DataFile());
     database.Connect();
-    const fw::PreparedStatementPtr count =
-        database.Prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(selection.sql));
-    for (size_t i = 0; i < selection.values.size(); ++i) count->Bind(static_cast<int>(i), selection.values[i]);
-    const fw::RowSourcePtr rows = fw::SelectRows(count);
+    const fw::RowSourcePtr rows = fw::SelectRows(
+        PrepareStatement(database, {QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(selection.sql), selection.values}));
     if (!rows->NextRow()) return std::nullopt;
     return rows->ValueAt(0).Int64Value();
   } catch (const fw::RuntimeException&) {
@@ -85,9 +76,9 @@ void ExportToExcel(Window1& window, bool filtered) {
   command.editingMessage = kExportEditingMessage;
   command.copyUserName = false;
   command.exportMessages = true;
-  command.beforeConnect = [&file, &window, filtered] {
+  command.beforeConnect = [&file, filtered](const ReportStatement& selection) {
     // More entries than a worksheet holds are told before anything is asked or written.
-    const std::optional<qint64> entries = CountSelection(window, filtered);
+    const std::optional<qint64> entries = CountSelection(selection);
     if (entries && *entries > mostExportedEntries) {
       fw::SystemServices::Current().ShowMessageBox(TooManyEntriesMessage(*entries, filtered));
       return false;

@@ -113,6 +113,12 @@ void ReportRows::WithoutReading(const std::function<void()>& step) {
   database_->BeginTransaction();
 }
 
+fw::PreparedStatementPtr PrepareStatement(fw::Database& database, const ReportStatement& statement) {
+  const fw::PreparedStatementPtr prepared = database.Prepare(statement.sql);
+  for (size_t i = 0; i < statement.values.size(); ++i) prepared->Bind(static_cast<int>(i), statement.values[i]);
+  return prepared;
+}
+
 QString DatabaseErrorText(qint64 errorNumber, const QString& message) {
   return QStringLiteral("Database Error: ") + QString::number(errorNumber) + fw::Text::EndOfLine() +
          fw::Text::EndOfLine() + message;
@@ -143,7 +149,7 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
   const ReportStatement statement = SelectionStatement(period, filter);
 
   if (command.beforeConnect) {
-    if (!command.beforeConnect()) return;
+    if (!command.beforeConnect(statement)) return;
     paintWindow();
   }
 
@@ -170,9 +176,7 @@ void RunReportRoad(Window1& window, bool filtered, const ReportCommand& command)
     std::optional<ReportRows> rows;
     try {
       database.BeginTransaction();
-      const fw::PreparedStatementPtr select = database.Prepare(statement.sql);
-      for (size_t i = 0; i < statement.values.size(); ++i) select->Bind(static_cast<int>(i), statement.values[i]);
-      rows.emplace(select, &database);
+      rows.emplace(PrepareStatement(database, statement), &database);
       rows->SetAfterWaiting(paintWindow);
     } catch (const fw::DatabaseException& e) {
       services.ShowMessageBox(command.exportMessages ? ErrorText(e.Message())

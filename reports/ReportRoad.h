@@ -18,6 +18,8 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/core/Variant.h"
+#include "framework/db/Database.h"
+#include "framework/db/PreparedStatement.h"
 #include "framework/db/RowSource.h"
 
 namespace fw {
@@ -57,6 +59,8 @@ struct ReportStatement {
 
 // All columns of the matching entries of "Tracking", ordered by DateTime.
 ReportStatement SelectionStatement(const ReportPeriod& period, const std::optional<ReportFilter>& filter);
+// The statement prepared on `database` with its values bound; raises DatabaseException.
+fw::PreparedStatementPtr PrepareStatement(fw::Database& database, const ReportStatement& statement);
 
 // The messages of the road.
 inline const QString kReportEditingMessage =
@@ -119,9 +123,9 @@ struct ReportCommand {
   // or selection "Database Error: " with number and message. The exports: no existence test, a
   // failed connection "Could not connect to database", a failed selection "Error: " + message.
   bool exportMessages = false;
-  // Runs after the bounds are known and before the connection is made (the export's save dialog);
-  // False ends the command quietly.
-  std::function<bool()> beforeConnect;
+  // Runs with the selection once the bounds are known and before the connection is made (the
+  // export's count and save dialog); False ends the command quietly.
+  std::function<bool(const ReportStatement& selection)> beforeConnect;
   // The command's output steps with the selected rows. Any exception they raise is shown as
   // "Error: " + its message.
   std::function<void(ReportRows& rows)> output;
