@@ -20,18 +20,23 @@ QString Key(const SearchCondition& search) { return QuoteSearchIdentifier(search
 QString Table(const SearchCondition& search) { return QuoteSearchTable(search.table, SearchServer::SQLite); }
 
 // A statement with the condition's values bound by their codes, then the given keys as integers.
+// Binds the condition's values, then the whole numbers given (key bounds, an offset), in that order.
+void BindSearch(fw::PreparedStatement& statement, const SearchCondition& search, std::initializer_list<qint64> keys) {
+  int index = 0;
+  for (const SearchValue& v : search.values) {
+    statement.BindType(index, v.bindType);
+    statement.Bind(index++, v.value);
+  }
+  for (qint64 key : keys) {
+    statement.BindType(index, fw::SQLitePreparedStatement::TypeInt64);
+    statement.Bind(index++, fw::Variant(static_cast<long long>(key)));
+  }
+}
+
 fw::PreparedStatementPtr Prepared(fw::Database& database, const QString& sql, const SearchCondition& search,
                                   std::initializer_list<qint64> keys = {}) {
   fw::PreparedStatementPtr statement = database.Prepare(sql);
-  int index = 0;
-  for (const SearchValue& v : search.values) {
-    statement->BindType(index, v.bindType);
-    statement->Bind(index++, v.value);
-  }
-  for (qint64 key : keys) {
-    statement->BindType(index, fw::SQLitePreparedStatement::TypeInt64);
-    statement->Bind(index++, fw::Variant(static_cast<long long>(key)));
-  }
+  BindSearch(*statement, search, keys);
   return statement;
 }
 
@@ -195,11 +200,7 @@ class KeyRangeRows : public PortionedRowSource {
       if (end_ && *end_ < last_) last_ = *end_;
     }
     resumeInRange_ = false;
-    const int bounds = static_cast<int>(search_.values.size());
-    range_->BindType(bounds, fw::SQLitePreparedStatement::TypeInt64);
-    range_->Bind(bounds, fw::Variant(static_cast<long long>(first)));
-    range_->BindType(bounds + 1, fw::SQLitePreparedStatement::TypeInt64);
-    range_->Bind(bounds + 1, fw::Variant(static_cast<long long>(last_)));
+    BindSearch(*range_, search_, {first, last_});
     windowClock_.start();
     rows_ = fw::SelectRows(range_);
   }
@@ -230,15 +231,8 @@ class KeyRangeRows : public PortionedRowSource {
         smallest_.reset();
         largest_.reset();
       }
-      const int offset = static_cast<int>(search_.values.size());
-      fw::PreparedStatementPtr statement = lookupStatement_;
-      for (int i = 0; i < offset; ++i) {
-        statement->BindType(i, search_.values[i].bindType);
-        statement->Bind(i, search_.values[i].value);
-      }
-      statement->BindType(offset, fw::SQLitePreparedStatement::TypeInt64);
-      statement->Bind(offset, fw::Variant(static_cast<long long>(lookedUp_)));
-      lookup_ = fw::SelectRows(statement);
+      BindSearch(*lookupStatement_, search_, {lookedUp_});
+      lookup_ = fw::SelectRows(lookupStatement_);
     }
     for (int n = 1; lookup_->NextRow(); ++n) {
       ++lookedUp_;
