@@ -103,10 +103,7 @@ const QStringList kEntryColumns = {QStringLiteral("DateTime"),    QStringLiteral
                                    QStringLiteral("MeasureType"), QStringLiteral("Activity"),
                                    QStringLiteral("Intensity"),   QStringLiteral("Comment")};
 
-// SQLite's primary result codes for a file in use by another connection, and for one that is no
-// database.
-constexpr qint64 kSQLiteBusy = 5;
-constexpr qint64 kSQLiteLocked = 6;
+// SQLite's primary result code for a file that is no database.
 constexpr qint64 kSQLiteNotADatabase = 26;
 
 // What makes an opened database unusable as the log; empty when nothing does.
@@ -216,10 +213,9 @@ void CheckDataFile() {
     db.Connect();
     problem = LogProblem(db);
   } catch (const fw::DatabaseException& e) {
-    const qint64 code = e.ErrorNumber() & 0xff;
     // In use by another program is no fault of the file: start as ever (the window waits, then reports).
-    if (code == kSQLiteBusy || code == kSQLiteLocked) return;
-    problem = code == kSQLiteNotADatabase
+    if (fw::SQLiteDatabase::IsBusyError(e)) return;
+    problem = (e.ErrorNumber() & 0xff) == kSQLiteNotADatabase
                   ? QStringLiteral("it is not an SQLite database")
                   : QStringLiteral("it cannot be read as an SQLite database (%1)").arg(e.Message());
   }

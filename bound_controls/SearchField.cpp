@@ -141,11 +141,8 @@ void SearchField::RunSearch(bool loadFirstRow) {
 }
 
 bool SearchField::IsBusy(const fw::DatabaseException& error) const {
-  // SQLite's busy and locked codes, without their extended part.
-  constexpr qint64 kBusy = 5, kLocked = 6;
-  const qint64 primary = error.ErrorNumber() & 0xff;
   return Connector && dynamic_cast<fw::SQLiteDatabase*>(Connector->Connection.get()) &&
-         (primary == kBusy || primary == kLocked);
+         fw::SQLiteDatabase::IsBusyError(error);
 }
 
 QString SearchField::FailureText(const QString& head, const fw::DatabaseException& error) const {

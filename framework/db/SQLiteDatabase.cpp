@@ -479,6 +479,11 @@ void SQLiteDatabase::ExecuteSQLWithoutWaiting(const QString& sql) {
   });
 }
 
+bool SQLiteDatabase::IsBusyError(const DatabaseException& error) {
+  const qint64 primary = error.ErrorNumber() & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 int SQLiteDatabase::BusyWait() const { return connection_->BusyWait(); }
 
 void SQLiteDatabase::SetBusyWait(int milliseconds) { connection_->SetBusyWait(milliseconds); }

@@ -28,6 +28,9 @@ class SQLiteDatabase : public Database {
   static constexpr int BusyTimeoutMs = 5000;
   // The wait of a search: a search over a log another program keeps locked gives up soon and says so.
   static constexpr int SearchBusyTimeoutMs = 500;
+  // Whether the error says the file is in use by another connection (SQLite's busy or locked result,
+  // extended codes included).
+  static bool IsBusyError(const DatabaseException& error);
 
   SQLiteDatabase();
   explicit SQLiteDatabase(const QString& databaseFile);
