@@ -51,19 +51,20 @@ std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& /*reques
 }
 
 std::optional<qint64> NumberField::WholeNumber() const {
-  const QString separator = fw::Locale::Current().DecimalSeparator();
-  QString kept;
-  for (const QChar c : Text()) {
-    if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
-  }
+  const QString kept = NumberCharacters();
   if (kept.isEmpty()) return qint64(0);
-  if (!separator.isEmpty() && Text().contains(separator)) return std::nullopt;
+  if (kept.contains(QLatin1Char('.'))) return std::nullopt;
   bool ok = false;
   const qint64 value = kept.toLongLong(&ok);
   return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 double NumberField::Number() const {
+  const QString kept = NumberCharacters();
+  return kept.isEmpty() ? 0.0 : fw::Text::ToDouble(kept);
+}
+
+QString NumberField::NumberCharacters() const {
   const QString separator = fw::Locale::Current().DecimalSeparator();
   const QString text = Text();
   QString kept;
@@ -77,7 +78,7 @@ double NumberField::Number() const {
       i += separator.size() - 1;
     }
   }
-  return kept.isEmpty() ? 0.0 : fw::Text::ToDouble(kept);
+  return kept;
 }
 
 QString NumberField::PositionalText(double value) {

@@ -68,6 +68,8 @@ class NumberField : public TextField {
   // The field's text read as an exact whole number, as Number reads it (0 when no digit is left);
   // nothing when the text holds the decimal separator or its number is beyond 64 bits.
   std::optional<qint64> WholeNumber() const;
+  // The text's digits and minus signs, its decimal separator as ".", everything else left out.
+  QString NumberCharacters() const;
   // The digit positions ("#" and "0") before the decimal separator in the first section of a display
   // format; 0 when there are none.
   static int WholeNumberPositions(const QString& format, const QString& separator);
