@@ -1,5 +1,7 @@
 #include "framework/core/Text.h"
 
+#include <QStringDecoder>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -157,6 +159,15 @@ QString DoubleToString(double value) {
 }
 
 QString Int64ToString(qint64 value) { return QString::number(value); }
+
+QString FromStoredUtf8(const char* bytes, qsizetype size) {
+  if (!bytes) return QString();
+  if (size <= 0) return QString(QLatin1String(""));
+  // Stateless: a cut sequence at the end becomes U+FFFD, as QString::fromUtf8 makes it.
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+  return decoder(QByteArrayView(bytes, size));
+}
 
 QString Trim(const QString& text) { return text.trimmed(); }
 

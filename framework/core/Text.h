@@ -33,6 +33,10 @@ qint64 ToInt64(const QString& text);
 QString DoubleToString(double value);
 QString Int64ToString(qint64 value);
 
+// UTF-8 bytes as the text they hold, every character kept: a leading byte-order mark (U+FEFF) is a
+// character of the text, where QString::fromUtf8 would drop it. Stored texts are read this way.
+QString FromStoredUtf8(const char* bytes, qsizetype size);
+
 QString Trim(const QString& text);                             // blanks and line ends
 QString Trim(const QString& text, const QString& characters);  // any of these characters
 QString TrimLeft(const QString& text);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 #include "framework/db/InsertedKey.h"
 #include "framework/db/ServerSupport.h"
@@ -88,7 +89,7 @@ Variant ReadCell(const MYSQL_FIELD& f, const char* data, unsigned long length) {
     const QByteArray bytes(data, static_cast<qsizetype>(length));
     return Variant(bytes.isNull() ? QByteArray("") : bytes);
   }
-  return Variant(QString::fromUtf8(data, static_cast<qsizetype>(length)));
+  return Variant(Text::FromStoredUtf8(data, static_cast<qsizetype>(length)));
 }
 
 RowSetPtr EmptyRows() { return std::make_shared<RowSet>(std::vector<detail::ResultColumn>{}, std::vector<Variant>{}); }

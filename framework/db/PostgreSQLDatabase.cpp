@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 #include "framework/db/ServerSupport.h"
 
@@ -117,7 +118,7 @@ Variant ReadCell(const PGresult* r, int row, int column) {
       PQfreemem(data);
       return Variant(bytes.isNull() ? QByteArray("") : bytes);
     }
-    default: return Variant(QString::fromUtf8(raw, length));
+    default: return Variant(Text::FromStoredUtf8(raw, length));
   }
 }
 

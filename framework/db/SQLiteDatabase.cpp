@@ -55,7 +55,7 @@ Variant ReadCell(sqlite3_stmt* s, int c) {
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(s, c));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-      return Variant(QString::fromUtf8(text, sqlite3_column_bytes(s, c)));
+      return Variant(Text::FromStoredUtf8(text, sqlite3_column_bytes(s, c)));
     }
     case SQLITE_BLOB: {
       const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
@@ -652,8 +652,8 @@ class SQLiteRowSource : public RowSource {
     CheckColumn(index);
     switch (sqlite3_column_type(statement_, index)) {
       case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index)),
-                                 sqlite3_column_bytes(statement_, index));
+        return Text::FromStoredUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, index)),
+                                    sqlite3_column_bytes(statement_, index));
       case SQLITE_INTEGER: return QString::number(static_cast<qint64>(sqlite3_column_int64(statement_, index)));
       case SQLITE_NULL: return QString();
       default: return ReadCell(statement_, index).StringValue();

@@ -7,6 +7,7 @@
 #include "framework/db/DatabaseTypes.h"
 #include "framework/db/MySQLCommunityServer.h"
 #include "framework/db/PostgreSQLDatabase.h"
+#include "framework/db/RowSource.h"
 #include "tests/support/ScratchDatabase.h"
 
 namespace {
@@ -60,6 +61,29 @@ TEST_P(DatabaseContractTest, BoundValuesAreStoredAndFoundExactly) {
     EXPECT_EQ(found->ColumnAt(0).Value().type(), Variant::Type::String);  // the empty text is not NULL
   }
   EXPECT_EQ(Count(), 5);
+}
+
+// A byte-order mark is a character of a stored text like any other: every reader keeps it, at the start
+// of a text above all (where a plain UTF-8 decoding drops it).
+TEST_P(DatabaseContractTest, TextsAreReadAsStoredALeadingByteOrderMarkIncluded) {
+  const QChar bom(0xFEFF);
+  const QString texts[] = {QString(bom), QString(bom) + QStringLiteral("Walk"),
+                           QString(bom) + bom + QStringLiteral("x"), QStringLiteral("Run") + bom};
+  for (const QString& text : texts) Insert(1, text);
+  RowSetPtr buffered = Row(1);
+  const QString select = QStringLiteral("SELECT Comment FROM Tracking ORDER BY ID");
+  RowSetPtr all = db_->SelectSQL(select);
+  fw::RowSourcePtr streamed = fw::SelectRows(db_->Prepare(select));
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(all->ColumnAt(0).StringValue(), text);
+    EXPECT_EQ(all->ColumnAt(0).Value(), Variant(text));
+    all->MoveToNextRow();
+    ASSERT_TRUE(streamed->NextRow());
+    EXPECT_EQ(streamed->StringAt(0), text);
+    EXPECT_EQ(streamed->ValueAt(0), Variant(text));
+  }
+  EXPECT_EQ(buffered->Column(QStringLiteral("Comment")).StringValue(), texts[0]);
 }
 
 TEST_P(DatabaseContractTest, ValuesOfEveryKindRoundTrip) {
