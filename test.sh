@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing (the test packages too), builds everything, and runs every test.
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, is the number of jobs of the build (cmake --build reads it)
+# and of the test run; without it the build takes the generator's default and the tests one job per
+# core.
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-}
+if [ -n "$jobs" ]; then
+  case "$jobs" in
+    *[!0-9]* | 0*)
+      echo "test.sh: CMAKE_BUILD_PARALLEL_LEVEL must be a whole number of jobs, 1 or more (it is '$jobs')" >&2
+      exit 2
+      ;;
+  esac
+else
+  jobs=$(nproc)
+fi
 bash scripts/install-deps.sh --tests
 # Every C++ file keeps the project's one style (scripts/format applies it).
 scripts/format --check
@@ -35,4 +49,5 @@ for server in PG:PostgreSQL MYSQL:MariaDB; do
 done
 export QT_QPA_PLATFORM=offscreen
 # A build without the tests (GoogleTest not found) fails here rather than passing with nothing run.
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+echo "tests: $jobs at a time"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"

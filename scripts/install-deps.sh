@@ -2,7 +2,8 @@
 # Installs the Debian packages Vantrel needs. Without an argument: what building and running the
 # program needs (./run.sh). With --tests: that and what building and running the tests and
 # benchmarks needs (./test.sh, scripts/test-asan, CI): GoogleTest, the benchmark library, the test
-# tools and the PostgreSQL and MariaDB servers of the server tests.
+# tools (git among them: the format check lists the tracked files) and the PostgreSQL and MariaDB
+# servers of the server tests.
 # Checks first and installs only what is missing, so a second run takes seconds.
 set -euo pipefail
 
@@ -18,7 +19,7 @@ PROGRAM_PACKAGES=(
 )
 
 TEST_PACKAGES=(
-  clang-format ccache sqlite3
+  git clang-format ccache sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   xvfb xauth x11-apps imagemagick poppler-utils qpdf unzip
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
@@ -43,9 +44,23 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+# As root apt-get runs directly; a user runs it through sudo. Without sudo (a minimal Debian has
+# none) a user is told what to run as root instead, and nothing is installed.
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+    {
+      echo "install-deps: these packages are missing: ${missing[*]}"
+      echo "install-deps: installing them needs root, and sudo is not installed. Run this as root (e.g. after su -):"
+      echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+      echo "install-deps: then run $self${1:+ $1} again."
+    } >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo drops the environment, so the front end goes on apt-get's own command line.
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
