@@ -116,9 +116,7 @@ bool TableConnection::CurrentRowChanged() {
         return 0;
       }
     };
-    const QString column = entry.column;
-    const std::optional<fw::Variant> value =
-        data->ColumnValue({true, columnType, [this, column] { return ColumnHoldsInstants(column); }});
+    const std::optional<fw::Variant> value = data->ColumnValue({true, columnType, nullptr});
     if (!value) continue;
     if (ColumnValueChanged(entry.column, *value)) return true;
   }

@@ -36,8 +36,9 @@ struct ShownColumn {
 // How a data control's value is asked for: compared with the shown row by change detection
 // (comparing), or written by a save. ColumnType gives the type code of the control's column, read
 // only when called (0 when it cannot be read); a control whose value depends on the type calls it.
-// HoldsInstants tells, when called, whether the column holds instants (a PostgreSQL timestamptz), as
-// the table's schema says, whatever the row holds (a new row, a NULL); unset means it does not.
+// HoldsInstants tells a save, when called, whether the column holds instants (a PostgreSQL
+// timestamptz), as the table's schema says, whatever the row holds (a new row, a NULL); unset (as when
+// comparing) means it does not.
 struct ValueRequest {
   bool comparing = false;
   std::function<int()> columnType;
