@@ -224,6 +224,10 @@ class TableConnection : public QObject {
 
   // --- schema (TableConnectionSchema.cpp) ---
   void CacheTableColumnInfo();
+  // Whether the column holds instants (a PostgreSQL timestamptz: the database's column information
+  // marks it "WithTimeZone"); False for a name that is no column, and on every other database without
+  // a look-up.
+  bool ColumnHoldsInstants(const QString& columnName);
   QString TableNameWithoutSchema() const;
   // The placeholder of the single key value of a row query ("?", or "$1" for PostgreSQL).
   QString KeyPlaceholder() const;
@@ -249,6 +253,9 @@ class TableConnection : public QObject {
   // The picture scaled by one factor to fit the box; Nil when the picture or the box has no area.
   fw::PicturePtr ScaleImageTo(const fw::PicturePtr& picture, int maxWidth, int maxHeight);
   fw::DesktopUIControl* ControlForColumnDesktop(const QString& columnName) const;
+  // After a save has stored the row and CurrentRow holds it as read back: every data control takes
+  // what it shows as the stored value, so that what it counts as unchanged follows the row as stored.
+  void KeepShownValuesAsStored();
 
   // --- loading a row (TableConnectionLoading.cpp) ---
   void LoadSelectedRowContinue();

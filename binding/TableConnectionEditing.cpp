@@ -116,7 +116,7 @@ bool TableConnection::CurrentRowChanged() {
         return 0;
       }
     };
-    const std::optional<fw::Variant> value = data->ColumnValue({true, columnType});
+    const std::optional<fw::Variant> value = data->ColumnValue({true, columnType, nullptr});
     if (!value) continue;
     if (ColumnValueChanged(entry.column, *value)) return true;
   }
@@ -340,7 +340,8 @@ void TableConnection::SaveRow() {
           return 0;
         }
       };
-      value = data->ColumnValue({false, columnType});
+      const QString column = entry.column;
+      value = data->ColumnValue({false, columnType, [this, column] { return ColumnHoldsInstants(column); }});
     }
     if (value && (inserting || !showsStoredValue(entry.column, *value))) SetColumnValue(saveRow, entry.column, *value);
     if (!control) continue;
@@ -369,11 +370,13 @@ void TableConnection::SaveRow() {
   };
 
   // After the commit the edit is over whatever happens: the row read back is shown, or no row when
-  // it could not be read; a failure is told once. Returns whether the row is shown.
+  // it could not be read; a failure is told once. Returns whether the row is shown. The form is not
+  // refilled, but what each control counts as unchanged becomes what it shows, the row as stored now.
   auto showStoredRow = [this](const fw::RowSetPtr& stored, const QString& failure) {
     const bool shown = stored && stored->RowCount() > 0;
     if (shown) {
       CurrentRow = stored;
+      KeepShownValuesAsStored();
     } else {
       NoRowSelected();
       if (QueryRowsListBox* list = BoundListBoxControl.data()) list->SetSelectedRowIndex(-1);

@@ -1,6 +1,6 @@
-// The table schema cache: the primary key column, the column information and its type codes, the
-// names as the database's catalog holds them, the statements by key (names quoted as the search
-// quotes them), and the column lookup over a row set.
+// The table schema cache: the primary key column, the column information, its type codes and the
+// columns that hold instants, the names as the database's catalog holds them, the statements by key
+// (names quoted as the search quotes them), and the column lookup over a row set.
 
 #include <QRegularExpression>
 
@@ -87,6 +87,8 @@ void TableConnection::CacheTableColumnInfo() {
     fw::Database& database = fw::Checked(Connection, "Connection");
     const bool sqlite = dynamic_cast<fw::SQLiteDatabase*>(&database) != nullptr;
     fw::RowSetPtr columns = database.TableColumns(Table);
+    // A server that tells which columns hold instants (PostgreSQL) adds "WithTimeZone".
+    const bool zones = IndexOf(fw::Checked(columns, "TableColumns"), QStringLiteral("WithTimeZone")) >= 0;
     for (fw::RowSet& column : fw::Checked(columns, "TableColumns")) {
       fw::DictionaryPtr entry = fw::Dictionary::Create();
       entry->SetValue(QStringLiteral("ColumnName"), column.Column(QStringLiteral("ColumnName")).StringValue());
@@ -95,6 +97,8 @@ void TableConnection::CacheTableColumnInfo() {
       entry->SetValue(QStringLiteral("NotNull"), column.Column(QStringLiteral("NotNull")).BooleanValue());
       entry->SetValue(QStringLiteral("Length"), column.Column(QStringLiteral("Length")).IntegerValue());
       if (sqlite) entry->SetValue(QStringLiteral("cid"), column.Column(QStringLiteral("cid")).StringValue());
+      if (zones)
+        entry->SetValue(QStringLiteral("WithTimeZone"), column.Column(QStringLiteral("WithTimeZone")).BooleanValue());
       TableColumns.push_back(entry);
     }
   } catch (const fw::DatabaseException&) {
@@ -111,6 +115,19 @@ int TableConnection::TableColumnType(const QString& columnName) {
       return entry->Lookup(QStringLiteral("FieldType"), 0).IntegerValue();
   }
   return 0;
+}
+
+bool TableConnection::ColumnHoldsInstants(const QString& columnName) {
+  // Only PostgreSQL tells instants from wall-clock values by the column's type.
+  if (!Connection || ServerOf(*Connection) != SearchServer::PostgreSQL) return false;
+  if (TableColumns.empty()) CacheTableColumnInfo();
+  for (const fw::DictionaryPtr& entry : TableColumns) {
+    if (!entry) continue;
+    const QString name = entry->Lookup(QStringLiteral("ColumnName"), QString()).StringValue();
+    if (QString::compare(name, columnName, Qt::CaseInsensitive) == 0)
+      return entry->Lookup(QStringLiteral("WithTimeZone"), false).BooleanValue();
+  }
+  return false;
 }
 
 QString TableConnection::KeyPlaceholder() const {

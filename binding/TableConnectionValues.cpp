@@ -1,5 +1,5 @@
 // Column values into controls: one column of a row shown by one bound control, or the control
-// cleared when no row is given.
+// cleared when no row is given; after a save, the row as stored taken as what the controls show.
 
 #include <optional>
 
@@ -41,6 +41,24 @@ void TableConnection::SetControlValue(fw::DesktopUIControl* control, const QStri
   } catch (const fw::DatabaseException& error) {
     fw::SystemServices::Current().ShowMessageBox(QStringLiteral("Error: The value of the control ") + control->Name() +
                                                  QStringLiteral(" could not be set. Message: ") + error.Message());
+  }
+}
+
+void TableConnection::KeepShownValuesAsStored() {
+  for (const BoundEntry& entry : LiveBoundControls()) {
+    auto* data = dynamic_cast<BindableWithData*>(entry.control.data());
+    if (!data) continue;
+    std::optional<ShownColumn> stored;
+    if (CurrentRow) {
+      try {
+        fw::DatabaseColumn column = CurrentRow->Column(entry.column);
+        stored = ShownColumn{column, EncodeUTF8(column.StringValue())};
+      } catch (const fw::DatabaseException&) {
+        // A column that cannot be read was told when the row was loaded; the control goes by what it
+        // shows alone.
+      }
+    }
+    data->KeepShownAsStored(stored ? &*stored : nullptr);
   }
 }
 

@@ -8,7 +8,8 @@
 // BindableWithData: data controls that show and edit one column. Their Bind hands the control to
 // VURov::BindControl (binding/Binding.h), which reads and writes the control's table, column and
 // connection only through operations 2 to 7 below. The connection moves values between a row and its
-// controls through operations 11 and 12, so each class keeps its own rule for its value.
+// controls through operations 11 and 12, so each class keeps its own rule for its value, and tells
+// the controls through operation 13 when a save has made what they show the row as stored.
 
 #include <QString>
 #include <functional>
@@ -35,9 +36,13 @@ struct ShownColumn {
 // How a data control's value is asked for: compared with the shown row by change detection
 // (comparing), or written by a save. ColumnType gives the type code of the control's column, read
 // only when called (0 when it cannot be read); a control whose value depends on the type calls it.
+// HoldsInstants tells a save, when called, whether the column holds instants (a PostgreSQL
+// timestamptz), as the table's schema says, whatever the row holds (a new row, a NULL); unset (as when
+// comparing) means it does not.
 struct ValueRequest {
   bool comparing = false;
   std::function<int()> columnType;
+  std::function<bool()> holdsInstants;
 };
 
 class Bindable {
@@ -75,6 +80,11 @@ class BindableWithData {
   // 12. The control's value as the request asks for it; nothing when the control gives no value (it is
   // then neither compared nor written). A class without a rule of its own gives nothing.
   virtual std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const { return std::nullopt; }
+  // 13. After a save, the row as stored holds what the control shows: the value it wrote, or the stored
+  // value it kept by giving none. What the control counts as unchanged (the value it was loaded with)
+  // becomes what it shows now, as a load renews it. `stored` is the column as read back (nullptr when
+  // it cannot be read). A class that keeps no such memory does nothing.
+  virtual void KeepShownAsStored(const ShownColumn* /*stored*/) {}
 };
 
 // The connection choice shared by every Bindable control: with an empty table the first connection

@@ -41,9 +41,24 @@ std::optional<fw::Variant> DateTimePicker::ColumnValue(const ValueRequest& reque
   // of a second, an offset from UTC). While the picker still shows the date it was given, the stored
   // value stands as it is.
   if (shownDate_ && SelectedDate() == *shownDate_) return std::nullopt;
-  // A changed date of a column that holds instants is written as one, with the local offset.
-  const fw::DateTime selected = zoned_ ? SelectedDate().WithLocalOffset() : SelectedDate();
-  return fw::Variant(mode == DateAndTime ? selected.SQLDateTime() : selected.SQLDate());
+  // A changed date of a column that holds instants (as the schema says, or as the loaded value showed)
+  // is written as one, with the local offset: the server would otherwise read it in its own zone. On a
+  // column the schema gives as instants, a date alone is the local midnight of that date.
+  const bool instantsColumn = request.holdsInstants && request.holdsInstants();
+  if (mode == DateOnly) {
+    if (!instantsColumn) return fw::Variant(SelectedDate().SQLDate());
+    return fw::Variant(fw::DateTime(SelectedDate().Date(), QTime(0, 0)).WithLocalOffset().SQLDateTime());
+  }
+  const bool instants = zoned_ || instantsColumn;
+  return fw::Variant((instants ? SelectedDate().WithLocalOffset() : SelectedDate()).SQLDateTime());
+}
+
+void DateTimePicker::KeepShownAsStored(const ShownColumn* stored) {
+  if (NotLoaded()) return;
+  shownDate_ = SelectedDate();
+  // The value stored now has an offset when the picker wrote one or kept one, as a load would find.
+  const fw::DateTime storedDate = stored ? StoredDate(stored->column.Value()) : fw::DateTime();
+  if (storedDate.IsValid()) zoned_ = storedDate.OffsetSeconds().has_value();
 }
 
 }  // namespace VURov

@@ -10,8 +10,11 @@
 // A stored date is shown to the second and in local time (a value with an offset from UTC, such as a
 // PostgreSQL timestamptz, as the local time of that instant). While the picker still shows the date
 // it was loaded with, it gives nothing to compare or write, so fractions of a second and offsets the
-// picker cannot show are kept as stored. A changed date is written to the second; over a column whose
-// value had an offset, with the local offset, so the stored instant is the one the user saw.
+// picker cannot show are kept as stored. A changed date is written to the second; over a column that
+// holds instants (the schema says so, or the loaded value had an offset), with the local offset, so the
+// stored instant is the one the user saw, on a new row and over a NULL too. A date alone is then the
+// local midnight of that date. A save renews the date the picker counts as unchanged to the one it
+// shows.
 
 #include "bound_controls/BoundDataControl.h"
 #include "framework/desktop/DesktopDateTimePicker.h"
@@ -30,6 +33,9 @@ class DateTimePicker : public BoundDataControl<fw::DesktopDateTimePicker> {
   // (mode 1). Another mode gives "" to compare and nothing to write; a picker marked as not loaded,
   // or still showing the date it was loaded with, gives nothing.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
+  // After a save the date shown stands for the stored value, as a loaded one does; a picker marked as
+  // not loaded gave nothing and stays so.
+  void KeepShownAsStored(const ShownColumn* stored) override;
 
   // True while the picker shows the current time in place of a stored date it could not read.
   bool NotLoaded() const { return notLoaded_; }
@@ -46,7 +52,8 @@ class DateTimePicker : public BoundDataControl<fw::DesktopDateTimePicker> {
 
  private:
   bool notLoaded_ = false;
-  // The date shown for the loaded row, and whether the stored value had an offset from UTC.
+  // The date shown for the row as stored (loaded or saved), and whether the stored value had an offset
+  // from UTC.
   std::optional<fw::DateTime> shownDate_;
   bool zoned_ = false;
 };

@@ -32,6 +32,9 @@ class ImageViewer : public BoundDataControl<fw::DesktopImageViewer> {
   // True while the row's column holds bytes that are no picture the viewer can read (a PDF, a cut
   // JPEG) and no other picture has taken their place.
   bool KeepsUnshownValue() const { return keepsUnshownValue_ && !CurrentImage; }
+  // After a save the viewer keeps the stored bytes only when it gave no value; a picture it wrote (or
+  // the NULL of no picture) is what the column holds now.
+  void KeepShownAsStored(const ShownColumn* /*stored*/) override { keepsUnshownValue_ = KeepsUnshownValue(); }
 
  protected:
   void OnOpening() override;

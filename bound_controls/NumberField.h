@@ -64,6 +64,8 @@ class NumberField : public TextField {
   // A percent field shows percent points and gives the fraction; a field without decimal places
   // gives a whole number as an Int64; nothing while the field shows a loaded value untouched.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
+  // After a save the text shown stands for the stored value, as a loaded one does.
+  void KeepShownAsStored(const ShownColumn* /*stored*/) override { shownText_ = Text(); }
 
   // The field's text read as an exact whole number, as Number reads it (0 when no digit is left);
   // nothing when the text holds the decimal separator or its number is beyond 64 bits.

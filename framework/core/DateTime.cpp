@@ -10,6 +10,17 @@ namespace fw {
 
 namespace {
 QTime WholeSeconds(const QTime& t) { return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0, 0); }
+
+// The local clock's offset from UTC at a wall-clock date and time. A time the clock skips (a
+// daylight-saving gap) is read with the offset in force before the gap, as a clock not yet put
+// forward shows it: 02:30 on 2025-03-30 in Berlin is 02:30+01:00, which the clock shows as 03:30
+// summer time. A time the clock shows twice takes the reading the local time functions give.
+int LocalOffsetAt(const QDate& date, const QTime& time) {
+  const QDateTime local(date, time);
+  if (local.isValid()) return local.offsetFromUtc();
+  // Gaps last hours at most: a day before the fields read as UTC, the earlier offset is in force.
+  return QDateTime(date, time, Qt::UTC).addDays(-1).toLocalTime().offsetFromUtc();
+}
 }  // namespace
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second)
@@ -133,12 +144,12 @@ DateTime DateTime::ToLocal() const {
 DateTime DateTime::WithLocalOffset() const {
   if (!IsValid() || offset_) return *this;
   DateTime zoned = *this;
-  zoned.offset_ = ToQDateTime().offsetFromUtc();
+  zoned.offset_ = LocalOffsetAt(date_, time_);
   return zoned;
 }
 
 QDateTime DateTime::Instant() const {
-  return offset_ ? QDateTime(date_, time_, Qt::OffsetFromUTC, *offset_) : ToQDateTime();
+  return QDateTime(date_, time_, Qt::OffsetFromUTC, offset_ ? *offset_ : LocalOffsetAt(date_, time_));
 }
 
 int DateTime::Compare(const DateTime& a, const DateTime& b) {

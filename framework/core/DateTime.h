@@ -48,7 +48,9 @@ class DateTime {
   // The same instant as local wall-clock time, without an offset (a wall-clock value is itself).
   DateTime ToLocal() const;
   // This wall-clock value as an instant of the local time zone: the same fields with the local offset
-  // of that moment (a value with an offset is itself).
+  // of that moment (a value with an offset is itself). A time the local clock skips (a daylight-saving
+  // gap) takes the offset in force before the gap: 2025-03-30 02:30 in Berlin gives
+  // "2025-03-30 02:30:00+01:00" (03:30 summer time), never another instant.
   DateTime WithLocalOffset() const;
 
   // Calendar arithmetic: months clamp to the month's last day; days are calendar days.
@@ -64,7 +66,7 @@ class DateTime {
   static DateTime FromQDateTime(const QDateTime& dt);
 
   // Wall-clock values compare by their fields; when either has an offset, both compare as instants
-  // (a wall-clock value taken as local time).
+  // (a wall-clock value taken as local time, as WithLocalOffset reads it).
   friend bool operator==(const DateTime& a, const DateTime& b) { return Compare(a, b) == 0; }
   friend bool operator!=(const DateTime& a, const DateTime& b) { return !(a == b); }
   friend bool operator<(const DateTime& a, const DateTime& b) { return Compare(a, b) < 0; }

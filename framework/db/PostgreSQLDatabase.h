@@ -53,6 +53,7 @@ class PostgreSQLDatabase : public ServerDatabase {
   void RollbackTransaction() override;
   bool InTransaction() override;
   void AddRow(const QString& table, const DatabaseRow& row) override;
+  // Adds the column "WithTimeZone": 1 for a column that holds instants (timestamptz), else 0.
   RowSetPtr TableColumns(const QString& table) override;
   qint64 LastInsertedKey() override;
   // The table as the catalog holds it, by the rule TableColumns applies: "schema.table" or a table on

@@ -1,6 +1,7 @@
 // Values a control cannot show exactly, through the entry form on each database: the entry is
 // selected, Edit, something else (or the value itself) is changed, Done, and another session reads
 // the row back. A value the user did not change is stored as it was; a changed one as the user saw it.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -261,6 +262,124 @@ TEST_P(KeptValuesTest, WholeNumbersAreExactToSixtyFourBits) {
   }
 }
 
+// What a control counts as unchanged follows the row as stored: every save renews it (to what the
+// control wrote, or kept), as every load, Undo and New do. A value changed in one edit and changed back
+// in a later one is saved, and counts as a change until then (Undo is offered).
+TEST_P(KeptValuesTest, AValueChangedBackInALaterEditIsSaved) {
+  const fw::DateTime loaded(2025, 1, 2, 8, 0, 0);
+  const fw::DateTime later(2025, 1, 3, 8, 0, 0);
+  // Edit, the amount and the date when given, a new comment, Done.
+  const auto edit = [](Form& f, const char* amount, const fw::DateTime& date) {
+    f.Click(QStringLiteral("Edit"));
+    ASSERT_TRUE(f.Inspect().EditingRow());
+    if (amount) f.amount->SetText(QString::fromUtf8(amount));
+    if (date.IsValid()) f.date->SetSelectedDate(date);
+    f.comment->SetText(QStringLiteral("after"));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_FALSE(f.Inspect().EditingRow());
+  };
+  const auto setPicture = [](VURov::ImageViewer& v, fw::PicturePtr picture) {
+    v.CurrentImage = picture;
+    v.SetImage(picture);
+  };
+  struct Case {
+    const char* name;
+    bool pdf;  // the entry holds bytes no reader decodes, else NULL
+    std::function<void(Form&, VURov::ImageViewer&)> steps;
+    const char* amount;  // what the entry holds afterwards, and the form shows
+    fw::DateTime date;
+    bool bytesKept;  // the entry still holds the bytes, else NULL
+  };
+  const Case cases[] = {
+      {"changed, then changed back in a later edit", false,
+       [&](Form& f, VURov::ImageViewer&) {
+         edit(f, "6", later);
+         edit(f, "5", loaded);
+         EXPECT_EQ(f.list->CellTextAt(0, 1), QStringLiteral("5"));
+       },
+       "5", loaded, false},
+      {"changed, then changed back and undone", false,
+       [&](Form& f, VURov::ImageViewer&) {
+         edit(f, "6", later);
+         f.Click(QStringLiteral("Edit"));
+         f.amount->SetText(QStringLiteral("5"));
+         EXPECT_TRUE(f.Enabled(QStringLiteral("Undo"))) << "the amount changed back counts as no change";
+         f.amount->SetText(QStringLiteral("6"));
+         EXPECT_FALSE(f.Enabled(QStringLiteral("Undo")));
+         f.date->SetSelectedDate(loaded);
+         EXPECT_TRUE(f.Enabled(QStringLiteral("Undo"))) << "the date changed back counts as no change";
+         f.amount->SetText(QStringLiteral("5"));
+         f.Click(QStringLiteral("Undo"));
+         EXPECT_FALSE(f.Inspect().EditingRow());
+       },
+       "6", later, false},
+      {"a new entry saved, changed, then changed back", false,
+       [&](Form& f, VURov::ImageViewer&) {
+         f.Click(QStringLiteral("New"));
+         f.amount->SetText(QStringLiteral("5"));
+         f.date->SetSelectedDate(loaded);
+         f.measure->SetText(QStringLiteral("Laps"));
+         f.activity->SetText(QStringLiteral("Yoga"));
+         f.Click(QStringLiteral("Edit"));
+         ASSERT_FALSE(f.Inspect().EditingRow());
+         ASSERT_NE(f.Inspect().PrimaryKeyValue(), fw::Variant(1));
+         edit(f, "6", later);
+         edit(f, "5", loaded);
+       },
+       "5", loaded, false},
+      {"bytes no reader decodes, over two saves", true,
+       [&](Form& f, VURov::ImageViewer&) {
+         edit(f, nullptr, fw::DateTime());
+         edit(f, nullptr, fw::DateTime());
+       },
+       "5", loaded, true},
+      {"bytes replaced by a picture, removed in a later edit", true,
+       [&](Form& f, VURov::ImageViewer& v) {
+         f.Click(QStringLiteral("Edit"));
+         setPicture(v, fw::Picture::Create(4, 4));
+         f.Click(QStringLiteral("Edit"));
+         edit(f, nullptr, fw::DateTime());
+         f.Click(QStringLiteral("Edit"));
+         setPicture(v, nullptr);
+         f.Click(QStringLiteral("Edit"));
+       },
+       "5", loaded, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    Entry entry;
+    entry.dateType = QString::fromUtf8(std::array{"TEXT", "timestamp", "DATETIME"}[static_cast<int>(GetParam())]);
+    entry.date = loaded.SQLDateTime();
+    if (c.pdf) entry.picture = PdfBytes();
+    VURov::ImageViewer* viewer = nullptr;
+    Form& f = OpenOn(scratch, entry, &viewer);
+    c.steps(f, *viewer);
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+    EXPECT_EQ(f.EditCaption(), QStringLiteral("Edit"));
+    EXPECT_EQ(f.amount->Text(), QString::fromUtf8(c.amount));
+    EXPECT_EQ(f.date->SelectedDate().SQLDateTime(), c.date.SQLDateTime());
+
+    // The entry the form shows, as another session reads it.
+    fw::RowSetPtr stored = scratch.OtherSession()->SelectSQL(
+        QStringLiteral("SELECT Comment, Amount, DateTime, Picture FROM Tracking WHERE ID = %1")
+            .arg(Parameter(scratch, 1)),
+        std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue()});
+    ASSERT_EQ(stored->RowCount(), 1);
+    EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
+    EXPECT_EQ(stored->ColumnAt(1).StringValue(), QString::fromUtf8(c.amount));
+    const auto date = fw::DateTime::FromSQL(stored->ColumnAt(2).StringValue());
+    ASSERT_TRUE(date.has_value()) << stored->ColumnAt(2).StringValue().toStdString();
+    EXPECT_EQ(date->SQLDateTime(), c.date.SQLDateTime());
+    const fw::Variant picture = stored->ColumnAt(3).Value();
+    if (c.bytesKept)
+      EXPECT_EQ(picture.BytesValue().toHex(), PdfBytes().toHex());
+    else
+      EXPECT_TRUE(picture.IsNil());
+  }
+}
+
 // The process's local time zone for the test's lifetime.
 class ScopedTimeZone {
  public:
@@ -328,6 +447,83 @@ TEST_F(TimeZoneTest, TimestampsWithATimeZoneAreInstants) {
         QStringLiteral("SELECT Comment, DateTime = $1::timestamptz FROM Tracking"), QString::fromUtf8(c.instant));
     EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
     EXPECT_EQ(stored->ColumnAt(1).Int64Value(), 1) << "the stored instant is not " << c.instant;
+  }
+}
+
+// The schema tells which columns hold instants: a date typed on a PostgreSQL timestamptz, on a new row
+// or over a NULL, is written with the local offset (the session prints and reads in UTC), and a time
+// the clock skips as the reading before the gap (02:30 is 03:30 summer time). Other date-time columns
+// take the wall-clock text as typed.
+TEST_F(TimeZoneTest, DatesTypedOnColumnsOfInstantsAreWrittenWithTheLocalOffset) {
+  struct Case {
+    const char* zone;
+    DbKind kind;
+    const char* type;
+    bool newRow;  // else typed over a NULL
+    bool dateOnly;
+    fw::DateTime typed;
+    const char* stored;  // an instant for timestamptz, else the text as stored
+  };
+  const fw::DateTime june(2025, 6, 1, 12, 0, 0);
+  const fw::DateTime january(2025, 1, 2, 10, 0, 0);
+  const char* berlin = "Europe/Berlin";
+  const char* newYork = "America/New_York";
+  const DbKind pg = DbKind::PostgreSQL;
+  const Case cases[] = {
+      {berlin, pg, "timestamptz", true, false, june, "2025-06-01 10:00:00+00"},
+      {newYork, pg, "timestamptz", true, false, june, "2025-06-01 16:00:00+00"},
+      {berlin, pg, "timestamptz", false, false, january, "2025-01-02 09:00:00+00"},
+      {newYork, pg, "timestamptz", false, false, january, "2025-01-02 15:00:00+00"},
+      {berlin, pg, "timestamptz", true, false, fw::DateTime(2025, 3, 30, 2, 30, 0), "2025-03-30 01:30:00+00"},
+      {newYork, pg, "timestamptz", false, false, fw::DateTime(2025, 3, 9, 2, 30, 0), "2025-03-09 07:30:00+00"},
+      {newYork, pg, "timestamptz", true, true, june, "2025-06-01 04:00:00+00"},
+      {berlin, pg, "timestamp", true, false, june, "2025-06-01 12:00:00"},
+      {newYork, pg, "timestamp", false, false, january, "2025-01-02 10:00:00"},
+      {newYork, DbKind::MySQL, "DATETIME", true, false, june, "2025-06-01 12:00:00"},
+      {berlin, DbKind::SQLite, "TEXT", false, false, january, "2025-01-02 10:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + ", " + DbKindName(c.kind) + " " + c.type + (c.newRow ? ", new row" : ", NULL") +
+                 (c.dateOnly ? ", date only, " : ", ") + c.typed.SQLDateTime().toStdString());
+    ScopedTimeZone zone(c.zone);
+    services->Clear();
+    ScratchDatabase scratch(c.kind);
+    SKIP_UNLESS_AVAILABLE(scratch);
+    fw::Database& database = *scratch.db;
+    if (c.kind == pg) database.ExecuteSQL(QStringLiteral("SET TIME ZONE 'UTC'"));
+    database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime %2, Amount INTEGER, MeasureType TEXT, "
+                                       "Activity TEXT, Intensity TEXT, Comment TEXT)")
+                            .arg(scratch.AutoKey(), QLatin1String(c.type)));
+    database.ExecuteSQL(
+        QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, Comment) VALUES "
+                       "(NULL, 5, 'Laps', 'Swimming', 'Low', 'before')"));
+    Form& f = OpenForm({}, scratch.db);
+    f.date->SetDisplayMode(c.dateOnly ? fw::DesktopDateTimePicker::DateOnly : fw::DesktopDateTimePicker::DateAndTime);
+    f.Select(0);
+    f.Click(c.newRow ? QStringLiteral("New") : QStringLiteral("Edit"));
+    if (c.newRow) {
+      f.amount->SetText(QStringLiteral("7"));
+      f.measure->SetText(QStringLiteral("Laps"));
+      f.activity->SetText(QStringLiteral("Yoga"));
+    }
+    f.date->SetSelectedDate(c.typed);
+    f.comment->SetText(QStringLiteral("after"));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_FALSE(f.Inspect().EditingRow());
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+
+    const bool instant = QByteArray(c.type) == "timestamptz";
+    const QString compared = instant ? QStringLiteral("DateTime = $2::timestamptz") : QStringLiteral("DateTime");
+    fw::RowSetPtr stored = scratch.OtherSession()->SelectSQL(
+        QStringLiteral("SELECT Comment, %1 FROM Tracking WHERE ID = %2").arg(compared, Parameter(scratch, 1)),
+        instant ? std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue(), QString::fromUtf8(c.stored)}
+                : std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue()});
+    ASSERT_EQ(stored->RowCount(), 1);
+    EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
+    if (instant)
+      EXPECT_EQ(stored->ColumnAt(1).Int64Value(), 1) << "the stored instant is not " << c.stored;
+    else
+      EXPECT_EQ(stored->ColumnAt(1).StringValue(), QString::fromUtf8(c.stored));
   }
 }
 

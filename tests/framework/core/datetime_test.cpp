@@ -95,6 +95,44 @@ TEST(DateTime, InstantsCompareAcrossOffsetsAndConvertToLocalTime) {
   tzset();
 }
 
+// A wall-clock value read as an instant of the local zone takes the offset of that moment; a time the
+// clock skips takes the offset in force before the gap (one of its two readings, never UTC), and a time
+// the clock shows twice one of its two readings. Comparing with instants reads it the same way.
+TEST(DateTime, WallClockValuesReadAsLocalInstantsTakeOneOfTheirReadings) {
+  struct Case {
+    const char* zone;
+    DateTime wallClock;
+    const char* readings[2];  // the instants it may stand for; a second nullptr when there is one
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", DateTime(2025, 6, 1, 12, 0, 0), {"2025-06-01 12:00:00+02:00", nullptr}},
+      {"Europe/Berlin", DateTime(2025, 1, 2, 8, 0, 0), {"2025-01-02 08:00:00+01:00", nullptr}},
+      {"Europe/Berlin", DateTime(2025, 3, 30, 2, 30, 0), {"2025-03-30 02:30:00+01:00", nullptr}},
+      {"Europe/Berlin", DateTime(2025, 3, 30, 3, 0, 0), {"2025-03-30 03:00:00+02:00", nullptr}},
+      {"Europe/Berlin", DateTime(2025, 10, 26, 2, 30, 0), {"2025-10-26 02:30:00+02:00", "2025-10-26 02:30:00+01:00"}},
+      {"America/New_York", DateTime(2025, 3, 9, 2, 30, 0), {"2025-03-09 02:30:00-05:00", nullptr}},
+      {"America/New_York", DateTime(2025, 6, 1, 12, 0, 0), {"2025-06-01 12:00:00-04:00", nullptr}},
+      {"America/New_York", DateTime(2025, 11, 2, 1, 30, 0), {"2025-11-02 01:30:00-04:00", "2025-11-02 01:30:00-05:00"}},
+  };
+  const QByteArray previous = qgetenv("TZ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.wallClock.SQLDateTime().toStdString());
+    qputenv("TZ", c.zone);
+    tzset();
+    const DateTime zoned = c.wallClock.WithLocalOffset();
+    QStringList readings{QString::fromUtf8(c.readings[0])};
+    if (c.readings[1]) readings << QString::fromUtf8(c.readings[1]);
+    EXPECT_TRUE(readings.contains(zoned.SQLDateTime())) << zoned.SQLDateTime().toStdString();
+    EXPECT_EQ(zoned.ToLocal().Date(), c.wallClock.Date());
+    // The wall-clock value compares as the instant it was written as.
+    EXPECT_EQ(c.wallClock, *DateTime::FromSQL(zoned.SQLDateTime()));
+    EXPECT_EQ(zoned.WithLocalOffset(), zoned);
+  }
+  qputenv("TZ", previous);
+  if (previous.isNull()) qunsetenv("TZ");
+  tzset();
+}
+
 struct IntervalCase {
   const char* from;
   int years, months, days;
