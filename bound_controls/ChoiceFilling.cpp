@@ -2,6 +2,7 @@
 // order. A failed query is told once per control (binding passes repeat on every row load), and a
 // radio group keeps its designed button unless the query succeeded.
 
+#include <QScopeGuard>
 #include <QVariant>
 
 #include "binding/Binding.h"
@@ -88,14 +89,22 @@ void RadioGroup::AutoPopulateRows() {
     if (!rows) return;
     QStringList captions;
     for (fw::RowSet& row : *rows) captions << row.Column(AutoPopulateColumn).StringValue();
-    // Only a successful query replaces the designed button.
+    setProperty(kFailureReported, false);
+    // A column of one value fills the group with one button again on every binding pass: the same
+    // caption changes nothing, so the selection stays.
+    if (captions == QStringList{ItemAt(0)->Caption()}) return;
+    // Only a successful query replaces the designed button. The button selected before is selected
+    // again when its caption is still there; filling is no choice of the user's.
+    const QString selected = SelectedItem() ? SelectedItem()->Caption() : QString();
+    filling_ = true;
+    const auto filled = qScopeGuard([this] { filling_ = false; });
     RemoveAll();
     for (const QString& caption : captions) {
       auto* button = new fw::DesktopRadioButton();
       button->SetCaption(caption);
       Add(button);
     }
-    setProperty(kFailureReported, false);
+    if (!selected.isNull()) SetSelectedIndex(static_cast<int>(captions.indexOf(selected)));
   } catch (const fw::DatabaseException&) {
     ReportFillFailure(*this);
   }

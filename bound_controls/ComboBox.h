@@ -1,6 +1,8 @@
 #pragma once
 // VURov::ComboBox and VURov::PopupMenu: choice controls bound to one column; disabled when they open.
-// A combo box stores its Text (typed or chosen), a pop-up menu the text of its selected row.
+// A combo box stores its Text (typed or chosen), a pop-up menu the text of its selected row. A combo
+// box shows any stored text as it is; a pop-up menu shows a stored text that no row carries as no
+// selection, and keeps it as stored until a choice is made.
 // With AutoPopulate set, binding fills the choices from the distinct values of the column.
 
 #include "bound_controls/BoundDataControl.h"
@@ -34,26 +36,58 @@ class PopupMenu : public BoundChoiceControl<fw::DesktopPopupMenu> {
  public:
   explicit PopupMenu(QWidget* parent = nullptr) : BoundChoiceControl(parent) {}
 
-  bool HasValue() const override { return !SelectedRowText().isEmpty(); }
-  // An empty text selects nothing.
+  // The menu holds a value while a row is selected, or while it keeps a stored text it has no row for:
+  // a mandatory menu never refuses a save of a text it keeps.
+  bool HasValue() const override { return !SelectedRowText().isEmpty() || KeepsUnshownValue(); }
+  // An empty text selects nothing; any other selects the first row with that text, letter case
+  // ignored, or nothing when no row carries it. Either way the menu shows the row as stored.
   void ShowColumnValue(const ShownColumn* shown) override {
     if (!shown || shown->text.isEmpty())
       SetSelectedRowIndex(-1);
     else
       SelectRowWithText(shown->text);
+    RememberStored(shown);
   }
+  // The text of the selected row ("" when none is). While the menu still shows the row as stored
+  // (loaded, undone or saved, and no choice made since) it gives nothing, so a stored text that no row
+  // carries, or that differs from its row in letter case, is neither compared nor written.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
+    if (showsStored_) return std::nullopt;
     return fw::Variant(SelectedRowText());
   }
+  // After a save the menu shows the row as stored, as after a load; a text it kept without a row
+  // stays kept.
+  void KeepShownAsStored(const ShownColumn* stored) override {
+    if (stored) {
+      RememberStored(stored);
+    } else {
+      keepsUnshown_ = KeepsUnshownValue();
+      showsStored_ = true;
+    }
+  }
+  // True while the row's column holds a text that no row of the menu carries, and no choice has been
+  // made since.
+  bool KeepsUnshownValue() const { return showsStored_ && keepsUnshown_; }
 
  protected:
+  // A change of the selection is a choice (ShowColumnValue marks the row as stored again after the
+  // changes it makes).
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {
+    showsStored_ = false;
     SelectionChanged.Raise(item);
     ReportChange();
   }
 
  private:
   void AutoPopulateRows() override;
+  // The menu shows the stored column now (nothing for no row: a new row, or none shown).
+  void RememberStored(const ShownColumn* stored) {
+    showsStored_ = stored != nullptr;
+    keepsUnshown_ = stored && !stored->text.isEmpty() && SelectedRowIndex() == -1;
+  }
+
+  bool showsStored_ = false;
+  bool keepsUnshown_ = false;
 };
 
 }  // namespace VURov

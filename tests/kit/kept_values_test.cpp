@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "bound_controls/ImageViewer.h"
+#include "bound_controls/RadioGroup.h"
 #include "tests/kit/editing_support.h"
 #include "tests/support/ScratchDatabase.h"
 
@@ -377,6 +378,225 @@ TEST_P(KeptValuesTest, AValueChangedBackInALaterEditIsSaved) {
       EXPECT_EQ(picture.BytesValue().toHex(), PdfBytes().toHex());
     else
       EXPECT_TRUE(picture.IsNil());
+  }
+}
+
+// A choice control shows a stored value it has no row or button for as no choice, and one that differs
+// in letter case only as that row; until the user chooses, it writes nothing and counts as unchanged
+// (a mandatory one holding such a value has one), over every save, Undo and New. A choice the user
+// makes is written as it shows, also one back on the row it showed, and also no choice.
+TEST_P(KeptValuesTest, AChoiceControlKeepsAStoredValueItCannotShow) {
+  // The pop-up menu on Choice and the radio group on Pick offer Run, Swim and Walk; the radio group on
+  // Level offers Low, Moderate and High (stored as 0, 1 and 2).
+  struct Choices {
+    VURov::PopupMenu* popup = nullptr;
+    VURov::RadioGroup* pick = nullptr;
+    VURov::RadioGroup* level = nullptr;
+  };
+  enum Control { Popup, Pick, Level };
+  const char* const columns[] = {"Choice", "Pick", "Level"};
+  // The control's choice: a row or button index, -1 for none.
+  const auto choose = [](Choices& c, Control control, int index) {
+    if (control == Popup)
+      c.popup->SetSelectedRowIndex(index);
+    else
+      (control == Pick ? c.pick : c.level)->SetSelectedIndex(index);
+  };
+  const auto shownIndex = [](const Choices& c, Control control) {
+    return control == Popup ? c.popup->SelectedRowIndex() : (control == Pick ? c.pick : c.level)->SelectedIndex();
+  };
+  // Edit; the comment changed and changed back counts as no change; the choices; a new comment; Done.
+  const auto edit = [&](Form& f, Choices& c, Control control, std::initializer_list<int> choices) {
+    f.Click(QStringLiteral("Edit"));
+    ASSERT_TRUE(f.Inspect().EditingRow());
+    const QString comment = f.comment->Text();
+    f.comment->SetText(QStringLiteral("probe"));
+    f.comment->SetText(comment);
+    EXPECT_FALSE(f.Enabled(QStringLiteral("Undo"))) << "nothing changed counts as a change";
+    for (int index : choices) choose(c, control, index);
+    f.comment->SetText(QStringLiteral("after"));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_FALSE(f.Inspect().EditingRow());
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+    services->Clear();
+  };
+  struct Case {
+    const char* name;
+    Control control;
+    fw::Variant stored;
+    bool mandatory;
+    std::function<void(Form&, Choices&)> steps;
+    int shown;             // the index the control shows afterwards
+    fw::Variant expected;  // what the entry's column holds afterwards (Nil: NULL)
+    bool filled = false;   // the radio group on Pick has one button and is filled from the column
+  };
+  const Case cases[] = {
+      {"pop-up, a text no row carries, over two saves", Popup, "Jog", false,
+       [&](Form& f, Choices& c) {
+         EXPECT_EQ(c.popup->SelectedRowIndex(), -1);
+         edit(f, c, Popup, {});
+         edit(f, c, Popup, {});
+       },
+       -1, "Jog"},
+      {"pop-up, mandatory, a text no row carries", Popup, "Jog", true,
+       [&](Form& f, Choices& c) { edit(f, c, Popup, {}); }, -1, "Jog"},
+      {"pop-up, a text that differs in case", Popup, "swim", false,
+       [&](Form& f, Choices& c) {
+         EXPECT_EQ(c.popup->SelectedRowIndex(), 1);
+         edit(f, c, Popup, {});
+       },
+       1, "swim"},
+      {"pop-up, chosen, then left alone", Popup, "Jog", true,
+       [&](Form& f, Choices& c) {
+         edit(f, c, Popup, {2});
+         edit(f, c, Popup, {});
+       },
+       2, "Walk"},
+      {"pop-up, another row and back", Popup, "swim", false,
+       [&](Form& f, Choices& c) {
+         edit(f, c, Popup, {0, 1});
+       },
+       1, "Swim"},
+      {"pop-up, no choice", Popup, "Swim", false, [&](Form& f, Choices& c) { edit(f, c, Popup, {-1}); }, -1, ""},
+      {"pop-up, chosen and undone", Popup, "Jog", true,
+       [&](Form& f, Choices& c) {
+         f.Click(QStringLiteral("Edit"));
+         c.popup->SetSelectedRowIndex(2);
+         EXPECT_TRUE(f.Enabled(QStringLiteral("Undo")));
+         f.Click(QStringLiteral("Undo"));
+         EXPECT_EQ(c.popup->SelectedRowIndex(), -1);
+         edit(f, c, Popup, {});
+       },
+       -1, "Jog"},
+      {"pop-up, a new entry with no choice", Popup, "Jog", false,
+       [&](Form& f, Choices& c) {
+         f.Click(QStringLiteral("New"));
+         f.amount->SetText(QStringLiteral("7"));
+         f.measure->SetText(QStringLiteral("Laps"));
+         f.activity->SetText(QStringLiteral("Yoga"));
+         f.Click(QStringLiteral("Edit"));
+         ASSERT_FALSE(f.Inspect().EditingRow());
+         ASSERT_NE(f.Inspect().PrimaryKeyValue(), fw::Variant(1));
+         edit(f, c, Popup, {});
+       },
+       -1, ""},
+      {"radio on text, a caption no button carries", Pick, "Jog", true,
+       [&](Form& f, Choices& c) {
+         EXPECT_EQ(c.pick->SelectedIndex(), -1);
+         edit(f, c, Pick, {});
+         edit(f, c, Pick, {});
+       },
+       -1, "Jog"},
+      {"radio on text, a caption that differs in case", Pick, "swim", false,
+       [&](Form& f, Choices& c) { edit(f, c, Pick, {}); }, 1, "swim"},
+      {"radio on text, another button and back", Pick, "swim", false,
+       [&](Form& f, Choices& c) {
+         edit(f, c, Pick, {0, 1});
+       },
+       1, "Swim"},
+      {"radio on text, no choice, then left alone", Pick, "Swim", false,
+       [&](Form& f, Choices& c) {
+         edit(f, c, Pick, {-1});
+         edit(f, c, Pick, {});
+       },
+       -1, "Swim"},
+      {"radio on text, filled from a column of one value", Pick, "Run", true,
+       [&](Form& f, Choices& c) {
+         EXPECT_EQ(c.pick->Count(), 1);
+         edit(f, c, Pick, {});
+         edit(f, c, Pick, {});
+       },
+       0, "Run", true},
+      {"radio on integer, an index past the buttons", Level, 3, false,
+       [&](Form& f, Choices& c) {
+         EXPECT_EQ(c.level->SelectedIndex(), -1);
+         edit(f, c, Level, {});
+         edit(f, c, Level, {});
+       },
+       -1, 3},
+      {"radio on integer, mandatory, a negative index", Level, -3, true,
+       [&](Form& f, Choices& c) { edit(f, c, Level, {}); }, -1, -3},
+      {"radio on integer, chosen, then left alone", Level, 7, true,
+       [&](Form& f, Choices& c) {
+         edit(f, c, Level, {1});
+         edit(f, c, Level, {});
+       },
+       1, 1},
+      {"radio on integer, no choice", Level, 1, false, [&](Form& f, Choices& c) { edit(f, c, Level, {-1}); }, -1, -1},
+      {"radio on integer, a new entry with no choice", Level, 7, false,
+       [&](Form& f, Choices& c) {
+         f.Click(QStringLiteral("New"));
+         f.amount->SetText(QStringLiteral("7"));
+         f.measure->SetText(QStringLiteral("Laps"));
+         f.activity->SetText(QStringLiteral("Yoga"));
+         f.Click(QStringLiteral("Edit"));
+         ASSERT_FALSE(f.Inspect().EditingRow());
+         edit(f, c, Level, {});
+       },
+       -1, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    fw::Database& database = *scratch.db;
+    database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime TEXT, Amount BIGINT, MeasureType TEXT, "
+                                       "Activity TEXT, Intensity TEXT, Comment TEXT, Choice TEXT, Pick TEXT, "
+                                       "Level INTEGER)")
+                            .arg(scratch.AutoKey()));
+    // The other two choices hold values their controls show.
+    fw::Variant values[] = {QStringLiteral("Swim"), QStringLiteral("Swim"), 1};
+    values[k.control] = k.stored;
+    database.ExecuteSQL(QStringLiteral("INSERT INTO Tracking (DateTime, Amount, MeasureType, Activity, Intensity, "
+                                       "Comment, Choice, Pick, Level) VALUES ('2025-01-02 03:04:05', 5, 'Laps', "
+                                       "'Swimming', 'Low', 'before', %1, %2, %3)")
+                            .arg(Parameter(scratch, 1), Parameter(scratch, 2), Parameter(scratch, 3)),
+                        std::vector<fw::Variant>(std::begin(values), std::end(values)));
+    Choices c;
+    Form& f = OpenForm(
+        [&](Form& form) {
+          auto* w = static_cast<kittest::TestWindow*>(form.comment->Window());
+          const QString table = QStringLiteral("Tracking");
+          c.popup =
+              AddDataControl<VURov::PopupMenu>(*w, QStringLiteral("popChoice"), table, QStringLiteral("Choice"), 17);
+          c.popup->AddRows({QStringLiteral("Run"), QStringLiteral("Swim"), QStringLiteral("Walk")});
+          c.pick = AddDataControl<VURov::RadioGroup>(*w, QStringLiteral("rgPick"), table, QStringLiteral("Pick"), 18);
+          if (k.filled) {
+            c.pick->AutoPopulate = true;
+            c.pick->AddRow(QStringLiteral("Any"));
+          } else {
+            c.pick->SetInitialValue(QStringLiteral("Run\nSwim\nWalk"));
+          }
+          c.level =
+              AddDataControl<VURov::RadioGroup>(*w, QStringLiteral("rgLevel"), table, QStringLiteral("Level"), 19);
+          c.level->SetInitialValue(QStringLiteral("Low\nModerate\nHigh"));
+          int top = 250;
+          for (fw::DesktopUIControl* control : std::initializer_list<fw::DesktopUIControl*>{c.popup, c.pick, c.level}) {
+            control->SetBounds(418, top, 300, 80);
+            top += 90;
+          }
+        },
+        scratch.db);
+    if (k.control == Popup)
+      c.popup->Mandatory = k.mandatory;
+    else
+      (k.control == Pick ? c.pick : c.level)->Mandatory = k.mandatory;
+    ASSERT_EQ(f.list->RowCount(), 1);
+    f.Select(0);
+    k.steps(f, c);
+    EXPECT_EQ(f.EditCaption(), QStringLiteral("Edit"));
+    EXPECT_EQ(shownIndex(c, k.control), k.shown);
+
+    // The entry the form shows, as another session reads it.
+    fw::RowSetPtr stored =
+        scratch.OtherSession()->SelectSQL(QStringLiteral("SELECT Comment, %1 FROM Tracking WHERE ID = %2")
+                                              .arg(QLatin1String(columns[k.control]), Parameter(scratch, 1)),
+                                          std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue()});
+    ASSERT_EQ(stored->RowCount(), 1);
+    EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
+    const fw::Variant value = stored->ColumnAt(1).Value();
+    EXPECT_EQ(value.IsNil(), k.expected.IsNil());
+    EXPECT_EQ(value.StringValue(), k.expected.StringValue());
   }
 }
 
