@@ -242,6 +242,21 @@ TEST_F(ListBoxTest, a_header_click_sorts_once_carrying_tags_and_the_selection_wi
   EXPECT_EQ(selectionEvents_, 0);
 }
 
+TEST_F(ListBoxTest, clicking_the_amount_heading_orders_the_amounts_as_numbers) {
+  fw::ScopedLocale locale(QStringLiteral("en_US"));
+  Fill({{"a", "107", 1},
+        {"b", "113", 2},
+        {"c", "117", 3},
+        {"d", "1200", 4},
+        {"e", "13", 5},
+        {"f", "150", 6},
+        {"g", "163", 7}});
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(1));
+  EXPECT_EQ(Tags(), (QList<int>{5, 1, 2, 3, 6, 7, 4})) << "13, 107, 113, 117, 150, 163, 1200";
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(1));
+  EXPECT_EQ(Tags(), (QList<int>{4, 7, 6, 3, 2, 1, 5}));
+}
+
 TEST_F(ListBoxTest, a_sort_orders_as_the_case_insensitive_text_comparison_and_keeps_equal_rows_in_order) {
   // Texts made of pieces whose letter case folds in every way the comparison knows: ASCII, Latin-1,
   // sharp s, dotted and dotless i, final sigma, the Kelvin and Ohm signs, titlecase digraphs, a
