@@ -27,7 +27,11 @@ class App : public fw::DesktopApplication {
   // user's name and puts it into the main window's name field, which creates the main window).
   virtual void Event_Opening();
   // Deletes readings older than five years from the table "Readings" and compacts the database.
-  // True when the clean-up ran to its end. Nothing in the program calls it.
+  // True when the clean-up ran to its end.
+  // Nothing in the program calls it: it stays on purpose, one of the application object's own
+  // operations, ready for a caller and kept working by its tests. The log's table is "Tracking": on
+  // the program's own log it finds no table "Readings", shows a "Database error: " message and
+  // returns False.
   virtual bool DeleteOldRecords();
 
  protected:

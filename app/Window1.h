@@ -143,9 +143,13 @@ class Window1 : public fw::DesktopWindow {
   virtual void Busy();
   // Compares two rows (dictionaries of column number to cell text) by three columns in turn,
   // without regard to case: negative, zero or positive.
+  // Nothing in the program calls CompareRows or SortRows: they stay on purpose, the window's own
+  // operations, kept working by their tests. The list sorts itself when a heading is clicked
+  // (DesktopListBox::Sort).
   virtual int CompareRows(const fw::DictionaryPtr& row1, const fw::DictionaryPtr& row2, int column1, int column2,
                           int column3);
-  // Sorts the list's rows in place by three columns; each row keeps its tag.
+  // Sorts the list's rows in place by three columns, as texts; each row keeps its tag. The sort is
+  // quadratic and runs on the window's thread: a long list holds the window (see SortRows).
   virtual void SortRows(VURov::QueryRowsListBox& list, int column1, int column2, int column3);
 
   // The window's title.

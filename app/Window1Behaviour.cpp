@@ -90,7 +90,9 @@ void Window1::SortRows(VURov::QueryRowsListBox& list, int column1, int column2, 
     for (int c = 0; c < columnCount; ++c) cells->SetValue(c, list.CellTextAt(r, c));
     rows.push_back({cells, list.RowTagAt(r)});
   }
-  // Exchange sort, ascending, as the rows are few; equal rows keep no particular order.
+  // Exchange sort, ascending: every pair of rows is compared, n(n-1)/2 comparisons (half a million for
+  // a thousand rows, half a trillion for a million), so on a long list it holds the window for hours.
+  // Nothing calls it (see Window1.h). Equal rows keep no particular order.
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     for (size_t j = i + 1; j < rows.size(); ++j) {
       if (CompareRows(rows[i].cells, rows[j].cells, column1, column2, column3) > 0) std::swap(rows[i], rows[j]);

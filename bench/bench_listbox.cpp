@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/desktop/DesktopListBox.h"
@@ -163,10 +164,36 @@ void BM_ListBoxChunks(benchmark::State& state) {
   SetMemory(state, perRow);
 }
 
+// A header click on a filled list: the rows sorted by one column (0 the date and time, 1 the amount,
+// 2 the measurement type). The list is filled again, untimed, before each sort.
+void BM_ListBoxSort(benchmark::State& state) {
+  const int column = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = std::make_unique<fw::DesktopListBox>();
+    list->SetColumnCount(3);
+    FillInChunks(*list, n);
+    list->SetHeadingIndex(column);
+    state.ResumeTiming();
+    list->Sort();
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_BareStrings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxAddRowCells)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxBulk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxChunks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxSort)
+    ->ArgNames({"column", "rows"})
+    ->ArgsProduct({{0, 1, 2}, {1000000}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,11 +34,6 @@ void SaveAndShowPDFReport(fw::RowSource& rows, const fw::FolderItem& file) {
 
 }  // namespace
 
-void WritePDFReport(fw::RowSource& rows) {
-  const fw::FolderItem file = AskForPDFFile();
-  if (file) SaveAndShowPDFReport(rows, file);
-}
-
 void WritePDFReport(ReportRows& rows) {
   fw::FolderItem file;
   rows.WithoutReading([&file] { file = AskForPDFFile(); });

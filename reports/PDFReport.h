@@ -16,11 +16,9 @@ class Window1;
 // The handler of either "Report To PDF" button; `filtered` for the one under the filter boxes.
 void ReportToPDF(Window1& window, bool filtered);
 
-// The output steps with the selected rows: asks for the file, writes it and shows it. A failure
-// (of the rows too) raises (the road shows it); the chosen file is then left as it was and no
-// preview opens. Cancel writes nothing.
-void WritePDFReport(fw::RowSource& rows);
-// The same with the road's rows: no read is open on the log while the dialog waits.
+// The output steps with the road's rows: asks for the file (no read is open on the log while the
+// dialog waits), writes it and shows it. A failure (of the rows too) raises (the road shows it); the
+// chosen file is then left as it was and no preview opens. Cancel writes nothing.
 void WritePDFReport(ReportRows& rows);
 
 // Writes the report of the rows, read once forward, to the file page by page (no dialog, no

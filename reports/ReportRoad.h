@@ -31,9 +31,6 @@ namespace vantrel {
 
 class Window1;
 
-// The time spans of the window's rgDays, by index.
-enum class TimeSpan { Days30 = 0, Days60 = 1, Days90 = 2, Year1 = 3, Years2 = 4, All = 5 };
-
 // The date bounds of a time span on a given day. For "All" there are none.
 struct ReportPeriod {
   bool all = true;

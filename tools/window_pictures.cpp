@@ -1,6 +1,7 @@
 // Draws the program's about, licence and restore-instructions windows into a folder as the user
-// sees them: window_pictures OUT_DIR. The pictures in docs/ come from this program. It is built
-// under the program's own name, so the windows show that name.
+// sees them: window_pictures OUT_DIR. The pictures in docs/ come from this program. The windows take
+// the program's name from the running executable, which here is this tool: it gives them the
+// program's name instead.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -12,9 +13,14 @@
 #include "app/winLicense.h"
 #include "app/winRestoreInstructions.h"
 #include "framework/core/FolderItem.h"
+#include "framework/desktop/DesktopLabel.h"
+#include "framework/desktop/DesktopTextArea.h"
 #include "framework/desktop/DesktopWindow.h"
 
 namespace {
+
+// The name the about and licence windows show, as the program's own executable gives it to them.
+const QString kProgramName = QStringLiteral("Vantrel");
 
 bool Save(fw::DesktopWindow& window, const QString& path) {
   // In the program the main window is always there first and alone shows the menu bar; here no
@@ -41,10 +47,13 @@ int main(int argc, char** argv) {
   fw::SpecialFolder::SetResourcesOverride(QStringLiteral(VANTREL_RESOURCES_DIR));
   vantrel::EarlyStartup();
 
+  // Each window has filled in its texts when it was made; the name is put in after.
   vantrel::winAbout& about = vantrel::winAbout::Instance();
+  about.lblProgramName().SetText(kProgramName);
   about.Show();
   bool ok = Save(about, out + QStringLiteral("/about-window.png"));
   vantrel::winLicense& licence = vantrel::winLicense::Instance();
+  licence.txtLicense().SetText(vantrel::winLicense::LicenseText(kProgramName));
   ok = Save(licence, out + QStringLiteral("/license-window.png")) && ok;
   vantrel::winRestoreInstructions& restore = vantrel::winRestoreInstructions::Instance();
   ok = Save(restore, out + QStringLiteral("/restore-window.png")) && ok;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Locale.h"
 #include "framework/desktop/Guard.h"
 #include "framework/desktop/ListBoxRows.h"
 #include "framework/desktop/ListBoxView.h"
@@ -179,6 +180,132 @@ void DesktopListBox::SetColumnSortDirectionAt(int column, int direction) {
 
 namespace {
 
+// Every sort key starts with its kind: numbers before other texts.
+constexpr char16_t kNumberKey = 0, kTextKey = 1;
+// A number's key goes on with its sign, so negative numbers come before zero and zero before positive
+// ones.
+constexpr char16_t kNegative = 1, kZero = 2, kPositive = 3;
+// The decimal exponent (the value is 0.ddd... times ten to it) is kept in three units, offset so that
+// it orders unsigned; exponents beyond the limit count as the limit.
+constexpr qint64 kExponentOffset = qint64(1) << 47;
+constexpr qint64 kExponentLimit = kExponentOffset - 1;
+// The significant digits follow four to a unit (0 to 9999), the last unit filled up with zeros. A
+// negative number's units are reversed (9999 minus the group) and end with a unit above every
+// group, so the larger magnitude orders first.
+constexpr char16_t kNegativeEnd = 0xFFFF;
+
+// How the locale in force writes numbers: read once per sort on the window's thread, then only read.
+struct NumberSigns {
+  QString decimal;   // the decimal separator
+  QString grouping;  // the grouping separator (empty: none)
+  QString minus;     // the locale's own signs, besides '-' and '+'
+  QString plus;
+};
+
+NumberSigns CurrentNumberSigns() {
+  const Locale locale = Locale::Current();
+  const QLocale& qt = locale.ToQLocale();
+  NumberSigns signs{locale.DecimalSeparator(), locale.GroupingSeparator(), qt.negativeSign(), qt.positiveSign()};
+  if (signs.decimal.isEmpty()) signs.decimal = QStringLiteral(".");
+  if (signs.grouping == signs.decimal) signs.grouping.clear();
+  return signs;
+}
+
+inline bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Appends the number key of a text that reads, as a whole, as a number in the locale; False (and
+// nothing appended) for any other text. A number here: blanks at either end; a sign ('-', '+' or
+// the locale's own); digits, grouped or not by the locale's grouping separator (then in threes
+// after a first group of one to three digits, as the locale writes them); the locale's decimal
+// separator with digits after it; an exponent ("e" or "E", an optional sign, digits). At least one
+// digit before the exponent. "NaN" and "Infinity" are texts. The key is exact: numbers of any size
+// and any number of digits order by their value; numbers of the same value have the same key.
+bool AppendNumberKey(QStringView text, const NumberSigns& signs, std::vector<unsigned char>& digits,
+                     std::vector<char16_t>& out) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].isSpace()) ++begin;
+  while (end > begin && text[end - 1].isSpace()) --end;
+  const QStringView t = text.mid(begin, end - begin);
+  if (t.isEmpty()) return false;
+  qsizetype pos = 0;
+  auto at = [&](const QString& s) { return !s.isEmpty() && t.mid(pos).startsWith(s); };
+  // A sign: true for a minus; `pos` moves past it.
+  auto sign = [&](bool& negative) {
+    if (pos >= t.size()) return;
+    const char16_t c = t[pos].unicode();
+    if (c == u'-' || c == u'+') {
+      negative = c == u'-';
+      ++pos;
+    } else if (at(signs.minus)) {
+      negative = true;
+      pos += signs.minus.size();
+    } else if (at(signs.plus)) {
+      pos += signs.plus.size();
+    }
+  };
+  bool negative = false;
+  sign(negative);
+
+  digits.clear();
+  bool grouped = false;
+  qsizetype group = 0;  // digits since the last grouping separator
+  while (pos < t.size()) {
+    if (IsDigit(t[pos])) {
+      digits.push_back(static_cast<unsigned char>(t[pos].unicode() - u'0'));
+      ++group;
+      ++pos;
+    } else if (at(signs.grouping)) {
+      if (grouped ? group != 3 : (group < 1 || group > 3)) return false;
+      grouped = true;
+      group = 0;
+      pos += signs.grouping.size();
+    } else {
+      break;
+    }
+  }
+  if (grouped && group != 3) return false;
+  const qsizetype whole = static_cast<qsizetype>(digits.size());
+  if (at(signs.decimal)) {
+    pos += signs.decimal.size();
+    while (pos < t.size() && IsDigit(t[pos])) digits.push_back(static_cast<unsigned char>(t[pos++].unicode() - u'0'));
+  }
+  if (digits.empty()) return false;
+  qint64 exponent = 0;
+  if (pos < t.size() && (t[pos] == u'e' || t[pos] == u'E')) {
+    ++pos;
+    bool negativeExponent = false;
+    sign(negativeExponent);
+    if (pos >= t.size() || !IsDigit(t[pos])) return false;
+    while (pos < t.size() && IsDigit(t[pos]))
+      exponent = std::min(exponent * 10 + (t[pos++].unicode() - u'0'), kExponentOffset);
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (pos != t.size()) return false;
+
+  size_t first = 0, last = digits.size();
+  while (first < last && digits[first] == 0) ++first;
+  while (last > first && digits[last - 1] == 0) --last;
+  out.push_back(kNumberKey);
+  if (first == last) {
+    out.push_back(kZero);  // "-0" as well
+    return true;
+  }
+  const qint64 e =
+      std::clamp(static_cast<qint64>(whole) - static_cast<qint64>(first) + exponent, -kExponentLimit, kExponentLimit);
+  const auto biased = static_cast<quint64>(negative ? kExponentOffset - e : kExponentOffset + e);
+  out.push_back(negative ? kNegative : kPositive);
+  out.push_back(static_cast<char16_t>((biased >> 32) & 0xFFFF));
+  out.push_back(static_cast<char16_t>((biased >> 16) & 0xFFFF));
+  out.push_back(static_cast<char16_t>(biased & 0xFFFF));
+  for (size_t i = first; i < last; i += 4) {
+    unsigned group4 = 0;
+    for (size_t j = i; j < i + 4; ++j) group4 = group4 * 10 + (j < last ? digits[j] : 0);
+    out.push_back(static_cast<char16_t>(negative ? 9999 - group4 : group4));
+  }
+  if (negative) out.push_back(kNegativeEnd);
+  return true;
+}
+
 // Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it: each UTF-16 unit case-folded,
 // a low surrogate after a high one as the code point of the pair. Two keys compared unit by unit (as
 // unsigned numbers) then order as that comparison orders their texts. A folded value past 0xFFFE is
@@ -206,13 +333,16 @@ void AppendFolded(QStringView text, std::vector<char16_t>& out) {
   }
 }
 
-}  // namespace
-
-int DesktopListBox::CompareRows(int a, int b, int column) {
-  int result = 0;
-  if (OnRowComparison(a, b, column, result)) return result;
-  return listbox::CellOf(rows_[a].cells, column).compare(listbox::CellOf(rows_[b].cells, column), Qt::CaseInsensitive);
+// The key a cell sorts by: keys compared unit by unit (unsigned, a key that begins another first)
+// order as the list sorts. `digits` is room for the number reading, reused from cell to cell.
+void AppendSortKey(QStringView cell, const NumberSigns& signs, std::vector<unsigned char>& digits,
+                   std::vector<char16_t>& out) {
+  if (AppendNumberKey(cell, signs, digits, out)) return;
+  out.push_back(kTextKey);
+  AppendFolded(cell, out);
 }
+
+}  // namespace
 
 bool DesktopListBox::ComparesByHook(int column) {
   if (RowComparison.HasHandler()) return true;
@@ -224,7 +354,7 @@ bool DesktopListBox::ComparesByHook(int column) {
   return answered || !comparisonLeftToList_;
 }
 
-std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const {
+std::vector<int> DesktopListBox::OrderByKey(int column, bool descending) const {
   // One sort key per row. Its first units sit in the entry itself, high byte first, so most
   // comparisons read only the two entries being sorted; the units past them go to a buffer beside.
   // Equal keys keep the rows' order.
@@ -250,7 +380,8 @@ std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const 
   };
 
   // A large list is keyed and sorted in parts on threads of their own (plain data only: the rows are
-  // read, nothing of Qt is touched), then the parts are merged.
+  // read, nothing of Qt is touched), then the parts are merged. The locale is read here, once.
+  const NumberSigns signs = CurrentNumberSigns();
   const size_t n = rows_.size();
   const size_t parts = n >= 65536 ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
   std::vector<Entry> entries(n);
@@ -262,9 +393,10 @@ std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const 
     std::vector<qsizetype> offsets;
     offsets.reserve(bounds[p + 1] - bounds[p]);
     std::vector<char16_t> key;
+    std::vector<unsigned char> digits;
     for (size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
       key.clear();
-      AppendFolded(listbox::CellOf(rows_[i].cells, column), key);
+      AppendSortKey(listbox::CellOf(rows_[i].cells, column), signs, digits, key);
       Entry& e = entries[i];
       std::memset(e.head, 0, sizeof e.head);
       const size_t head = std::min(key.size(), kInline);
@@ -307,10 +439,23 @@ std::vector<int> DesktopListBox::OrderByText(int column, bool descending) const 
 }
 
 std::vector<int> DesktopListBox::OrderByHook(int column, bool descending) {
+  // The rows the hook leaves to the list compare by their keys, made for each such comparison.
+  const NumberSigns signs = CurrentNumberSigns();
+  std::vector<unsigned char> digits;
+  std::vector<char16_t> keyA, keyB;
+  auto compare = [&](int a, int b) {
+    int result = 0;
+    if (OnRowComparison(a, b, column, result)) return result;
+    keyA.clear();
+    keyB.clear();
+    AppendSortKey(listbox::CellOf(rows_[a].cells, column), signs, digits, keyA);
+    AppendSortKey(listbox::CellOf(rows_[b].cells, column), signs, digits, keyB);
+    return std::u16string_view(keyA.data(), keyA.size()).compare(std::u16string_view(keyB.data(), keyB.size()));
+  };
   std::vector<int> order(rows_.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const int c = CompareRows(a, b, column);
+    const int c = compare(a, b);
     return descending ? c > 0 : c < 0;
   });
   return order;
@@ -322,7 +467,7 @@ void DesktopListBox::Sort() {
   const bool descending = sortDirections_.value(column) == SortDescending;
   // Rows stay where they are until the order is known, so a failing comparison changes nothing.
   const std::vector<int> order =
-      ComparesByHook(column) ? OrderByHook(column, descending) : OrderByText(column, descending);
+      ComparesByHook(column) ? OrderByHook(column, descending) : OrderByKey(column, descending);
   std::vector<Row> sorted;
   sorted.reserve(rows_.size());
   int newSelected = -1, newLastAdded = -1;

@@ -13,7 +13,18 @@
 //    input (queued on the event loop), so a dialog opened from the handler never runs inside the
 //    list's mouse or key handling.
 // Sorting (a header click, or Sort) keeps every row's tag with its row and the same row selected,
-// without raising SelectionChanged.
+// without raising SelectionChanged. The order, ascending, by the sort column's cells:
+//  - a cell whose whole text reads as a number in the current locale (fw::Locale::Current()) is a
+//    number: blanks at either end; a sign ("-", "+" or the locale's own); digits, either without
+//    grouping or grouped by the locale's grouping separator in threes after a first group of one to
+//    three; the locale's decimal separator followed by digits; an exponent ("e" or "E", an optional
+//    sign, digits); at least one digit before the exponent. In en_US "1,200" is 1200 and "1,5" a text;
+//    in de_DE "1.200" is 1200 and "1,5" is 1.5. "NaN", "Infinity", "" and "12 kg" are texts;
+//  - numbers come first, by value, exactly at any size and number of digits ("9007199254740993"
+//    after "9007199254740992", "1e400" after them); numbers of one value ("1", "1.0", "+1") are equal;
+//  - every other text follows, letter case ignored (QString::compare with Qt::CaseInsensitive);
+//  - equal cells keep their rows' order.
+// Descending reverses the whole order (texts, then numbers), equal cells still in their rows' order.
 //
 // Painting, for each shown cell: the cell's background, then PaintCellBackground with a Graphics
 // translated and clipped to the cell (its Width and Height are the cell's), then the selection
@@ -111,9 +122,9 @@ class DesktopListBox : public DesktopUIControl {
   void SetHeadingIndex(int column);
   int ColumnSortDirectionAt(int column) const;
   void SetColumnSortDirectionAt(int column, int direction);
-  // Sorts the rows once by the HeadingIndex column's text (letter case ignored, equal texts keep their
-  // order), or with RowComparison when it is handled (or a subclass's OnRowComparison answers for the
-  // column). Does nothing without a sort column.
+  // Sorts the rows once by the HeadingIndex column, in its ColumnSortDirectionAt direction (descending,
+  // else ascending), in the order described at the top; or with RowComparison when it is handled (or a
+  // subclass's OnRowComparison answers for the column). Does nothing without a sort column.
   void Sort();
 
   // --- rows ---
@@ -167,8 +178,8 @@ class DesktopListBox : public DesktopUIControl {
   // A click on a heading; True keeps the list from sorting.
   Event<bool(int column)> HeaderPressed;
   // Sort order of two rows by a column: set result (negative, 0, positive) and return True, or return
-  // False for the list's own text comparison. A subclass overriding OnRowComparison answers for every
-  // row of a column or for none (it then returns what this class's hook returns).
+  // False for the list's own comparison (numbers, then texts, as described at the top). A subclass overriding
+  // OnRowComparison answers for every row of a column or for none (it then returns what this class's hook returns).
   Event<bool(int row1, int row2, int column, int& result)> RowComparison;
   Event<void()> DoublePressed;
 
@@ -218,10 +229,9 @@ class DesktopListBox : public DesktopUIControl {
   void RowsChanged();        // row count changed: relayout later, repaint
   void RowChanged(int row);  // one row's contents changed: repaint it if shown
   void HeaderClicked(int column);
-  int CompareRows(int a, int b, int column);
   // Whether the column's rows are compared by OnRowComparison; otherwise by a key made once per row.
   bool ComparesByHook(int column);
-  std::vector<int> OrderByText(int column, bool descending) const;
+  std::vector<int> OrderByKey(int column, bool descending) const;
   std::vector<int> OrderByHook(int column, bool descending);
   // Rows removed are freed in portions on the event loop (a large list at once would hold the window).
   void ReleaseRows(std::vector<Row>&& rows);

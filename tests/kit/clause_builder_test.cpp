@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "bound_controls/SearchClause.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TrackingSchema.h"
 
 using VURov::BuildSearchStatement;
@@ -462,6 +463,12 @@ TEST_P(OldAndNewStatement, GiveTheSameRowsInTheSameOrder) {
   EXPECT_TRUE(plan.contains("TrackingDateTimeNoCase")) << plan.toStdString();
 }
 
+// The three tables: in order, reversed, mixed.
+std::string RowOrderName(const ::testing::TestParamInfo<std::vector<const char*>>& info) {
+  static const char* const orders[] = {"in order", "reversed", "mixed"};
+  return CaseName(info.index, info.index < std::size(orders) ? orders[info.index] : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RowOrders, OldAndNewStatement,
     ::testing::Values(std::vector<const char*>{"2019-12-31 23:00:00", "2020-01-01 06:00:00", "2021-03-01 07:00:00",
@@ -474,6 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "2019-12-31 23:00:00"},
                       std::vector<const char*>{"2021-03-02 08:00:00", "walk uphill", "2019-12-31 23:00:00", "Äpfel",
                                                nullptr, "2021-03-01 07:00:00", "WALK", "été", "2020-01-01 06:00:00",
-                                               "50% more", "Walk", "", "2022-05-05 09:00:00", "2_21", "äpfel", "Été"}));
+                                               "50% more", "Walk", "", "2022-05-05 09:00:00", "2_21", "äpfel", "Été"}),
+    RowOrderName);
 
 }  // namespace

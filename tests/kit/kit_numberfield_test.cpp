@@ -9,6 +9,7 @@
 #include "framework/core/Locale.h"
 #include "framework/desktop/DesktopButton.h"
 #include "tests/kit/KitFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -52,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"de_DE", Types::Currency, true, 2, "",
                                  "\\\u20AC###.###.###.###.##0,00;\\-\\\u20AC###.###.###.###.##0,00"},
                       FormatCase{"de_DE", Types::Percent, false, 1, "", "##############0,0\\%;\\-##############0,0\\%"},
-                      FormatCase{"en_US", Types::Custom, true, 2, "0.0 kg", "0.0 kg;\\-0.0 kg"}));
+                      FormatCase{"en_US", Types::Custom, true, 2, "0.0 kg", "0.0 kg;\\-0.0 kg"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+      const FormatCase& c = info.param;
+      const char* type = c.type == Types::Plain      ? "plain"
+                         : c.type == Types::Currency ? "currency"
+                         : c.type == Types::Percent  ? "percent"
+                                                     : "custom";
+      return CaseName(info.index, std::string(c.locale) + " " + type + (c.thousands ? " grouped " : " ") +
+                                      std::to_string(c.decimals) + " decimals");
+    });
 
 // --- key filter, with real key presses ---
 
@@ -244,7 +254,8 @@ TEST_P(NumberLoadingTest, LoadEditDoneLeavesStoredNumbersUnchanged) {
   EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(QStringLiteral("\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, NumberLoadingTest, ::testing::Values("en_US", "de_DE"));
+INSTANTIATE_TEST_SUITE_P(Locales, NumberLoadingTest, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // --- the range check when the field loses the focus ---
 

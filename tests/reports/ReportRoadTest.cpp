@@ -230,17 +230,30 @@ TEST_F(Road, ARowThatCannotBeReadKeepsTheOldFileAndOpensNoPreview) {
     const char* what;
     QString target;
     std::function<void()> write;
+    const char* failure;  // the end of the message shown
   } cases[] = {
       {"PDF", Target(),
-       [] {
-         FailingRows rows(150);  // on the fourth page
+       [this] {
+         // The command's own rows, over a selection whose 150th entry (on the fourth page) cannot be
+         // computed.
+         fw::SQLiteDatabase log(folders_.DataFile());
+         ReportRows rows(PrepareStatement(
+             log, ReportStatement{
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                     "SELECT i AS ID, '2025-04-07 08:00:00' AS DateTime, i AS Amount, 'Entry ' || i "
+                                     "AS MeasureType, 'Entry ' || i AS Activity, 'Entry ' || i AS Intensity, "
+                                     "CASE WHEN i >= 150 THEN abs(-9223372036854775807 - 1) ELSE 'Entry ' || i END "
+                                     "AS Comment FROM n"),
+                      {}}));
          WritePDFReport(rows);
-       }},
+       },
+       "integer overflow"},
       {"workbook", workbook,
        [&workbook] {
          FailingRows rows(150);
          WriteWorkbook(rows, fw::FolderItem(workbook), QStringLiteral("Ada"));
-       }},
+       },
+       "disk I/O error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,7 +265,7 @@ TEST_F(Road, ARowThatCannotBeReadKeepsTheOldFileAndOpensNoPreview) {
     RunReportRoad(w(), false, command);
     ASSERT_EQ(services().Messages().size(), 1);
     EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
-    EXPECT_TRUE(services().LastMessage().endsWith("disk I/O error")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().endsWith(c.failure)) << services().LastMessage().toStdString();
     EXPECT_EQ(ReadBytes(c.target), "old file");
     EXPECT_FALSE(PreviewOpen());
     EXPECT_FALSE(OverlayShown());

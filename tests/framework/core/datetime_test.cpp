@@ -1,6 +1,7 @@
 // Wall-clock date-times: SQL forms, parsing, calendar arithmetic and the services' clock.
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <ctime>
@@ -72,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeParsing,
                                            ParseCase{"2023-02-29", nullptr}, ParseCase{"2024-13-01", nullptr},
                                            ParseCase{"2024-01-01 24:00:00", nullptr},
                                            ParseCase{"2024-01-01 10:60:00", nullptr}, ParseCase{"01/02/2024", nullptr},
-                                           ParseCase{"2024-01-01 garbage", nullptr}, ParseCase{"", nullptr}));
+                                           ParseCase{"2024-01-01 garbage", nullptr}, ParseCase{"", nullptr}),
+                         [](const ::testing::TestParamInfo<ParseCase>& info) {
+                           const std::string text = *info.param.text ? info.param.text : "empty text";
+                           return CaseName(info.index, info.param.sql ? text : text + " refused");
+                         });
 
 // Values with an offset are instants: equal when they are the same moment, and shown as the local
 // time of that moment; fractions of a second count.
@@ -162,7 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeSubtract,
                                            IntervalCase{"2024-01-01 10:00:00", 0, 0, 366, "2022-12-31 10:00:00"},
                                            IntervalCase{"2024-03-31 02:30:00", 0, 0, 7, "2024-03-24 02:30:00"},
                                            IntervalCase{"2024-05-31 06:00:00", 0, 3, 30, "2024-01-30 06:00:00"},
-                                           IntervalCase{"2024-01-10 06:00:00", 0, 0, -5, "2024-01-15 06:00:00"}));
+                                           IntervalCase{"2024-01-10 06:00:00", 0, 0, -5, "2024-01-15 06:00:00"}),
+                         [](const ::testing::TestParamInfo<IntervalCase>& info) {
+                           const IntervalCase& c = info.param;
+                           return CaseName(info.index, std::string(c.from) + " less " +
+                                                           Spelled(std::to_string(c.years)) + "y " +
+                                                           Spelled(std::to_string(c.months)) + "m " +
+                                                           Spelled(std::to_string(c.days)) + "d");
+                         });
 
 TEST(DateTime, ComponentsAndDayOfWeek) {
   const DateTime d(2024, 2, 29, 13, 14, 15);  // a Thursday

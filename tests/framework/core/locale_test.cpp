@@ -1,6 +1,7 @@
 // Number formats with the framework's pattern language in two locales.
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include "framework/core/Locale.h"
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"de_DE", -0.5, GROUPED_DE ",00;\\-" GROUPED_DE ",00", "-0,50"},
         FormatCase{"de_DE", 42, PLAIN ";\\-" PLAIN, "42"},
         FormatCase{"de_DE", 1234.5, "\\€" GROUPED_DE ",00", "€1.234,50"},
-        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"}, FormatCase{"de_DE", -2.25, "", "-2,25"}));
+        FormatCase{"de_DE", 12.5, PLAIN ",0\\%", "12,5%"}, FormatCase{"de_DE", -2.25, "", "-2,25"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+      return CaseName(info.index, std::string(info.param.locale) + " " + Spelled(info.param.text));
+    });
 
 TEST(Locale, SeparatorsAndCurrencyComeFromTheCurrentLocale) {
   {

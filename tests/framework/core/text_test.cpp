@@ -1,6 +1,7 @@
 // Number tests and conversions on text, and the text helpers with their 0-based positions.
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <cmath>
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumberTextCase{"0x10", false, 0, 0}, NumberTextCase{"inf", false, 0, 0}, NumberTextCase{"nan", false, 0, 0},
         NumberTextCase{"9223372036854775807", true, 9223372036854775807.0, std::numeric_limits<qint64>::max()},
         NumberTextCase{"99999999999999999999", true, 1e20, std::numeric_limits<qint64>::max()},
-        NumberTextCase{"-99999999999999999999", true, -1e20, std::numeric_limits<qint64>::min()}));
+        NumberTextCase{"-99999999999999999999", true, -1e20, std::numeric_limits<qint64>::min()}),
+    [](const ::testing::TestParamInfo<NumberTextCase>& info) {
+      return CaseName(info.index, std::string(info.param.numeric ? "number " : "text ") + Spelled(info.param.text));
+    });
 
 TEST(Text, ToDoubleReadsAnotherDecimalSeparatorWhenGiven) {
   EXPECT_DOUBLE_EQ(T::ToDouble("12,34", ","), 12.34);

@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <set>
 #include <tuple>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
+#include "framework/core/Locale.h"
 #include "framework/core/ScriptedServices.h"
 #include "framework/desktop/DesktopListBox.h"
 #include "framework/desktop/ListBoxRows.h"
@@ -238,6 +242,21 @@ TEST_F(ListBoxTest, a_header_click_sorts_once_carrying_tags_and_the_selection_wi
   EXPECT_EQ(selectionEvents_, 0);
 }
 
+TEST_F(ListBoxTest, clicking_the_amount_heading_orders_the_amounts_as_numbers) {
+  fw::ScopedLocale locale(QStringLiteral("en_US"));
+  Fill({{"a", "107", 1},
+        {"b", "113", 2},
+        {"c", "117", 3},
+        {"d", "1200", 4},
+        {"e", "13", 5},
+        {"f", "150", 6},
+        {"g", "163", 7}});
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(1));
+  EXPECT_EQ(Tags(), (QList<int>{5, 1, 2, 3, 6, 7, 4})) << "13, 107, 113, 117, 150, 163, 1200";
+  QTest::mouseClick(Header(), Qt::LeftButton, {}, HeadingCentre(1));
+  EXPECT_EQ(Tags(), (QList<int>{4, 7, 6, 3, 2, 1, 5}));
+}
+
 TEST_F(ListBoxTest, a_sort_orders_as_the_case_insensitive_text_comparison_and_keeps_equal_rows_in_order) {
   // Texts made of pieces whose letter case folds in every way the comparison knows: ASCII, Latin-1,
   // sharp s, dotted and dotless i, final sigma, the Kelvin and Ohm signs, titlecase digraphs, a
@@ -269,9 +288,17 @@ TEST_F(ListBoxTest, a_sort_orders_as_the_case_insensitive_text_comparison_and_ke
   for (const int direction : {DesktopListBox::SortAscending, DesktopListBox::SortDescending}) {
     SCOPED_TRACE(direction);
     // What the list held, ordered by QString's own comparison, equal texts in the order they stood.
+    // Of these texts only zeros, with a minus before them and blanks around, read as a number: zero,
+    // before every other text.
+    static const QRegularExpression zero(QStringLiteral("^ *-?0+ *$"));
+    std::vector<int> ranks;
+    for (const QString& text : texts) ranks.push_back(zero.match(text).hasMatch() ? 0 : 1);
+    auto rank = [&](int r) { return ranks[static_cast<size_t>(r)]; };
     QList<int> expected = Tags();
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-      const int c = texts[a].compare(texts[b], Qt::CaseInsensitive);
+      const int c = rank(a) != rank(b) ? rank(a) - rank(b)
+                    : rank(a) == 0     ? 0
+                                       : texts[a].compare(texts[b], Qt::CaseInsensitive);
       return direction == DesktopListBox::SortDescending ? c > 0 : c < 0;
     });
     list_->SetColumnSortDirectionAt(0, direction);
@@ -337,6 +364,194 @@ TEST(listbox_sorting, the_comparison_hook_orders_where_it_answers_and_is_not_ask
   list.Sort();
   EXPECT_EQ(column(0), byText);
   EXPECT_GT(list.asked, numbers.size());
+}
+
+// The texts of a sort column in the order they are added, each with its place in the ascending order:
+// cells of the same place are equal and keep their order.
+struct SortCase {
+  const char* what;
+  const char* locale;
+  std::vector<std::pair<QString, int>> cells;
+};
+
+const SortCase kSortCases[] = {
+    {"amounts, as the log shows them",
+     "en_US",
+     {{"107", 2}, {"113", 3}, {"117", 4}, {"1200", 7}, {"13", 1}, {"150", 5}, {"163", 6}}},
+    {"signs, blanks, exponents and texts that are no number",
+     "en_US",
+     {{"banana", 31},   {"10", 8},  {"-2.5", 1},  {"Apple", 30}, {"", 20},       {"1,000", 10},
+      {"2e3", 11},      {"+7", 7},  {" 42 ", 9},  {"1e-400", 4}, {"NaN", 33},    {"-0", 2},
+      {"Infinity", 32}, {"0", 2},   {"1,00", 24}, {"1.2.3", 26}, {"12abc", 27},  {"1 000", 23},
+      {"-1e400", 0},    {".5", 5},  {"5.", 6},    {"1000", 10},  {"1E+3", 10},   {"0.000", 2},
+      {"- 7", 21},      {"7-", 29}, {"--7", 22},  {"1e", 28},    {"1,2345", 25}, {"\t12,345,678.9\u00A0", 12},
+      {"x1", 34}}},
+    // Where the two locales differ: the same texts in each.
+    {"separators in en_US",
+     "en_US",
+     {{"1.200", 0},
+      {"1,5", 11},
+      {"1,200", 5},
+      {"1.5", 1},
+      {"-3,25", 10},
+      {"1.000.000", 13},
+      {"1.000,5", 12},
+      {"1,000.5", 4},
+      {"1e3", 3},
+      {" 7 ", 2}}},
+    {"separators in de_DE",
+     "de_DE",
+     {{"1.200", 6},
+      {"1,5", 2},
+      {"1,200", 1},
+      {"1.5", 11},
+      {"-3,25", 0},
+      {"1.000.000", 7},
+      {"1.000,5", 5},
+      {"1,000.5", 10},
+      {"1e3", 4},
+      {" 7 ", 3}}},
+    {"beyond a double: numbers order by their exact value",
+     "en_US",
+     {{"123456789012345678901234567891", 12},
+      {"9007199254740993", 10},
+      {"1e309", 13},
+      {"-1e309", 0},
+      {"9007199254740992", 9},
+      {"123456789012345678901234567890", 11},
+      {"1.0", 8},
+      {"1", 8},
+      {"1.00", 8},
+      {"-9007199254740992", 2},
+      {"-9007199254740993", 1},
+      {"0.10000000000000001", 7},
+      {"0.1", 6},
+      {"-1.2", 5},
+      {"-1.2001", 4},
+      {"-1.25", 3}}},
+    {"beyond a double in de_DE",
+     "de_DE",
+     {{"9.007.199.254.740.993", 3}, {"9007199254740992", 2}, {"0,10000000000000001", 1}, {"0,1", 0}}},
+};
+
+// Each case sorted both ways, by the list itself and with a comparison handler that leaves every pair
+// to the list.
+TEST(listbox_sorting, numbers_read_in_the_current_locale_come_first_by_value_and_texts_follow) {
+  for (const SortCase& c : kSortCases) {
+    SCOPED_TRACE(c.what);
+    fw::ScopedLocale locale(QString::fromLatin1(c.locale));
+    for (const int direction : {DesktopListBox::SortAscending, DesktopListBox::SortDescending}) {
+      std::vector<int> order(c.cells.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return direction == DesktopListBox::SortAscending ? c.cells[a].second < c.cells[b].second
+                                                          : c.cells[a].second > c.cells[b].second;
+      });
+      QStringList expected;
+      for (int i : order) expected << c.cells[static_cast<size_t>(i)].first;
+      for (const bool handled : {false, true}) {
+        SCOPED_TRACE(direction == DesktopListBox::SortAscending ? "ascending" : "descending");
+        SCOPED_TRACE(handled ? "a handler declining every pair" : "no handler");
+        DesktopListBox list;
+        list.SetColumnCount(2);
+        for (size_t i = 0; i < c.cells.size(); ++i)
+          list.AddRow(QStringList{QStringLiteral("row %1").arg(i), c.cells[i].first}, static_cast<qint64>(i));
+        if (handled) list.RowComparison = [](int, int, int, int&) { return false; };
+        list.SetHeadingIndex(1);
+        list.SetColumnSortDirectionAt(1, direction);
+        list.Sort();
+        QStringList sorted;
+        for (int r = 0; r < list.RowCount(); ++r) {
+          sorted << list.CellTextAt(r, 1);
+          EXPECT_EQ(list.CellTextAt(r, 0), QStringLiteral("row %1").arg(list.RowTagAt(r).IntegerValue()));
+        }
+        EXPECT_EQ(sorted, expected);
+      }
+    }
+  }
+}
+
+// A list large enough to be keyed and sorted in parts: numbers written every way the locale allows,
+// many of one value and many that a double cannot tell apart, among texts; checked against their
+// exact values in thousandths.
+TEST(listbox_sorting, a_large_list_sorts_numbers_by_exact_value_and_keeps_equal_ones_in_order) {
+  for (const char* name : {"en_US", "de_DE"}) {
+    SCOPED_TRACE(name);
+    fw::ScopedLocale locale(QString::fromLatin1(name));
+    const QString point = fw::Locale::Current().DecimalSeparator();
+    const QString group = fw::Locale::Current().GroupingSeparator();
+    const QStringList words = {"Walk", "walk", "run", "Run 5k", "5 km", "", "1-2", "Z"};
+    quint64 seed = 7;
+    auto next = [&seed](quint64 bound) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return (seed >> 33) % bound;
+    };
+    constexpr int kRows = 70000;
+    QStringList texts;
+    std::vector<std::optional<__int128>> values;  // thousandths; none for a text
+    for (int r = 0; r < kRows; ++r) {
+      if (next(6) == 0) {
+        texts << words[static_cast<int>(next(words.size()))];
+        values.emplace_back();
+        continue;
+      }
+      qint64 whole;
+      switch (next(3)) {
+        case 0: whole = static_cast<qint64>(next(20)); break;                     // many of one value
+        case 1: whole = (qint64(1) << 53) + static_cast<qint64>(next(4)); break;  // one double
+        default: whole = static_cast<qint64>(next(1000000000000000ull)); break;
+      }
+      const int thousandths = next(2) ? 0 : static_cast<int>(next(1000));
+      const bool negative = next(3) == 0;
+      QString digits = QString::number(whole);
+      if (next(2)) {  // grouped
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, group);
+      }
+      QString text = (negative ? QStringLiteral("-") : next(8) == 0 ? QStringLiteral("+") : QString()) + digits;
+      if (thousandths != 0 || next(4) == 0) {
+        QString fraction = QStringLiteral("%1").arg(thousandths, 3, 10, QLatin1Char('0'));
+        if (next(2)) {
+          while (fraction.size() > 1 && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+        }
+        text += point + fraction;
+      }
+      if (next(10) == 0) text = QStringLiteral(" ") + text + QStringLiteral(" ");
+      texts << text;
+      const __int128 magnitude = static_cast<__int128>(whole) * 1000 + thousandths;
+      values.emplace_back(negative ? -magnitude : magnitude);
+    }
+    for (const int direction : {DesktopListBox::SortAscending, DesktopListBox::SortDescending}) {
+      SCOPED_TRACE(direction);
+      DesktopListBox list;
+      list.SetColumnCount(1);
+      for (int r = 0; r < kRows; ++r) list.AddRow(QStringList{texts[r]}, r);
+      list.SetHeadingIndex(0);
+      list.SetColumnSortDirectionAt(0, direction);
+      list.Sort();
+      std::vector<int> expected(kRows);
+      std::iota(expected.begin(), expected.end(), 0);
+      std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const auto& va = values[static_cast<size_t>(a)];
+        const auto& vb = values[static_cast<size_t>(b)];
+        int c;
+        if (va && vb)
+          c = *va < *vb ? -1 : (*va > *vb ? 1 : 0);
+        else if (va || vb)
+          c = va ? -1 : 1;
+        else
+          c = texts[a].compare(texts[b], Qt::CaseInsensitive);
+        return direction == DesktopListBox::SortDescending ? c > 0 : c < 0;
+      });
+      int mismatches = 0;
+      for (int r = 0; r < kRows && mismatches < 5; ++r) {
+        if (list.RowTagAt(r).IntegerValue() != expected[static_cast<size_t>(r)]) {
+          ++mismatches;
+          ADD_FAILURE() << "row " << r << ": " << list.CellTextAt(r, 0).toStdString() << " where "
+                        << texts[expected[static_cast<size_t>(r)]].toStdString() << " belongs";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ListBoxTest, clearing_a_large_list_empties_it_at_once_and_frees_its_rows_in_portions_afterwards) {
