@@ -65,10 +65,10 @@ class LockTakerDuringARead {
       sqlite3_open(path.constData(), &db);
       sqlite3_busy_handler(
           db,
-          [](void* self, int) {
+          [](void* self, int count) {
             static_cast<LockTakerDuringARead*>(self)->Waits();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 1;
+            return count < 10000 ? 1 : 0;  // gives up after some seconds
           },
           this);
       const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
