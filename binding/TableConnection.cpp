@@ -4,10 +4,12 @@
 #include "binding/TableConnection.h"
 
 #include "binding/Pictures.h"
+#include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchField.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Timer.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopUIControl.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -153,6 +155,25 @@ void TableConnection::RaiseControlsStateChanged(bool state) {
 
 void TableConnection::RunPendingSearch() {
   if (SearchField* field = SearchFieldControl.data()) field->RunPendingSearch();
+}
+
+void TableConnection::LoadHeldFirstRow() {
+  if (IsConfirming()) return;
+  if (QueryRowsListBox* list = BoundListBoxControl.data()) list->LoadHeldFirstRow();
+}
+
+bool TableConnection::IsBusyError(const fw::DatabaseException& error) const {
+  return dynamic_cast<fw::SQLiteDatabase*>(Connection.get()) && fw::SQLiteDatabase::IsBusyError(error);
+}
+
+QString TableConnection::DatabaseFailureText(const fw::DatabaseException& error) {
+  if (!IsBusyError(error)) return error.Message();
+  BusyTold = std::chrono::steady_clock::now();
+  return QStringLiteral("The database is in use by another program: ") + error.Message();
+}
+
+bool TableConnection::BusyToldSince(std::chrono::steady_clock::time_point since) const {
+  return BusyTold && *BusyTold >= since;
 }
 
 void TableConnection::Close() {

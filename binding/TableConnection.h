@@ -17,8 +17,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "binding/ActionControl.h"
@@ -31,6 +33,7 @@
 #include "framework/db/RowSet.h"
 
 namespace fw {
+class DatabaseException;
 class DesktopWindow;
 class DesktopContainer;
 class DesktopUIControl;
@@ -183,6 +186,18 @@ class TableConnection : public QObject {
   // Whether the table's column information is cached, so column types need no query.
   bool ColumnInfoCached() const { return !TableColumns.empty(); }
 
+  // Whether a failure says that another program keeps the log busy (SQLite's busy or locked result on
+  // an SQLite Connection).
+  bool IsBusyError(const fw::DatabaseException& error) const;
+  // The text a database failure is told with: the database's message, after "The database is in use
+  // by another program: " when the log is busy. Telling that is remembered (BusyToldSince).
+  QString DatabaseFailureText(const fw::DatabaseException& error);
+  // Whether the user has been told since the given time that the log is busy.
+  bool BusyToldSince(std::chrono::steady_clock::time_point since) const;
+  // True while a confirmation dialog of an operation (unsaved changes, delete) is open: nothing loads
+  // another row meanwhile.
+  bool IsConfirming() const { return ConfirmingChanges || ConfirmingDelete; }
+
  private:
   friend class TableConnectionProbe;  // tests
 
@@ -212,6 +227,9 @@ class TableConnection : public QObject {
   // Runs the search that waits for the list's running fill, if any, without changing the shown row:
   // every operation on the shown row or the form calls it first.
   void RunPendingSearch();
+  // Once the last confirmation dialog has closed, the result list loads the first row of a search
+  // that came while it was open.
+  void LoadHeldFirstRow();
 
   // --- binding (TableConnectionBinding.cpp) ---
   void SetFocusToFirstControl();
@@ -336,6 +354,10 @@ class TableConnection : public QObject {
   bool OpeningPassDone = false;
   // An unsaved-changes dialog is open: a request for another while it is open is cancelled.
   bool ConfirmingChanges = false;
+  // The delete dialog is open.
+  bool ConfirmingDelete = false;
+  // When the user was last told that the log is busy.
+  std::optional<std::chrono::steady_clock::time_point> BusyTold;
 };
 
 // For tests: the delay in milliseconds before a connection's opening pass (100 by default), for

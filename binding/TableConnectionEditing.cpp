@@ -16,6 +16,9 @@
 //    the same way, so no later rollback brings a deleted row back.
 //  - A save changes only what the user changed: an update leaves every column alone whose control
 //    still shows the stored value, so Edit and Done without a change rewrite nothing.
+//  - A log another program keeps busy is waited for within bounds: Done and Delete wait at most
+//    BusyTimeoutMs in all, however many statements they run; Undo reads the row again as a search
+//    reads, and while the log is busy it says so and the edit goes on with what was typed.
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -33,6 +36,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopTextArea.h"
 #include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -190,11 +194,14 @@ void TableConnection::ConfirmUnsavedChanges(const NoParameters& continueAction, 
     const QScopedValueRollback<bool> asking(ConfirmingChanges, true);
     pressed = AskConfirmation(ConfirmTitle, ConfirmMessage, ConfirmExplanation, ConfirmContinue, ConfirmCancel);
   }
+  QPointer<TableConnection> self(this);
   if (fw::Text::SameName(pressed, ConfirmContinue)) {
     if (continueAction) continueAction();
   } else if (fw::Text::SameName(pressed, ConfirmCancel)) {
     if (cancelAction) cancelAction();
   }
+  // A search's first row that came while the dialog was open is loaded now.
+  if (self) LoadHeldFirstRow();
 }
 
 void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
@@ -207,16 +214,35 @@ void TableConnection::ConfirmDeleteRow(fw::DesktopWindow* window) {
   const fw::RowSetPtr shownRow = CurrentRow;
   const fw::DatabaseRowPtr newRow = NewRowValue;
   const fw::Variant shownKey = PrimaryKeyValue;
-  const QString pressed = AskConfirmation(DeleteConfirmTitle, DeleteConfirmMessage, DeleteConfirmExplanation,
-                                          DeleteConfirmContinue, ConfirmCancel);
-  if (!fw::Text::SameName(pressed, DeleteConfirmContinue)) return;
-  if (CurrentRow != shownRow || NewRowValue != newRow || !(PrimaryKeyValue == shownKey)) return;
-  RemoveSelectedRow();
-  if (owner) owner->Close();
+  QString pressed;
+  {
+    // Nothing loads another row while the dialog is open: a search's first row waits for it to close.
+    const QScopedValueRollback<bool> asking(ConfirmingDelete, true);
+    pressed = AskConfirmation(DeleteConfirmTitle, DeleteConfirmMessage, DeleteConfirmExplanation, DeleteConfirmContinue,
+                              ConfirmCancel);
+  }
+  QPointer<TableConnection> self(this);
+  const bool confirmed = fw::Text::SameName(pressed, DeleteConfirmContinue);
+  const bool removable = CurrentRow == shownRow && NewRowValue == newRow && PrimaryKeyValue == shownKey;
+  if (confirmed && removable) {
+    RemoveSelectedRow();
+  } else if (confirmed) {
+    // Something else showed another row while the dialog was open (a deferred call of the window):
+    // the row confirmed is no longer the one shown, so nothing is removed, and the user is told.
+    ReportError(ErrorCode::RemoveFailed,
+                QStringLiteral("Error: Nothing was removed, because the row shown changed while the delete was "
+                               "being confirmed. Table: ") +
+                    Table);
+  }
+  if (!self) return;
+  LoadHeldFirstRow();
+  if (confirmed && removable && owner) owner->Close();
 }
 
 void TableConnection::RemoveSelectedRow() {
   RunPendingSearch();
+  // Every statement of the delete, the end of an edit included, waits for a busy log within one bound.
+  const fw::SQLiteBusyBudget budget(Connection.get(), fw::SQLiteDatabase::BusyTimeoutMs);
   // A new row that was never saved is abandoned as Undo abandons it: nothing is deleted.
   if (NewRowValue) {
     UndoRowChanges();
@@ -311,6 +337,17 @@ void TableConnection::SaveRow() {
     ReportError(ErrorCode::MandatoryValue,
                 LocalizedMessage(QStringLiteral("To continue <$1> must have a value."), data->DisplayNameValue()));
     return;
+  }
+
+  // A shown row that could not go back into edit mode after a failed save (the log was busy past the
+  // save's bound) goes back into it now, before anything is collected into it.
+  if (!inserting && !CurrentRow->IsEditing()) {
+    try {
+      CurrentRow->EditRow();
+    } catch (const fw::DatabaseException& error) {
+      ShowSaveError(error.Message());
+      return;
+    }
   }
 
   // Collection pass: every control's value into the save row; the controls become read-only. A new
@@ -528,7 +565,8 @@ void TableConnection::EditRow() {
   AllowCheckForRowChange = false;
 
   if (EditingRow) {
-    // Done.
+    // Done. Every statement of the save waits for a busy log within one bound.
+    const fw::SQLiteBusyBudget budget(Connection.get(), fw::SQLiteDatabase::BusyTimeoutMs);
     SaveRow();
     if (!EditingRow) {
       SetEditButtonIcon(EditIconImage);
@@ -634,15 +672,35 @@ void TableConnection::UndoRowChanges() {
   try {
     fw::RowSetPtr stored;
     if (CurrentRow) {
+      // The row is read again as a row chosen in the list is: a busy log is waited for briefly.
+      const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
+      auto shownKey = [this] {
+        const QString keyColumn = PrimaryKeyColumn();
+        return keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value();
+      };
+      bool read = false;
+      auto* sqlite = dynamic_cast<fw::SQLiteDatabase*>(Connection.get());
+      if (sqlite && !sqlite->HasWrittenInTransaction()) {
+        // Nothing of the edit is written, so the row reads as stored before anything is undone: while
+        // another program keeps the log busy, the edit goes on as it was, with what was typed.
+        try {
+          stored = SelectRowByKey(shownKey());
+          read = true;
+        } catch (const fw::DatabaseException& error) {
+          if (IsBusyError(error)) {
+            fw::MessageBox(failure + DatabaseFailureText(error));
+            return;
+          }
+          // Any other failure is met again below.
+        }
+      }
       // Roll back first, so nothing of the edit stays written and the row is read as stored.
       TransactionEnd(false);
       try {
         LeaveEditMode(*CurrentRow);
-        const QString keyColumn = PrimaryKeyColumn();
-        const fw::Variant key = keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value();
-        stored = SelectRowByKey(key);
+        if (!read) stored = SelectRowByKey(shownKey());
       } catch (const fw::DatabaseException& error) {
-        fw::MessageBox(failure + error.Message());
+        fw::MessageBox(failure + DatabaseFailureText(error));
       }
     }
     if (stored && stored->RowCount() > 0) {
@@ -666,7 +724,7 @@ void TableConnection::UndoRowChanges() {
     if (!EditButton.IsNil()) SetEditButtonCaption(EditButtonEditCaption);
     NewRowValue = nullptr;
   } catch (const fw::DatabaseException& error) {
-    fw::MessageBox(failure + error.Message());
+    fw::MessageBox(failure + DatabaseFailureText(error));
   }
 }
 

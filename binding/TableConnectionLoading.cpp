@@ -4,7 +4,8 @@
 // A load never leaves the connection pointing at another row than the one shown: the row is read
 // into a local row set first, and only when the read succeeded and LoadingRow consents are the edit
 // ended and CurrentRow and PrimaryKeyValue replaced. A veto or a failed read puts the selection back
-// on the shown row without starting another load.
+// on the shown row without starting another load. A log another program keeps busy is waited for no
+// longer than a search waits, then told.
 
 #include <QPointer>
 
@@ -12,6 +13,7 @@
 #include "bound_controls/QueryRowsListBox.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopUIControl.h"
 #include "framework/desktop/DesktopWindow.h"
 
@@ -78,6 +80,7 @@ void TableConnection::LoadSelectedRowContinue() {
   }
 
   bool shown = false;  // CurrentRow has been replaced by the row read here
+  const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
   try {
     const fw::Variant key = list.RowTagAt(list.SelectedRowIndex());
     // The key is a bound value of the query, never part of its text. No row set means the table
@@ -116,7 +119,7 @@ void TableConnection::LoadSelectedRowContinue() {
     // After a new row was abandoned by choosing a listed row, New must be available again.
     SetButtonEnabledState(NewButton, true);
   } catch (const fw::DatabaseException& e) {
-    fw::SystemServices::Current().ShowMessageBox(e.Message());
+    fw::SystemServices::Current().ShowMessageBox(DatabaseFailureText(e));
     if (!shown) LoadSelectedRowCancel();
   }
 }

@@ -15,6 +15,7 @@
 #include "bound_controls/NavigationButton.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/Segment.h"
 
 namespace VURov {
@@ -119,6 +120,8 @@ void TableConnection::MoveToRow() {
 
 bool TableConnection::LoadCurrentRow() {
   fw::SystemServices& services = fw::SystemServices::Current();
+  // Read as a row chosen in the list is: a busy log is waited for briefly, then told.
+  const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
   try {
     const QString keyColumn = PrimaryKeyColumn();
     if (keyColumn.isEmpty()) return false;  // no usable key, already told
@@ -145,7 +148,7 @@ bool TableConnection::LoadCurrentRow() {
     SetButtonEnabledState(NewButton, true);
     return true;
   } catch (const fw::DatabaseException& e) {
-    services.ShowMessageBox(e.Message());
+    services.ShowMessageBox(DatabaseFailureText(e));
     return false;
   }
 }

@@ -3,7 +3,8 @@
 // long on one call: NextRow may answer False with rows still to come once a portion is used up
 // without finding a row. Paused then says so, and the next NextRow goes on where the portion ended.
 // The result list reads such a source between turns of the event loop like any other, and lets it go
-// of its read at the end of each portion of its own (ReleaseRead).
+// of its read at the end of each portion of its own (ReleaseRead). A NextRow that raises (the log is
+// busy) can be called again: it goes on where the failed one was to start.
 
 #include "framework/db/RowSource.h"
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -69,6 +70,10 @@ struct QueryRowsListBox::Fill {
   // Set when the source reads in portions: a portion without a row is no end.
   PortionedRowSource* portioned = nullptr;
   FillEnded ended;
+  // The fill has replaced the rows listed (ReplaceRows): a busy log is waited for from its first chunk on.
+  bool replacesList = false;
+  // Since when the fill waits for a log another program keeps busy.
+  std::optional<std::chrono::steady_clock::time_point> busySince;
   // Numbers the fills of the list in the order they start. A fill that replaced an older one during
   // a load may occupy the older one's memory, so only the number tells them apart.
   quint64 serial = 0;
@@ -173,28 +178,36 @@ bool QueryRowsListBox::ReadChunk(Fill& fill, int maxRows, int milliseconds, bool
   fill.cells.clear();
   fill.tags.clear();
   bool more = true;
-  for (int n = 0; maxRows < 0 || n < maxRows;) {
-    if (!NextRow(fill)) {
-      // A source read in portions may only have paused: it goes on while the time lasts.
-      if (fill.portioned && fill.portioned->Paused()) {
-        if (milliseconds >= 0 && clock.elapsed() >= milliseconds) break;
-        continue;
+  try {
+    for (int n = 0; maxRows < 0 || n < maxRows;) {
+      if (!NextRow(fill)) {
+        // A source read in portions may only have paused: it goes on while the time lasts.
+        if (fill.portioned && fill.portioned->Paused()) {
+          if (milliseconds >= 0 && clock.elapsed() >= milliseconds) break;
+          continue;
+        }
+        more = false;
+        break;
       }
-      more = false;
-      break;
+      const size_t first = fill.cells.size();
+      fill.cells.resize(first + static_cast<size_t>(columns));
+      for (const Fill::TaggedColumn& column : fill.tagged) {
+        fill.values.clear();
+        for (int part : column.parts) fill.values.push_back(source.StringAt(part));
+        fill.cells[first + static_cast<size_t>(column.listColumn)] =
+            JoinValues(fill.values, fill.separator, fill.blankSeparator);
+      }
+      fill.tags.push_back(fill.key >= 0 ? source.ValueAt(fill.key) : fw::Variant());
+      ++n;
+      if (fill.tags.size() >= kBatch) flush();
+      if (timedRows && n % 64 == 0 && clock.elapsed() >= milliseconds) break;
     }
-    const size_t first = fill.cells.size();
-    fill.cells.resize(first + static_cast<size_t>(columns));
-    for (const Fill::TaggedColumn& column : fill.tagged) {
-      fill.values.clear();
-      for (int part : column.parts) fill.values.push_back(source.StringAt(part));
-      fill.cells[first + static_cast<size_t>(column.listColumn)] =
-          JoinValues(fill.values, fill.separator, fill.blankSeparator);
-    }
-    fill.tags.push_back(fill.key >= 0 ? source.ValueAt(fill.key) : fw::Variant());
-    ++n;
-    if (fill.tags.size() >= kBatch) flush();
-    if (timedRows && n % 64 == 0 && clock.elapsed() >= milliseconds) break;
+  } catch (...) {
+    // The rows read before the failure are listed: the source has gone past them. (A row whose cells
+    // were being built when it failed has no tag yet and is dropped.)
+    fill.cells.resize(fill.tags.size() * static_cast<size_t>(columns));
+    flush();
+    throw;
   }
   flush();
   // No read stays open on the database while the window waits for its next portion.
@@ -241,6 +254,7 @@ void QueryRowsListBox::ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnde
   std::unique_ptr<Fill> fill = StartFill(std::move(rows), std::move(ended));
   if (fill) {
     fill->loadFirstRow = loadFirstRow;
+    fill->replacesList = true;
     // The first read is the one that waits for a lock held elsewhere, or fails.
     fill->readAhead = fill->source->NextRow();
   }
@@ -255,23 +269,65 @@ void QueryRowsListBox::ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnde
 }
 
 void QueryRowsListBox::RunFill(std::unique_ptr<Fill> fill) {
-  const bool more = AppendFirstChunk(*fill, FirstChunkRows, FirstChunkMilliseconds);
+  bool more = true;
+  std::optional<fw::DatabaseException> busy;
+  if (fill->replacesList) {
+    const int before = RowCount();
+    try {
+      // The search has read the first row; a later window of the first chunk that finds the log busy
+      // waits for it as briefly as a later chunk does.
+      TableConnection* connection = Connector.data();
+      const fw::SQLiteBusyWait briefly(connection ? connection->Connection.get() : nullptr, BusyTryMilliseconds);
+      more = ReadChunk(*fill, FirstChunkRows, FirstChunkMilliseconds, false);
+    } catch (const fw::DatabaseException& e) {
+      // The rows listed before are gone already: a busy log is waited for with the rows read so far
+      // (a later window of the first chunk may find it busy).
+      if (!IsBusy(e)) {
+        while (RowCount() > before) RemoveRowAt(RowCount() - 1);
+        throw;
+      }
+      busy = e;
+    } catch (...) {
+      while (RowCount() > before) RemoveRowAt(RowCount() - 1);
+      throw;
+    }
+  } else {
+    more = AppendFirstChunk(*fill, FirstChunkRows, FirstChunkMilliseconds);
+  }
   Fill* mine = fill.get();
   fill_ = std::move(fill);
+  if (busy) {
+    WaitForLog(*busy);
+    return;
+  }
   if (!ShowFirstRow(*mine)) return;  // a newer search took over meanwhile
   if (more)
-    chunkTimer_.start();
+    chunkTimer_.start(0);
   else
-    EndFill(QString());
+    EndFill();
 }
 
 bool QueryRowsListBox::ShowFirstRow(Fill& fill) {
   if (fill.firstRowShown || RowCount() == 0) return true;
-  fill.firstRowShown = true;
   TableConnection* connection = Connector.data();
   // An edit or a new entry begun after the fill started keeps the form: the rows are listed, none is
   // loaded (a search started during an edit loads its first row, asking first when it was changed).
-  if (!connection || !fill.loadFirstRow || (connection->IsEditing() && !fill.startedWhileEditing)) return true;
+  if (!connection || !fill.loadFirstRow || (connection->IsEditing() && !fill.startedWhileEditing)) {
+    fill.firstRowShown = true;
+    if (heldFirstRow_ == fill.serial) heldFirstRow_ = 0;
+    return true;
+  }
+  // Nothing loads another row while a confirmation dialog is open (the operation acts on the row it
+  // showed when its dialog opened), nor while the log is busy: the first row waits.
+  if (connection->IsConfirming() || fill.busySince) {
+    heldFirstRow_ = fill.serial;
+    return true;
+  }
+  fill.firstRowShown = true;
+  if (std::exchange(heldFirstRow_, 0) == fill.serial) {
+    // Held back: a row the user chose meanwhile, or an edit begun meanwhile, stays.
+    if (SelectedRowCount() > 0 || connection->IsEditing()) return true;
+  }
   // The fill counts as running while its first row loads (a key typed in a dialog of that load
   // waits), but that load does not wait for the rest.
   fill.loadingFirstRow = true;
@@ -283,26 +339,73 @@ bool QueryRowsListBox::ShowFirstRow(Fill& fill) {
   return true;
 }
 
+void QueryRowsListBox::LoadHeldFirstRow() {
+  if (heldFirstRow_ == 0) return;
+  // A newer fill shows its own first row.
+  if (heldFirstRow_ != fillSerial_) {
+    heldFirstRow_ = 0;
+    return;
+  }
+  if (fill_) {
+    if (!fill_->loadingFirstRow) ShowFirstRow(*fill_);
+    return;
+  }
+  // The fill has ended meanwhile.
+  heldFirstRow_ = 0;
+  TableConnection* connection = Connector.data();
+  if (!connection || RowCount() == 0 || SelectedRowCount() > 0 || connection->IsEditing() || connection->IsConfirming())
+    return;
+  SelectFirstRow(*connection);
+}
+
+bool QueryRowsListBox::IsWaitingForLog() const { return fill_ && fill_->busySince; }
+
+bool QueryRowsListBox::IsBusy(const fw::DatabaseException& error) const {
+  return Connector && Connector->IsBusyError(error);
+}
+
 void QueryRowsListBox::NextChunk() {
   if (!fill_) return;
   bool more = false;
   try {
-    // A fill lets go of its read between portions, so another program may take the log's write lock
-    // meanwhile: a portion waits for it no longer than the search itself did.
+    // A fill lets go of its read between portions, so another program may take the log's lock
+    // meanwhile: one try waits for it only briefly, and the fill waits between turns of the event loop.
     TableConnection* connection = Connector.data();
-    const fw::SQLiteBusyWait shortWait(connection ? connection->Connection.get() : nullptr,
-                                       fw::SQLiteDatabase::SearchBusyTimeoutMs);
+    const fw::SQLiteBusyWait briefly(connection ? connection->Connection.get() : nullptr, BusyTryMilliseconds);
     more = ReadChunk(*fill_, -1, ChunkMilliseconds, true);
   } catch (const fw::DatabaseException& e) {
-    FailFill(e.Message());
+    if (IsBusy(e))
+      WaitForLog(e);
+    else
+      FailFill(e);
     return;
   }
+  fill_->busySince.reset();
   // The first rows of a search whose matches lie late in the table come with a later chunk.
   if (!ShowFirstRow(*fill_)) return;
   if (more)
-    chunkTimer_.start();
+    chunkTimer_.start(0);
   else
-    EndFill(QString());
+    EndFill();
+}
+
+void QueryRowsListBox::WaitForLog(const fw::DatabaseException& error) {
+  Fill& fill = *fill_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!fill.busySince) fill.busySince = now;
+  // A first row still to be loaded waits for the log: it is loaded with the next chunk that reads.
+  if (!fill.firstRowShown && fill.loadFirstRow) heldFirstRow_ = fill.serial;
+  if (now - *fill.busySince < std::chrono::milliseconds(LogWaitMilliseconds)) {
+    chunkTimer_.start(BusyRetryMilliseconds);
+    return;
+  }
+  // Waited long enough: the fill stops with the rows it has listed and says so, unless the user was
+  // told meanwhile (a row chosen or a search typed found the log busy too). Its first row, if it was
+  // held back, stays unloaded.
+  if (heldFirstRow_ == fill.serial) heldFirstRow_ = 0;
+  TableConnection* connection = Connector.data();
+  const bool told = connection && connection->BusyToldSince(*fill.busySince);
+  EndFill(told ? nullptr : &error);
 }
 
 void QueryRowsListBox::FinishFill() {
@@ -311,20 +414,24 @@ void QueryRowsListBox::FinishFill() {
   try {
     ReadChunk(*fill_, -1, -1, false);
   } catch (const fw::DatabaseException& e) {
-    FailFill(e.Message());
+    if (IsBusy(e))
+      WaitForLog(e);
+    else
+      FailFill(e);
     return;
   }
+  fill_->busySince.reset();
   if (!ShowFirstRow(*fill_)) return;
-  EndFill(QString());
+  EndFill();
 }
 
 void QueryRowsListBox::CancelFill() {
   // The rows a click asked to sort are no longer coming.
   sortWhenFilled_ = false;
-  if (fill_) EndFill(QString());
+  if (fill_) EndFill();
 }
 
-void QueryRowsListBox::EndFill(const QString& error) {
+void QueryRowsListBox::EndFill(const fw::DatabaseException* error) {
   std::unique_ptr<Fill> fill = std::move(fill_);
   chunkTimer_.stop();
   if (!fill) return;
@@ -333,7 +440,7 @@ void QueryRowsListBox::EndFill(const QString& error) {
   if (fill->ended) fill->ended(error);
 }
 
-void QueryRowsListBox::FailFill(const QString& message) {
+void QueryRowsListBox::FailFill(const fw::DatabaseException& error) {
   sortWhenFilled_ = false;
   std::unique_ptr<Fill> fill = std::move(fill_);
   chunkTimer_.stop();
@@ -341,7 +448,7 @@ void QueryRowsListBox::FailFill(const QString& message) {
   fill->source->Close();
   // Never a half-filled list: the rows listed so far go, as after a failed query.
   RemoveAllRows();
-  if (fill->ended) fill->ended(message);
+  if (fill->ended) fill->ended(&error);
 }
 
 void QueryRowsListBox::SelectFirstRow(TableConnection& connection) {

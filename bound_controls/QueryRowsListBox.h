@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "framework/desktop/DesktopListBox.h"
 
 namespace fw {
+class DatabaseException;
 class RowSet;
 class RowSource;
 class DatabaseRow;
@@ -55,21 +57,39 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // the rows lack, or a failing first chunk, raises DatabaseException with the list as it was.
   // A source read in portions (PortionedRowSource.h) gives the first chunk FirstChunkMilliseconds; when
   // its first rows lie further on, they come with a later chunk, which then selects and loads them.
-  // `ended` is called once when the fill ends: with an empty text when every row is in or the fill was
-  // cancelled, with the database's message when a later chunk failed (the list is then emptied).
-  using FillEnded = std::function<void(const QString& error)>;
+  // While a confirmation dialog of the connection is open no row is loaded: the first row waits until
+  // the dialog has closed (LoadHeldFirstRow).
+  //
+  // A later chunk that finds the log busy (another program holds its lock; the fill holds no read
+  // between chunks) keeps every row listed and the row the form shows: the fill tries again between
+  // turns of the event loop, each try waiting at most BusyTryMilliseconds, and goes on after the last
+  // row it listed. When the log stays busy for LogWaitMilliseconds the fill stops, keeping its rows.
+  //
+  // `ended` is called once when the fill ends: with no error when every row is in or the fill was
+  // cancelled; with the database's failure when a later chunk failed (the list is then emptied), or
+  // when the log stayed busy (the rows stay; no error when the user was told meanwhile that the log is
+  // busy).
+  using FillEnded = std::function<void(const fw::DatabaseException* error)>;
   void FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended = {});
   // FillRows in place of the rows listed: the list and its running fill stay as they are until the
   // first row of the source has been read (a failure to read it raises DatabaseException and changes
-  // nothing); then the running fill is cancelled, the list emptied and filled. Unless
-  // `loadFirstRow`, the fill selects and loads no row (the form keeps what it shows).
+  // nothing); then the running fill is cancelled, the list emptied and filled. From then on a busy log
+  // is waited for as in a later chunk, in the first chunk too. Unless `loadFirstRow`, the fill selects
+  // and loads no row (the form keeps what it shows).
   void ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended = {}, bool loadFirstRow = true);
   // True while rows of a fill are still to come.
   bool IsFilling() const { return fill_ != nullptr; }
-  // Appends every row still to come at once (a failure empties the list, as in a later chunk).
+  // True while the running fill waits for a log another program keeps busy.
+  bool IsWaitingForLog() const;
+  // Appends every row still to come at once (a failure empties the list, as in a later chunk; a busy
+  // log is waited for as there).
   void FinishFill();
   // Drops the rows still to come; the rows already listed stay.
   void CancelFill();
+  // Selects and loads the first row of the latest fill when its load was held back (a confirmation
+  // dialog was open, or the log was busy) and it was not loaded since: unless a row is selected by
+  // now or an entry is being edited or created. The connection calls it when its dialog has closed.
+  void LoadHeldFirstRow();
 
   // Rows read at once before the first row is loaded, and the time one later chunk may take.
   static constexpr int FirstChunkRows = 200;
@@ -77,6 +97,12 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // The time the first chunk may spend on a source that reads in portions (a search reading the
   // table in windows) before it leaves the rest to later chunks, even without a row yet.
   static constexpr int FirstChunkMilliseconds = 50;
+  // How long one try of a chunk waits for a busy log, and the pause between two tries.
+  static constexpr int BusyTryMilliseconds = 20;
+  static constexpr int BusyRetryMilliseconds = 30;
+  // Not designed: how long in all a fill waits for a log another program keeps busy before it stops
+  // (as long as a save waits).
+  int LogWaitMilliseconds = 5000;
 
   // --- methods ---
   // Bindable: the first connection when Table is empty, else the first with the same table (case
@@ -116,19 +142,25 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   bool AppendFirstChunk(Fill& fill, int maxRows, int milliseconds);
   // Appends up to `maxRows` rows of the fill (all when negative); False when the source is used up.
   // It stops early once `milliseconds` are up (never when negative): when a source read in portions
-  // pauses, and every 64 rows when `timedRows`.
+  // pauses, and every 64 rows when `timedRows`. The rows read before a failure are listed.
   bool ReadChunk(Fill& fill, int maxRows, int milliseconds, bool timedRows);
   // The next row of the fill's source (a row read ahead by ReplaceRows first).
   static bool NextRow(Fill& fill);
   // Starts a fill whose source is ready: the first chunk, the first row shown, the rest later.
   void RunFill(std::unique_ptr<Fill> fill);
-  // Selects and loads the first list row once the fill has listed one, once per fill. False when a
-  // newer fill took over during the load.
+  // Selects and loads the first list row once the fill has listed one, once per fill (held back while
+  // a confirmation dialog is open or the log is busy). False when a newer fill took over during the
+  // load.
   bool ShowFirstRow(Fill& fill);
   void NextChunk();
+  // Whether the failure says that another program keeps the log busy.
+  bool IsBusy(const fw::DatabaseException& error) const;
+  // A chunk found the log busy: the fill tries again after a pause, or stops once it has waited
+  // LogWaitMilliseconds; the rows listed stay.
+  void WaitForLog(const fw::DatabaseException& error);
   // Ends the fill after a failed chunk: empties the list and tells the fill's owner.
-  void FailFill(const QString& message);
-  void EndFill(const QString& error);
+  void FailFill(const fw::DatabaseException& error);
+  void EndFill(const fw::DatabaseException* error = nullptr);
 
   std::unique_ptr<Fill> fill_;
   // The serial of the latest fill started; it only goes up.
@@ -143,6 +175,8 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // Set while rows are replaced by a fill that loads no row: a change of the selection then leaves
   // the connection's form as it is.
   bool formKept_ = false;
+  // The serial of the fill whose first row waits to be loaded (0: none).
+  quint64 heldFirstRow_ = 0;
 };
 
 // Finishes the pending fill of the connection's result list, if any: every operation that reads the

@@ -33,7 +33,14 @@ SearchField::SearchField(QWidget* parent) : fw::DesktopSearchField(parent) {
   pendingTimer_.setInterval(0);
   QObject::connect(&pendingTimer_, &QTimer::timeout, this, [this] {
     fw::Guard([this] {
-      if (searchPending_ && Connector) Search();
+      if (!searchPending_ || !Connector) return;
+      // While the fill waits for a log another program keeps busy, the keys wait with it: they are
+      // searched once it reads again, or once it has stopped.
+      if (QueryRowsListBox* list = Connector->BoundQueryRowsListBox(); list && list->IsWaitingForLog()) {
+        pendingTimer_.start(QueryRowsListBox::BusyRetryMilliseconds);
+        return;
+      }
+      Search();
     });
   });
 }
@@ -117,8 +124,12 @@ void SearchField::RunSearch(bool loadFirstRow) {
     // further on than the first chunk's time reaches lists and loads them with a later chunk.)
     list.ReplaceRows(
         std::move(rows),
-        [field = QPointer<SearchField>(this)](const QString& error) {
-          if (field && !error.isEmpty()) field->ReportError(DatabaseError, QStringLiteral("Database Error: ") + error);
+        [field = QPointer<SearchField>(this)](const fw::DatabaseException* error) {
+          if (!field || !error) return;
+          // A fill that stopped waiting for a busy log leaves the telling to the search of keys typed
+          // meanwhile, which runs next.
+          if (field->searchPending_ && field->IsBusy(*error)) return;
+          field->ReportError(DatabaseError, field->FailureText(QStringLiteral("Database Error: "), *error));
         },
         loadFirstRow);
   } catch (const fw::DatabaseException& e) {
@@ -141,13 +152,11 @@ void SearchField::RunSearch(bool loadFirstRow) {
 }
 
 bool SearchField::IsBusy(const fw::DatabaseException& error) const {
-  return Connector && dynamic_cast<fw::SQLiteDatabase*>(Connector->Connection.get()) &&
-         fw::SQLiteDatabase::IsBusyError(error);
+  return Connector && Connector->IsBusyError(error);
 }
 
-QString SearchField::FailureText(const QString& head, const fw::DatabaseException& error) const {
-  if (!IsBusy(error)) return head + error.Message();
-  return head + QStringLiteral("The database is in use by another program: ") + error.Message();
+QString SearchField::FailureText(const QString& head, const fw::DatabaseException& error) {
+  return head + (Connector ? Connector->DatabaseFailureText(error) : error.Message());
 }
 
 bool SearchField::KeepsList(const fw::DatabaseException& error) const {
@@ -181,7 +190,7 @@ void SearchField::OnTextChanged() {
       // Typed while the list still fills: the text waits, and one search for the latest text runs
       // once the keys already queued have been handled. A burst of keys costs one search.
       searchPending_ = true;
-      if (!pendingTimer_.isActive()) pendingTimer_.start();
+      if (!pendingTimer_.isActive()) pendingTimer_.start(0);
     } else {
       Search();
     }

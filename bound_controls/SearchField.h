@@ -93,8 +93,8 @@ class SearchField : public fw::DesktopSearchField, public Bindable {
   void RunSearch(bool loadFirstRow);
   void ReportError(int code, const QString& message);
   // The message of a failed search: the head and the database's message, saying so when another
-  // program keeps the database locked.
-  QString FailureText(const QString& head, const fw::DatabaseException& error) const;
+  // program keeps the database locked (the connection then remembers that the user was told).
+  QString FailureText(const QString& head, const fw::DatabaseException& error);
   // Whether the search failed because another program keeps the database locked.
   bool IsBusy(const fw::DatabaseException& error) const;
   // Whether a failed search leaves the list and the form as they were: when the database is busy or

@@ -130,12 +130,22 @@ class KeyRangeRows : public PortionedRowSource {
       }
       OpenRange();
     }
-    if (rows_->NextRow()) {
+    bool row = false;
+    try {
+      row = rows_->NextRow();
+    } catch (...) {
+      // (A busy log fails the first step of a run, before it gave a row.) The next NextRow opens the run
+      // again where this one was to start.
+      rows_.reset();
+      throw;
+    }
+    if (row) {
       current_ = true;
       EndLookUp();  // the windows have reached the first matches themselves
       return true;
     }
     rows_.reset();
+    resumeInRange_ = false;
     lastWindowMs_ = windowClock_.elapsed();
     next_ = last_ == kLastKey ? std::nullopt : std::optional<qint64>(last_ + 1);
     if (next_ && end_ && *next_ > *end_) next_.reset();  // past the last match
@@ -189,17 +199,20 @@ class KeyRangeRows : public PortionedRowSource {
   }
 
  private:
+  // Opens the run from next_. A failure (a busy log) changes nothing the next try depends on: it
+  // opens the same run again.
   void OpenRange() {
     const qint64 first = *next_;
     if (!resumeInRange_) {
-      last_ = kLastKey;
+      qint64 last = kLastKey;
       if (windowRows_ > 0) {
         // The window ends at the key windowRows rows on (or at the end of the table).
-        if (const std::optional<qint64> key = KeyFrom(*seek_, first, windowRows_ - 1)) last_ = *key;
+        if (const std::optional<qint64> key = KeyFrom(*seek_, first, windowRows_ - 1)) last = *key;
       }
-      if (end_ && *end_ < last_) last_ = *end_;
+      if (end_ && *end_ < last) last = *end_;
+      last_ = last;
+      resumeInRange_ = true;  // the range is known: a run opened again keeps it
     }
-    resumeInRange_ = false;
     BindSearch(*range_, search_, {first, last_});
     windowClock_.start();
     rows_ = fw::SelectRows(range_);
@@ -234,12 +247,18 @@ class KeyRangeRows : public PortionedRowSource {
       BindSearch(*lookupStatement_, search_, {lookedUp_});
       lookup_ = fw::SelectRows(lookupStatement_);
     }
-    for (int n = 1; lookup_->NextRow(); ++n) {
-      ++lookedUp_;
-      const qint64 key = lookup_->ValueAt(0).Int64Value();
-      if (!smallest_ || key < *smallest_) smallest_ = key;
-      if (!largest_ || key > *largest_) largest_ = key;
-      if (n % 128 == 0 && clock.elapsed() >= share) return;
+    try {
+      for (int n = 1; lookup_->NextRow(); ++n) {
+        ++lookedUp_;
+        const qint64 key = lookup_->ValueAt(0).Int64Value();
+        if (!smallest_ || key < *smallest_) smallest_ = key;
+        if (!largest_ || key > *largest_) largest_ = key;
+        if (n % 128 == 0 && clock.elapsed() >= share) return;
+      }
+    } catch (...) {
+      // A failed step (a busy log) is no end of the matches: the next share goes on after those read.
+      lookup_.reset();
+      throw;
     }
     EndLookUp();
     end_ = largest_;

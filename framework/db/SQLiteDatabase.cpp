@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Text.h"
@@ -111,6 +113,39 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
     if (db_) sqlite3_busy_timeout(db_, milliseconds);
   }
 
+  // The time, in microseconds, that the statements still may spend waiting for locks held elsewhere
+  // in all (none: each statement waits up to BusyWait). Every call that may wait takes its time from
+  // it, so a run of statements waits no longer in all than the budget however many they are.
+  std::optional<qint64> BusyBudget() const { return budgetUs_; }
+  void SetBusyBudget(std::optional<qint64> microseconds) {
+    budgetUs_ = microseconds;
+    if (budgetUs_ && *budgetUs_ < 0) budgetUs_ = 0;
+    if (!budgetUs_ && db_ && !timing_) sqlite3_busy_timeout(db_, busyWaitMs_);
+  }
+
+  // Runs a call that may wait for a lock (preparing or stepping a statement). Under a budget the call
+  // waits at most what is left of it, and its time is taken from it; a call made inside another is
+  // counted with the outer one.
+  template <typename F>
+  decltype(auto) Waiting(F&& call) {
+    if (!budgetUs_ || timing_ || !db_) return call();
+    timing_ = true;
+    const qint64 leftMs = (*budgetUs_ + 999) / 1000;
+    sqlite3_busy_timeout(db_, static_cast<int>(std::min<qint64>(busyWaitMs_, leftMs)));
+    struct Taken {
+      SQLiteConnection& c;
+      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+      ~Taken() {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        if (c.budgetUs_) c.budgetUs_ = std::max<qint64>(0, *c.budgetUs_ - spent);
+        c.timing_ = false;
+        if (c.db_) sqlite3_busy_timeout(c.db_, c.busyWaitMs_);
+      }
+    } taken{*this};
+    return call();
+  }
+
   void Open(const QString& path) {
     Close();
     // The file must exist: SQLite would create a missing one. These refusals carry the number and
@@ -188,6 +223,9 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
 
   // Steps a bound statement to its end; the rows it gave, or nullptr when it gives no columns.
   RowSetPtr Step(sqlite3_stmt* s) {
+    return Waiting([&] { return StepNow(s); });
+  }
+  RowSetPtr StepNow(sqlite3_stmt* s) {
     const int n = sqlite3_column_count(s);
     std::vector<Variant> cells;
     for (;;) {
@@ -215,6 +253,9 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   // rows it gave (an empty row set when it gives no columns). A text holding a further statement is
   // refused before anything runs.
   RowSetPtr Run(const QString& sql, const std::vector<Variant>& values) {
+    return Waiting([&] { return RunNow(sql, values); });
+  }
+  RowSetPtr RunNow(const QString& sql, const std::vector<Variant>& values) {
     sqlite3* db = Handle();
     const QByteArray text = sql.toUtf8();
     const char* end = text.constData() + text.size();
@@ -313,6 +354,8 @@ class SQLiteConnection : public RowWriter, public std::enable_shared_from_this<S
   QString path_;
   bool readOnly_ = false;  // how the next Open opens the file
   int busyWaitMs_ = SQLiteDatabase::BusyTimeoutMs;
+  std::optional<qint64> budgetUs_;
+  bool timing_ = false;  // a call is being timed against the budget
 };
 
 }  // namespace detail
@@ -362,15 +405,17 @@ void SQLiteDatabase::DoExecuteSQL(const QString& sql, const std::vector<Variant>
 PreparedStatementPtr SQLiteDatabase::Prepare(const QString& sql) {
   return Guarded([&]() -> PreparedStatementPtr {
     detail::SQLiteConnection& c = Ready();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(c.Raw(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
-    if (rc != SQLITE_OK) c.Raise(rc);
-    StatementPtr statement(raw);
-    if (!statement) throw DatabaseException(QStringLiteral("The statement to prepare is empty."), SQLITE_ERROR);
-    if (!NothingMore(c.Raw(), tail, text.constData() + text.size())) throw MoreThanOneStatement();
-    return std::make_shared<SQLitePreparedStatement>(connection_, statement.release());
+    return c.Waiting([&]() -> PreparedStatementPtr {
+      const QByteArray text = sql.toUtf8();
+      sqlite3_stmt* raw = nullptr;
+      const char* tail = nullptr;
+      const int rc = sqlite3_prepare_v2(c.Raw(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
+      if (rc != SQLITE_OK) c.Raise(rc);
+      StatementPtr statement(raw);
+      if (!statement) throw DatabaseException(QStringLiteral("The statement to prepare is empty."), SQLITE_ERROR);
+      if (!NothingMore(c.Raw(), tail, text.constData() + text.size())) throw MoreThanOneStatement();
+      return std::make_shared<SQLitePreparedStatement>(connection_, statement.release());
+    });
   });
 }
 
@@ -488,6 +533,14 @@ int SQLiteDatabase::BusyWait() const { return connection_->BusyWait(); }
 
 void SQLiteDatabase::SetBusyWait(int milliseconds) { connection_->SetBusyWait(milliseconds); }
 
+std::optional<qint64> SQLiteDatabase::BusyBudget() const { return connection_->BusyBudget(); }
+
+void SQLiteDatabase::SetBusyBudget(std::optional<qint64> microseconds) { connection_->SetBusyBudget(microseconds); }
+
+bool SQLiteDatabase::HasWrittenInTransaction() {
+  return connection_->IsOpen() && sqlite3_txn_state(connection_->Raw(), "main") == SQLITE_TXN_WRITE;
+}
+
 SQLiteBusyWait::SQLiteBusyWait(Database* database, int milliseconds)
     : database_(dynamic_cast<SQLiteDatabase*>(database)) {
   if (!database_) return;
@@ -497,6 +550,22 @@ SQLiteBusyWait::SQLiteBusyWait(Database* database, int milliseconds)
 
 SQLiteBusyWait::~SQLiteBusyWait() {
   if (database_) database_->SetBusyWait(previous_);
+}
+
+SQLiteBusyBudget::SQLiteBusyBudget(Database* database, int milliseconds)
+    : database_(dynamic_cast<SQLiteDatabase*>(database)) {
+  if (!database_) return;
+  previous_ = database_->BusyBudget();
+  const qint64 mine = qint64(std::max(0, milliseconds)) * 1000;
+  start_ = previous_ ? std::min(*previous_, mine) : mine;
+  database_->SetBusyBudget(start_);
+}
+
+SQLiteBusyBudget::~SQLiteBusyBudget() {
+  if (!database_) return;
+  // What was spent here is spent of an outer budget as well.
+  const qint64 spent = start_ - database_->BusyBudget().value_or(0);
+  database_->SetBusyBudget(previous_ ? std::optional<qint64>(std::max<qint64>(0, *previous_ - spent)) : std::nullopt);
 }
 
 qint64 SQLiteDatabase::LastInsertedKey() {
@@ -632,7 +701,7 @@ class SQLiteRowSource : public RowSource {
       Close();
       throw DatabaseException(QStringLiteral("The statement of these rows was closed or run again."), SQLITE_MISUSE);
     }
-    const int rc = sqlite3_step(statement_);
+    const int rc = connection_->Waiting([&] { return sqlite3_step(statement_); });
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) {
       Close();

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/core/FolderItem.h"
@@ -65,6 +66,16 @@ class SQLiteDatabase : public Database {
   // changed); a change holds for the file opened again too.
   int BusyWait() const;
   void SetBusyWait(int milliseconds);
+  // The time, in microseconds, that the statements of this connection may still spend in all while
+  // locks are held elsewhere (none unless set: then each statement waits up to BusyWait). Each
+  // statement waits at most what is left, and the time it takes is taken from it. SQLiteBusyBudget
+  // sets it for a run of statements.
+  std::optional<qint64> BusyBudget() const;
+  void SetBusyBudget(std::optional<qint64> microseconds);
+
+  // Whether the transaction open on this connection has written to the file (it holds the write
+  // lock); False outside a transaction and while the file is not open.
+  bool HasWrittenInTransaction();
 
   // The row id of the last row inserted on this connection (0 before any).
   qint64 LastRowID();
@@ -115,6 +126,23 @@ class SQLiteBusyWait {
  private:
   SQLiteDatabase* database_ = nullptr;
   int previous_ = 0;
+};
+
+// For its lifetime, the statements of an SQLite database wait at most `milliseconds` in all for locks
+// held elsewhere, however many they are (never longer than an enclosing budget leaves); any other
+// database is left as it is. An operation that runs several statements, each of which could wait
+// the connection's whole BusyWait, waits no longer in all than one of them would.
+class SQLiteBusyBudget {
+ public:
+  SQLiteBusyBudget(Database* database, int milliseconds);
+  ~SQLiteBusyBudget();
+  SQLiteBusyBudget(const SQLiteBusyBudget&) = delete;
+  SQLiteBusyBudget& operator=(const SQLiteBusyBudget&) = delete;
+
+ private:
+  SQLiteDatabase* database_ = nullptr;
+  std::optional<qint64> previous_;
+  qint64 start_ = 0;
 };
 
 // A statement prepared on an SQLite database. Bind-type codes: TypeInteger (1), TypeDouble (2),

@@ -6,7 +6,10 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 
+#include "bound_controls/PortionedRowSource.h"
+#include "framework/db/RowSource.h"
 #include "tests/kit/search_support.h"
 
 using namespace kit2test;
@@ -105,6 +108,10 @@ TEST_F(DialogTurningTheLoop, ADeleteWhoseRowWasReplacedWhileItsDialogWasOpenDele
   w->connection->ConfirmDeleteRow(nullptr);
   EXPECT_EQ(file.Count(), 20);
   EXPECT_EQ(w->comment->Text(), QStringLiteral("Entry 2"));
+  // The user is told that the delete removed nothing.
+  EXPECT_EQ(services->Messages(),
+            QStringList{QStringLiteral("Error: Nothing was removed, because the row shown changed while the delete "
+                                       "was being confirmed. Table: Tracking")});
 }
 
 TEST_F(DialogTurningTheLoop, ContinueLoadsNothingWhenTheListChangedWhileTheDialogWasOpen) {
@@ -124,5 +131,91 @@ TEST_F(DialogTurningTheLoop, ContinueLoadsNothingWhenTheListChangedWhileTheDialo
   EXPECT_EQ(w.Inspect().PrimaryKeyValue().IntegerValue(), 1);
   EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(u'\n').toStdString();
 }
+
+// The rows of a statement, the first of them after the first chunk's time, as a search whose matches
+// lie late in the log gives them: the first chunk ends without a row.
+class LateRows : public VURov::PortionedRowSource {
+ public:
+  explicit LateRows(fw::RowSourcePtr rows) : rows_(std::move(rows)) {
+    for (int c = 0; c < rows_->ColumnCount(); ++c) names_.push_back(rows_->ColumnName(c));
+  }
+  bool NextRow() override {
+    if (pauses_ < 2) {
+      if (pauses_++ == 1) QThread::msleep(VURov::QueryRowsListBox::FirstChunkMilliseconds + 10);
+      paused_ = true;
+      return false;
+    }
+    paused_ = false;
+    return rows_->NextRow();
+  }
+  fw::Variant ValueAt(int index) const override { return rows_->ValueAt(index); }
+  void Close() override { rows_->Close(); }
+
+ private:
+  fw::RowSourcePtr rows_;
+  int pauses_ = 0;
+};
+
+struct AnswerCase {
+  const char* name;
+  fw::DialogButton answer;
+  bool deleted;
+};
+
+class FirstRowsDuringTheDeleteDialog : public ::testing::TestWithParam<AnswerCase> {
+ protected:
+  void SetUp() override { file.AddEntries(20); }
+
+  static fw::RowSourcePtr Rows(const Opened& w, const char* sql) {
+    return fw::SelectRows(w->connection->Connection->Prepare(QString::fromLatin1(sql)));
+  }
+
+  ScriptedScope services;
+  TrackingFile file;
+};
+
+TEST_P(FirstRowsDuringTheDeleteDialog, TheConfirmedRowIsDeletedAndTheFirstRowLoadsOnceTheDialogHasClosed) {
+  Opened w(file.Path());
+  w.UntilFilled();
+  w->list->SetSelectedRowIndex(kChosenRow);
+  // Listed again without loading a row (as a search run before an operation lists): the form shows
+  // a row that no list row selects.
+  w->list->ReplaceRows(Rows(w, "SELECT * FROM Tracking ORDER BY ID"), {}, /*loadFirstRow=*/false);
+  w.UntilFilled();
+  ASSERT_EQ(w->list->SelectedRowCount(), 0);
+  ASSERT_EQ(w->comment->Text(), QStringLiteral("Entry 5"));
+  // A search whose first rows come with a later chunk.
+  w->list->ReplaceRows(std::make_unique<LateRows>(Rows(w, "SELECT * FROM Tracking WHERE ID > 10 ORDER BY ID")));
+  ASSERT_TRUE(w->list->IsFilling());
+  ASSERT_EQ(w->list->RowCount(), 0);
+
+  // The dialog turns the event loop: the search lists its rows meanwhile.
+  QString shownWhileOpen;
+  int listedWhileOpen = 0;
+  services->QueueMessageDialogAnswer([&](const fw::MessageDialogRequest&) {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    shownWhileOpen = w->comment->Text();
+    listedWhileOpen = w->list->RowCount();
+    return GetParam().answer;
+  });
+  w->connection->ConfirmDeleteRow(nullptr);
+
+  // Nothing loaded another row while the dialog was open; the row confirmed was deleted.
+  EXPECT_GT(listedWhileOpen, 0);
+  EXPECT_EQ(shownWhileOpen, QStringLiteral("Entry 5"));
+  EXPECT_EQ(file.Count(QStringLiteral("WHERE ID = 6")), GetParam().deleted ? 0 : 1);
+  EXPECT_EQ(file.Count(), GetParam().deleted ? 19 : 20);
+  EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(u'\n').toStdString();
+  // Once it had closed, the search's first row was loaded.
+  EXPECT_EQ(w->list->SelectedRowIndex(), 0);
+  EXPECT_EQ(w->comment->Text(), QStringLiteral("Entry 10"));
+  w.UntilFilled();
+  EXPECT_EQ(w->list->RowCount(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FirstRowsDuringTheDeleteDialog,
+                         ::testing::Values(AnswerCase{"Delete", fw::DialogButton::Action, true},
+                                           AnswerCase{"Cancel", fw::DialogButton::Cancel, false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
