@@ -1,14 +1,30 @@
 #include "bound_controls/NumberField.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <cmath>
 
+#include "binding/Binding.h"
 #include "binding/LocalizedMessage.h"
+#include "binding/TableConnection.h"
+#include "framework/core/Decimal.h"
 #include "framework/core/Locale.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/core/Timer.h"
+#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
+#include "framework/desktop/Guard.h"
 #include "framework/desktop/Keys.h"
 
 namespace VURov {
@@ -39,15 +55,49 @@ void NumberField::ShowColumnValue(const ShownColumn* shown) {
   shownText_ = Text();
 }
 
-std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& /*request*/) const {
+namespace {
+// Exact digits as a column value: a whole number within 64 bits as an Int64 (which compares with a
+// NULL and with a stored number as a number), anything else as its digits.
+fw::Variant ExactValue(const QString& digits) {
+  if (const std::optional<qint64> whole = fw::Decimal::ToInt64(digits)) return fw::Variant(*whole);
+  return fw::Variant(digits);
+}
+}  // namespace
+
+std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& request) const {
   // The text a stored value was shown as, untouched: the stored value stands as it is (a NaN, a
   // number the field shows rounded, text that is no number).
   if (shownText_ && Text() == *shownText_) return std::nullopt;
-  if (Type == NumberTypes::Percent) return fw::Variant(Number() / 100.0);
+  if (Type == NumberTypes::Percent) {
+    if (TakesExactDigits(request)) return ExactValue(fw::Decimal::Shifted(ExactNumber(), -2));
+    return fw::Variant(Number() / 100.0);
+  }
   if (DecimalPlaces <= 0) {
     if (const std::optional<qint64> whole = WholeNumber()) return fw::Variant(*whole);
   }
+  if (TakesExactDigits(request)) return ExactValue(ExactNumber());
   return fw::Variant(Number());
+}
+
+bool NumberField::TakesExactDigits(const ValueRequest& request) const {
+  const TableConnection* connection = Connector.data();
+  if (!connection || !connection->Connection) return false;
+  if (dynamic_cast<const fw::SQLiteDatabase*>(connection->Connection.get())) return false;
+  const int type = request.columnType ? request.columnType() : 0;
+  return type == fw::ColumnTypes::Decimal || type == fw::ColumnTypes::Currency || IsIntegerColumnType(type);
+}
+
+QString NumberField::ExactNumber() const {
+  const QString kept = NumberCharacters();
+  // The plain number at the start: a "-", digits, a point and digits (as Number's conversion reads).
+  qsizetype end = 0;
+  if (end < kept.size() && kept.at(end) == QLatin1Char('-')) ++end;
+  while (end < kept.size() && kept.at(end).isDigit()) ++end;
+  if (end < kept.size() && kept.at(end) == QLatin1Char('.')) {
+    ++end;
+    while (end < kept.size() && kept.at(end).isDigit()) ++end;
+  }
+  return fw::Decimal::Canonical(kept.left(end)).value_or(QStringLiteral("0"));
 }
 
 std::optional<qint64> NumberField::WholeNumber() const {
@@ -92,6 +142,15 @@ QString NumberField::PositionalText(double value) {
 }
 
 QString NumberField::NumberText(const fw::Variant& stored, bool percent) {
+  // Exact digits (a server's numeric, decimal or money cell, say) are shown as they are.
+  const std::optional<QString> digits =
+      stored.type() == fw::Variant::Type::String ? fw::Decimal::Canonical(stored.StringValue()) : std::nullopt;
+  if (digits) {
+    QString text = percent ? fw::Decimal::Shifted(*digits, 2) : *digits;
+    const QString separator = fw::Locale::Current().DecimalSeparator();
+    if (separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
+    return text;
+  }
   if (percent) {
     // Percent points, rounded to 15 significant digits so 0.07 shows as 7, not 7.000000000000001.
     const double points = QString::number(stored.DoubleValue() * 100.0, 'g', 15).toDouble();
@@ -166,13 +225,17 @@ bool NumberField::OnKeyDown(const QString& key) {
 }
 
 bool NumberField::FilterKey(const QString& key) const {
+  return SwallowsKey(key, Text(), SelectionStart(), SelectionLength());
+}
+
+bool NumberField::SwallowsKey(const QString& key, const QString& text, int selectionStart, int selectionLength) const {
   if (key.isEmpty()) return false;
   if (IsPassThroughKey(key)) return false;
-  if (SelectionStart() == 0 && key == QStringLiteral("-")) return false;
+  if (selectionStart == 0 && key == QStringLiteral("-")) return false;
   const QString separator = fw::Locale::Current().DecimalSeparator();
   if (key == separator) {
     if (DecimalPlaces <= 0) return true;
-    return Text().contains(separator);
+    return text.contains(separator);
   }
   // Only digits are typed into a number (with decimal places, too: letters and signs would only
   // make Number drop them later).
@@ -181,18 +244,124 @@ bool NumberField::FilterKey(const QString& key) const {
   // is held exactly.
   const int positions = WholeNumberPositions(Format(), separator);
   if (positions > 0) {
-    const int start = SelectionStart();
-    const QString after = Text().left(start) + key + Text().mid(start + SelectionLength());
+    const QString after = text.left(selectionStart) + key + text.mid(selectionStart + selectionLength);
     const qsizetype point = separator.isEmpty() ? -1 : after.indexOf(separator);
     int digits = 0;
     for (const QChar c : point < 0 ? after : after.left(point)) digits += c.isDigit() ? 1 : 0;
     if (digits > positions) return true;
   }
   if (DecimalPlaces < 1) return false;
-  const qsizetype at = Text().indexOf(separator);
+  const qsizetype at = text.indexOf(separator);
   if (at < 0) return false;
   // No more decimals than DecimalPlaces behind the separator.
-  return at + DecimalPlaces < SelectionStart();
+  return at + DecimalPlaces < selectionStart;
+}
+
+// --- pasted and dropped text ---
+
+void NumberField::InsertPastedText(const QString& text) {
+  QLineEdit* edit = QtLineEdit();
+  // A field showing its formatted text has no caret in the text the keys are checked against.
+  if (edit->isReadOnly() || edit->text() != Text()) return;
+  const fw::Locale locale = fw::Locale::Current();
+  QString typed = text;
+  for (const QString& own : {locale.GroupingSeparator(), locale.CurrencySymbol()})
+    if (!own.isEmpty()) typed.remove(own);
+  if (typed.isEmpty()) return;
+  // Each character as a key typed where the last one went; one the filter swallows (or no character
+  // a key types: a line end, a tab) refuses the whole text.
+  QString after = Text();
+  int start = SelectionStart();
+  int length = SelectionLength();
+  for (const QChar c : typed) {
+    const QString key(c);
+    if (!c.isPrint() || SwallowsKey(key, after, start, length)) return;
+    after = after.left(start) + key + after.mid(start + length);
+    ++start;
+    length = 0;
+  }
+  edit->insert(typed);
+}
+
+void NumberField::PasteClipboard() { InsertPastedText(fw::SystemServices::Current().ClipboardText()); }
+
+void NumberField::ShowContextMenu(const QPoint& globalPosition) {
+  QLineEdit* edit = QtLineEdit();
+  QMenu* menu = edit->createStandardContextMenu();
+  if (!menu) return;
+  // The line edit's own Paste (named so in newer Qt, known by its caption before) pastes through the
+  // field instead.
+  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste") && action->text().section(QLatin1Char('\t'), 0, 0) != paste)
+      continue;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    action->setEnabled(!edit->isReadOnly() && !fw::SystemServices::Current().ClipboardText().isEmpty());
+    QObject::connect(action, &QAction::triggered, this, [field = QPointer<NumberField>(this)] {
+      if (field) fw::Guard([&] { field->PasteClipboard(); });
+    });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPosition);
+}
+
+bool NumberField::eventFilter(QObject* watched, QEvent* event) {
+  QLineEdit* edit = QtLineEdit();
+  if (watched != edit || IsClosed()) return TextField::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) break;
+      if (!edit->isReadOnly()) fw::Guard([this] { PasteClipboard(); });
+      event->accept();
+      return true;
+    case QEvent::ContextMenu:
+      fw::Guard([&] { ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos()); });
+      event->accept();
+      return true;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (edit->isReadOnly() || !drop->mimeData() || !drop->mimeData()->hasText()) break;
+      bool taken = false;
+      fw::Guard([&] {
+        // Dropped where the mouse is, as typed there; a refused text leaves the caret as it was.
+        if (!HasFocus()) SetFocus();
+        const int caret = edit->cursorPosition();
+        const int start = edit->selectionStart();
+        const int length = edit->selectionLength();
+        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+        const QString before = edit->text();
+        InsertPastedText(drop->mimeData()->text());
+        taken = edit->text() != before;
+        if (!taken && length > 0)
+          edit->setSelection(start, length);
+        else if (!taken)
+          edit->setCursorPosition(caret);
+      });
+      // A refused drop is no move: the text stays where it was dragged from.
+      if (taken) {
+        drop->acceptProposedAction();
+      } else {
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->ignore();
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      // The selection's paste by the middle button, where the system has one.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) break;
+      if (!edit->isReadOnly()) {
+        fw::Guard([&] {
+          edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
+          InsertPastedText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        });
+      }
+      event->accept();
+      return true;
+    }
+    default: break;
+  }
+  return TextField::eventFilter(watched, event);
 }
 
 // --- range check ---

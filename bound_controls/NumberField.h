@@ -13,6 +13,18 @@
 // takes no more whole-number digits than its display format has positions. While the field still
 // shows the text a stored value was shown as, it gives nothing to compare or write: the stored value
 // stands as it is.
+//
+// Exact numbers: a server's numeric, decimal and money cells, and unsigned integers above the signed
+// 64-bit range, come as their digits (a String, framework/core/Decimal.h). The field shows those
+// digits, its display format places them without a double in between, and on such a column of a
+// server (numeric, decimal, money or integer) it gives what the user typed as its digits too: a whole
+// number within 64 bits as an Int64, anything else as the digits' String, which the server reads
+// exactly (or refuses with its message). A floating column and every SQLite column take a Double.
+//
+// Pasted and dropped texts (Ctrl+V and the other paste keys, the Edit menu's Paste, the field's
+// context menu, a drop, a middle click) lose the locale's grouping separators and currency symbol,
+// and are then taken only when the key filter would have let a user type what remains, key by key,
+// at that place; otherwise the field keeps its text, as for a swallowed key.
 
 #include <QString>
 #include <optional>
@@ -20,6 +32,8 @@
 #include "bound_controls/TextField.h"
 #include "framework/core/Event.h"
 #include "framework/core/Variant.h"
+
+class QPoint;
 
 namespace VURov {
 
@@ -62,16 +76,26 @@ class NumberField : public TextField {
   // No row shows "0"; a stored value is shown as NumberText gives it.
   void ShowColumnValue(const ShownColumn* shown) override;
   // A percent field shows percent points and gives the fraction; a field without decimal places
-  // gives a whole number as an Int64; nothing while the field shows a loaded value untouched.
+  // gives a whole number as an Int64; on a server's numeric, decimal, money or integer column the
+  // typed digits exactly (see the file comment); nothing while the field shows a loaded value
+  // untouched.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
   // After a save the text shown stands for the stored value, as a loaded one does.
   void KeepShownAsStored(const ShownColumn* /*stored*/) override { shownText_ = Text(); }
+
+  // A pasted or dropped text, without the locale's grouping separators and currency symbol, in place
+  // of the selection when the key filter would take each of its characters typed there; otherwise
+  // nothing changes.
+  void InsertPastedText(const QString& text) override;
 
   // The field's text read as an exact whole number, as Number reads it (0 when no digit is left);
   // nothing when the text holds the decimal separator or its number is beyond 64 bits.
   std::optional<qint64> WholeNumber() const;
   // The text's digits and minus signs, its decimal separator as ".", everything else left out.
   QString NumberCharacters() const;
+  // The number Number reads, as exact digits (framework/core/Decimal.h): the plain number the
+  // characters Number keeps begin with; "0" when they begin with none.
+  QString ExactNumber() const;
   // The digit positions ("#" and "0") before the decimal separator in the first section of a display
   // format; 0 when there are none.
   static int WholeNumberPositions(const QString& format, const QString& separator);
@@ -80,10 +104,21 @@ class NumberField : public TextField {
   void OnOpening() override;
   bool OnKeyDown(const QString& key) override;
   void OnFocusLost() override;
+  // The paste keys, the context menu's Paste, drops and a middle click reach InsertPastedText.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The key filter; True swallows the key.
   bool FilterKey(const QString& key) const;
+  // The key filter's rules for a key typed into `text` with the selection (or the caret, at length 0)
+  // given; True swallows the key.
+  bool SwallowsKey(const QString& key, const QString& text, int selectionStart, int selectionLength) const;
+  // Whether the column of the request takes exact digits rather than a double (see the file comment).
+  bool TakesExactDigits(const ValueRequest& request) const;
+  // The context menu of the line edit, its Paste through InsertPastedText.
+  void ShowContextMenu(const QPoint& globalPosition);
+  // The clipboard's text through InsertPastedText.
+  void PasteClipboard();
   // The deferred part of leaving the field: the range check (skipped while disabled or while the
   // window closes), then the field's own FocusLost.
   void FinishFocusLost();

@@ -1,10 +1,14 @@
 #include "bound_controls/SearchClause.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "binding/Binding.h"
+#include "framework/core/Decimal.h"
 #include "framework/core/Text.h"
+#include "framework/db/DatabaseTypes.h"
 
 namespace VURov {
 
@@ -13,19 +17,20 @@ namespace {
 const QString kRangeMarker = QStringLiteral("...");
 
 // Bind-type codes per server. MySQL: the client library's field types; ODBC: the SQL data types;
-// SQLite: the framework's statement codes; PostgreSQL binds every value as text (code 1).
+// SQLite: the framework's statement codes; PostgreSQL binds every value as text (code 1). Exact
+// digits are bound as a decimal on MySQL only (0: none).
 struct ServerCodes {
-  int text, smallInt, integer, bigInt, single, dbl;
+  int text, smallInt, integer, bigInt, single, dbl, digits;
 };
 
 ServerCodes CodesFor(SearchServer server) {
   switch (server) {
-    case SearchServer::MySQL: return {254, 2, 3, 8, 4, 5};
-    case SearchServer::ODBC: return {1, 5, 4, -5, 6, 8};
-    case SearchServer::SQLite: return {3, 1, 1, 101, 2, 2};
+    case SearchServer::MySQL: return {254, 2, 3, 8, 4, 5, 246};
+    case SearchServer::ODBC: return {1, 5, 4, -5, 6, 8, 0};
+    case SearchServer::SQLite: return {3, 1, 1, 101, 2, 2, 0};
     case SearchServer::PostgreSQL: break;
   }
-  return {1, 1, 1, 1, 1, 1};
+  return {1, 1, 1, 1, 1, 1, 0};
 }
 
 int IntegerCode(int typeCode, const ServerCodes& codes) {
@@ -36,32 +41,94 @@ int IntegerCode(int typeCode, const ServerCodes& codes) {
   }
 }
 
-// The value bound for a numeric column, converted for the column's type. A number with a fraction
-// (or beyond the 64-bit range) on an integer column is bound as a double, so "5.5" never finds 5.
-// Currency and decimal columns are compared as doubles. PostgreSQL gets the text, which its
-// placeholder reads as a number (NumericPlaceholder). A text beyond every double ("1e400") is no
-// number for any column: nullopt, and the column gets no condition.
+// The largest magnitude a PostgreSQL money column holds (its 64-bit count of cents).
+const QString kLargestMoney = QStringLiteral("92233720368547758.07");
+const QString kSmallestInt64 = QStringLiteral("-9223372036854775808");
+const QString kLargestInt64 = QStringLiteral("9223372036854775807");
+const QString kLargestUInt64 = QStringLiteral("18446744073709551615");
+
+// Whether the canonical digits lie within [low, high].
+bool Within(const QString& digits, const QString& low, const QString& high) {
+  return fw::Decimal::Compare(digits, low) >= 0 && fw::Decimal::Compare(digits, high) <= 0;
+}
+
+// The shortest text that reads back as the same single-precision number.
+QString FloatText(float value) {
+  if (value == 0) return QStringLiteral("0");
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return QString::number(static_cast<double>(value), 'g', 9);
+  return QString::fromLatin1(buffer, int(end - buffer));
+}
+
+// The value bound for a numeric column, converted for the column's type; nullopt when the number
+// lies outside the column's range (the column then gets no condition, as for a text that is no
+// number). A text beyond every double ("1e400") is no number for any column.
+//  - Integer columns: a whole number within the signed 64-bit range is bound exactly as an integer.
+//    One beyond it is out of range, except on MariaDB's BIGINT, which may be UNSIGNED: a number
+//    above the signed range and within the unsigned one is bound as its digits (a decimal), which
+//    the server compares exactly. A number with a fraction is bound as a double ("5.5" never finds
+//    5), on MariaDB as its digits, so it is never rounded onto a large whole number.
+//  - Floating columns: the number as the column would read it, so "1e-400" compares as 0; a FLOAT
+//    (single precision) column of a server is compared at its own precision, and a number beyond
+//    that precision's range is out of it. SQLite's REAL is always a double.
+//  - Currency and decimal columns are compared as doubles; on PostgreSQL the text is read as a
+//    number (money as money, out of range beyond money's 64-bit count of cents).
+// PostgreSQL gets text, which its placeholder reads as the column's kind of number
+// (NumericPlaceholder).
 std::optional<SearchValue> NumericValue(const QString& number, int typeCode, SearchServer server) {
   const QString trimmed = fw::Text::Trim(number);
   const double asDouble = fw::Text::ToDouble(trimmed);
   if (!std::isfinite(asDouble)) return std::nullopt;
-  if (server == SearchServer::PostgreSQL) return SearchValue{fw::Variant(trimmed), 1};
+  // The typed number's exact digits; none when it has more digits than any column holds (1e-500).
+  const std::optional<QString> digits = fw::Decimal::FromNumberText(trimmed);
   const ServerCodes codes = CodesFor(server);
+  const bool pg = server == SearchServer::PostgreSQL;
+
   if (IsIntegerColumnType(typeCode)) {
-    const bool whole = std::floor(asDouble) == asDouble && std::fabs(asDouble) < 9.2e18;
-    if (whole)
-      return SearchValue{fw::Variant(static_cast<long long>(fw::Text::ToInt64(trimmed))), IntegerCode(typeCode, codes)};
+    if (digits && !Within(*digits, kSmallestInt64, kLargestInt64)) {
+      if (codes.digits && typeCode == fw::ColumnTypes::Int64 && Within(*digits, QStringLiteral("0"), kLargestUInt64))
+        return SearchValue{fw::Variant(*digits), codes.digits};
+      return std::nullopt;
+    }
+    if (pg) return SearchValue{fw::Variant(trimmed), 1};
+    const std::optional<qint64> whole = digits ? fw::Decimal::ToInt64(*digits) : std::nullopt;
+    if (whole) return SearchValue{fw::Variant(static_cast<long long>(*whole)), IntegerCode(typeCode, codes)};
+    if (codes.digits && digits) return SearchValue{fw::Variant(*digits), codes.digits};
+    return SearchValue{fw::Variant(asDouble), codes.dbl};
   }
-  if (typeCode == 6) return SearchValue{fw::Variant(asDouble), codes.single};
+
+  if (typeCode == fw::ColumnTypes::Float && server != SearchServer::SQLite && server != SearchServer::ODBC) {
+    if (std::fabs(asDouble) > std::numeric_limits<float>::max()) return std::nullopt;
+    const float single = static_cast<float>(asDouble);
+    if (pg) return SearchValue{fw::Variant(FloatText(single)), 1};
+    return SearchValue{fw::Variant(static_cast<double>(single)), codes.single};
+  }
+  if (typeCode == fw::ColumnTypes::Float || typeCode == fw::ColumnTypes::Double) {
+    if (pg) return SearchValue{fw::Variant(fw::Text::DoubleToString(asDouble)), 1};
+    return SearchValue{fw::Variant(asDouble), typeCode == fw::ColumnTypes::Float ? codes.single : codes.dbl};
+  }
+
+  if (pg) {
+    if (typeCode == fw::ColumnTypes::Currency && digits &&
+        !Within(*digits, QLatin1Char('-') + kLargestMoney, kLargestMoney))
+      return std::nullopt;
+    return SearchValue{fw::Variant(trimmed), 1};
+  }
   return SearchValue{fw::Variant(asDouble), codes.dbl};
 }
 
 // A numeric column's placeholder. PostgreSQL would read an untyped value as the column's type and
 // refuse "1.5" for an integer column; the value is read as a number instead (money, which compares
-// with no number type, takes the number as money), so the column is compared as a number.
+// with no number type, takes the number as money; a single-precision column a float4, which it
+// compares with at its own precision rather than as a double), so the column is compared as a number.
 QString NumericPlaceholder(const QString& placeholder, int typeCode, SearchServer server) {
   if (server != SearchServer::PostgreSQL) return placeholder;
-  return placeholder + (typeCode == 11 ? QStringLiteral("::numeric::money") : QStringLiteral("::numeric"));
+  switch (typeCode) {
+    case fw::ColumnTypes::Currency: return placeholder + QStringLiteral("::numeric::money");
+    case fw::ColumnTypes::Float: return placeholder + QStringLiteral("::float4");
+    default: return placeholder + QStringLiteral("::numeric");
+  }
 }
 
 // The pattern of a text search: the typed text and "%". On PostgreSQL and MySQL, whose LIKE reads a

@@ -59,8 +59,12 @@ QString QuoteSearchTable(const QString& table, SearchServer server);
 // LIKE takes a backslash as its escape by default, get "ESCAPE '!'" with every "!" of the text doubled,
 // so a typed backslash matches itself there as on SQLite ("%" and "_" stay wildcards).
 // A typed number is compared as a number on every server (on PostgreSQL its placeholder reads the text
-// as numeric, or as money for a money column); a text beyond every double ("1e400") is no number and
-// gives a numeric column no condition.
+// as numeric, as money for a money column, as float4 for a single-precision one); a text beyond
+// every double ("1e400") is no number and gives a numeric column no condition, and so does a number
+// outside a column's range (an integer column's 64 bits, money's count of cents, a single-precision
+// column's range). A whole number is bound exactly; one above the signed 64-bit range on a MariaDB
+// BIGINT (which may be UNSIGNED) is bound as its digits. A floating column compares with the number
+// as it reads it ("1e-400" as 0), a single-precision column of a server at its own precision.
 SearchStatement BuildSearchStatement(const QString& table, const QStringList& columns, const QList<int>& types,
                                      const QString& text, SearchServer server, const QString& keyColumn = QString());
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/core/Decimal.h"
 #include "framework/core/Text.h"
 
 namespace fw {
@@ -227,12 +228,12 @@ QString Locale::CurrencySymbol() const { return locale_.currencySymbol(QLocale::
 
 namespace {
 
-// A number formatted with a pattern; with `exact` set it is the whole number `integer`, which must not
-// pass through a double (its digits are then used as they are).
-QString FormatNumber(const Locale& locale, double number, bool exact, qint64 integer, const QString& pattern) {
+// A number formatted with a pattern; with `exact` set it is the canonical decimal `digits` (see
+// Decimal.h), which must not pass through a double: its digits are rounded and placed as they are.
+QString FormatNumber(const Locale& locale, double number, bool exact, const QString& digits, const QString& pattern) {
   if (std::isnan(number) || std::isinf(number)) return Text::DoubleToString(number);
   if (pattern.isEmpty()) {
-    if (exact) return QString::number(integer);
+    if (exact) return QString(digits).replace(QLatin1Char('.'), locale.DecimalSeparator());
     // No pattern: the number as it is, with the locale's decimal separator.
     QString plain = Text::DoubleToString(number);
     if (plain.contains(QLatin1Char('e'))) plain = QString::number(number, 'f', 0);
@@ -245,17 +246,24 @@ QString FormatNumber(const Locale& locale, double number, bool exact, qint64 int
 
   const std::vector<QString> texts = SplitSections(pattern);
   std::vector<Section> sections;
-  for (const QString& t : texts) {
-    sections.push_back(ParseSection(t, point, group));
-    if (sections.back().percent) exact = false;  // scaled by 100: as a double
-  }
+  for (const QString& t : texts) sections.push_back(ParseSection(t, point, group));
+
+  // The magnitude as positional digits with the section's decimals; a percent section shows the
+  // number times 100 (exact digits by moving the point).
+  auto fixedOf = [&](const Section& s) {
+    if (exact) return Decimal::FixedMagnitude(s.percent ? Decimal::Shifted(digits, 2) : digits, s.decimals);
+    return QString::number(std::fabs(s.percent ? number * 100.0 : number), 'f', s.decimals);
+  };
+  auto isZero = [](const QString& fixed) {
+    for (const QChar c : fixed)
+      if (c != QLatin1Char('0') && c != QLatin1Char('.')) return false;
+    return true;
+  };
 
   // Rounding decides the sign: a negative number that shows as zero is zero.
   const Section& first = sections.front();
-  double scaled = first.percent ? number * 100.0 : number;
-  const bool roundsToZero =
-      exact ? integer == 0 : QString::number(std::fabs(scaled), 'f', first.decimals).toDouble() == 0.0;
-  const bool negative = number < 0 && !roundsToZero;
+  const bool roundsToZero = isZero(fixedOf(first));
+  const bool negative = (exact ? digits.startsWith(QLatin1Char('-')) : number < 0) && !roundsToZero;
   const bool zero = number == 0 || roundsToZero;
 
   const Section* chosen = &first;
@@ -267,17 +275,7 @@ QString FormatNumber(const Locale& locale, double number, bool exact, qint64 int
   } else if (negative && !first.sign) {
     automaticMinus = true;
   }
-  QString fixed;
-  if (exact) {
-    const quint64 magnitude = integer < 0 ? 0 - static_cast<quint64>(integer) : static_cast<quint64>(integer);
-    fixed = QString::number(magnitude);
-    if (chosen->decimals > 0) fixed += QLatin1Char('.') + QString(chosen->decimals, QLatin1Char('0'));
-  } else {
-    double magnitude = std::fabs(number);
-    if (chosen->percent) magnitude *= 100.0;
-    fixed = QString::number(magnitude, 'f', chosen->decimals);
-  }
-  QString out = Render(*chosen, fixed, negative, locale.ToQLocale());
+  QString out = Render(*chosen, fixedOf(*chosen), negative, locale.ToQLocale());
   if (automaticMinus) out.prepend(QLatin1Char('-'));
   return out;
 }
@@ -285,11 +283,17 @@ QString FormatNumber(const Locale& locale, double number, bool exact, qint64 int
 }  // namespace
 
 QString Locale::Format(double number, const QString& pattern) const {
-  return FormatNumber(*this, number, false, 0, pattern);
+  return FormatNumber(*this, number, false, QString(), pattern);
 }
 
 QString Locale::FormatInteger(qint64 number, const QString& pattern) const {
-  return FormatNumber(*this, static_cast<double>(number), true, number, pattern);
+  return FormatNumber(*this, static_cast<double>(number), true, QString::number(number), pattern);
+}
+
+QString Locale::FormatDecimal(const QString& number, const QString& pattern) const {
+  const std::optional<QString> digits = Decimal::Canonical(number);
+  if (!digits) return Format(Text::ToDouble(number), pattern);
+  return FormatNumber(*this, Text::ToDouble(*digits), true, *digits, pattern);
 }
 
 QString Format(double number, const QString& pattern) { return Locale::Current().Format(number, pattern); }

@@ -5,9 +5,12 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
+#include "framework/core/Decimal.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
@@ -80,9 +83,14 @@ Variant ReadCell(const MYSQL_FIELD& f, const char* data, unsigned long length) {
       return Variant(QString::fromLatin1(digits));
     }
     case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DOUBLE: return Variant(QByteArray(data, static_cast<qsizetype>(length)).toDouble());
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return Variant(QByteArray(data, static_cast<qsizetype>(length)).toDouble());
+    case MYSQL_TYPE_NEWDECIMAL: {
+      // Exact: the digits as they are stored (see Decimal.h).
+      const QString text = QString::fromLatin1(data, static_cast<qsizetype>(length));
+      if (const std::optional<QString> digits = Decimal::Canonical(text)) return Variant(*digits);
+      return Variant(text.toDouble());
+    }
     default: break;
   }
   if (DeclaredTypeOf(f) == QLatin1String("BLOB")) {
@@ -104,6 +112,12 @@ Variant BindableValue(const Variant& value, int typeCode) {
     case MySQLPreparedStatement::TypeLongLong: return Variant(value.Int64Value());
     case MySQLPreparedStatement::TypeFloat:
     case MySQLPreparedStatement::TypeDouble: return Variant(value.DoubleValue());
+    case MySQLPreparedStatement::TypeNewDecimal: {
+      // The exact digits; a text that is no number goes as it is, for the server to refuse.
+      const QString text = value.type() == Variant::Type::Double ? Text::DoubleToString(value.DoubleValue())
+                                                                 : StorageValue(value).StringValue();
+      return Variant(Decimal::FromNumberText(text).value_or(text));
+    }
     case MySQLPreparedStatement::TypeString:
     case MySQLPreparedStatement::TypeVarString:
     case MySQLPreparedStatement::TypeBlob: {
@@ -122,6 +136,7 @@ bool IsKnownBindType(int code) {
     case MySQLPreparedStatement::TypeFloat:
     case MySQLPreparedStatement::TypeDouble:
     case MySQLPreparedStatement::TypeLongLong:
+    case MySQLPreparedStatement::TypeNewDecimal:
     case MySQLPreparedStatement::TypeBlob:
     case MySQLPreparedStatement::TypeVarString:
     case MySQLPreparedStatement::TypeString: return true;
@@ -344,10 +359,12 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     std::vector<QByteArray> buffers(count);
     std::vector<long long> integers(count);
     std::vector<double> doubles(count);
+    std::vector<float> singles(count);
     for (unsigned long i = 0; i < count; ++i) {
       MYSQL_BIND& b = binds[i];
       std::memset(&b, 0, sizeof b);
-      stored[i] = BindableValue(values[i], i < types.size() ? types[i] : 0);
+      const int type = i < types.size() ? types[i] : 0;
+      stored[i] = BindableValue(values[i], type);
       switch (stored[i].type()) {
         case Variant::Type::Int64:
           integers[i] = stored[i].Int64Value();
@@ -355,6 +372,14 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
           b.buffer = &integers[i];
           break;
         case Variant::Type::Double:
+          // A number a float holds goes as one; anything larger stays a double (which no float equals).
+          if (type == MySQLPreparedStatement::TypeFloat &&
+              std::fabs(stored[i].DoubleValue()) <= std::numeric_limits<float>::max()) {
+            singles[i] = static_cast<float>(stored[i].DoubleValue());
+            b.buffer_type = MYSQL_TYPE_FLOAT;
+            b.buffer = &singles[i];
+            break;
+          }
           doubles[i] = stored[i].DoubleValue();
           b.buffer_type = MYSQL_TYPE_DOUBLE;
           b.buffer = &doubles[i];
@@ -363,7 +388,9 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
         case Variant::Type::Bytes: {
           const bool bytes = stored[i].type() == Variant::Type::Bytes;
           buffers[i] = bytes ? stored[i].BytesValue() : stored[i].StringValue().toUtf8();
-          b.buffer_type = bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+          b.buffer_type = bytes                                            ? MYSQL_TYPE_BLOB
+                          : type == MySQLPreparedStatement::TypeNewDecimal ? MYSQL_TYPE_NEWDECIMAL
+                                                                           : MYSQL_TYPE_STRING;
           b.buffer = buffers[i].data();
           b.buffer_length = static_cast<unsigned long>(buffers[i].size());
           break;

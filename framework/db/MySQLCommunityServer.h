@@ -65,9 +65,11 @@ class MySQLCommunityServer : public ServerDatabase {
 };
 
 // A statement prepared on a MySQL server. Bind-type codes are the client library's field types:
-// TypeTiny (1), TypeShort (2), TypeLong (3), TypeLongLong (8) bind an integer, TypeFloat (4) and
-// TypeDouble (5) a double, TypeString (254), TypeVarString (253) and TypeBlob (252) the value's text
-// (bytes stay bytes).
+// TypeTiny (1), TypeShort (2), TypeLong (3), TypeLongLong (8) bind an integer, TypeFloat (4) a
+// single-precision number (a FLOAT column compares with it at its own precision), TypeDouble (5) a
+// double, TypeNewDecimal (246) the value's exact digits as a decimal (compared exactly with integer
+// and decimal columns, unsigned ones above the signed 64-bit range too), TypeString (254),
+// TypeVarString (253) and TypeBlob (252) the value's text (bytes stay bytes).
 class MySQLPreparedStatement : public PreparedStatement {
  public:
   static constexpr int TypeTiny = 1;
@@ -76,6 +78,7 @@ class MySQLPreparedStatement : public PreparedStatement {
   static constexpr int TypeFloat = 4;
   static constexpr int TypeDouble = 5;
   static constexpr int TypeLongLong = 8;
+  static constexpr int TypeNewDecimal = 246;
   static constexpr int TypeBlob = 252;
   static constexpr int TypeVarString = 253;
   static constexpr int TypeString = 254;

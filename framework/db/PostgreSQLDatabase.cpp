@@ -5,7 +5,9 @@
 #include <QHash>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
+#include "framework/core/Decimal.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
@@ -113,14 +115,19 @@ Variant ReadCell(const PGresult* r, int row, int column) {
     case kInt8:
     case kOid: return Variant(static_cast<qint64>(QByteArray(raw, length).toLongLong()));
     case kFloat4:
-    case kFloat8:
-    case kNumeric: return Variant(ServerDouble(QByteArray(raw, length)));
+    case kFloat8: return Variant(ServerDouble(QByteArray(raw, length)));
+    case kNumeric: {
+      // Exact: the digits as they are stored (see Decimal.h); NaN and the infinities as doubles.
+      const QByteArray text(raw, length);
+      if (const std::optional<QString> digits = Decimal::Canonical(QString::fromLatin1(text))) return Variant(*digits);
+      return Variant(ServerDouble(text));
+    }
     case kMoney: {
-      // "$1,234.56" or "-$3.00": the digits, the point and the sign.
+      // "$1,234.56" or "-$3.00": the digits, the point and the sign, exactly.
       QString digits;
       for (QChar c : QString::fromUtf8(raw, length))
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-')) digits += c;
-      return Variant(digits.toDouble());
+      return Variant(Decimal::Canonical(digits).value_or(QStringLiteral("0")));
     }
     case kBool: return Variant(qint64(raw[0] == 't' ? 1 : 0));
     case kBytea: {

@@ -3,8 +3,11 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <cmath>
+#include <optional>
 
+#include "framework/core/Decimal.h"
 #include "framework/core/Locale.h"
+#include "framework/core/Text.h"
 #include "framework/desktop/DesktopLabel.h"
 #include "framework/desktop/Guard.h"
 
@@ -21,6 +24,19 @@ bool ReadNumber(const QString& text, double* out) {
   if (!ok) v = QLocale::c().toDouble(t, &ok);
   if (ok) *out = v;
   return ok;
+}
+
+// The text as a plain decimal with "." for its point ("-12.5"), when it is one (with the locale's
+// decimal separator, or a point) that reads as `number`: its digits are shown exactly, however many.
+std::optional<QString> PlainDecimal(const QString& text, double number) {
+  const QString separator = Locale::Current().DecimalSeparator();
+  QString local = text;
+  if (!separator.isEmpty() && separator != QStringLiteral(".")) local.replace(separator, QStringLiteral("."));
+  for (const QString& candidate : {local, text}) {
+    const std::optional<QString> digits = Decimal::Canonical(candidate);
+    if (digits && Text::ToDouble(*digits) == number) return digits;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -54,11 +70,19 @@ QString DesktopTextField::DisplayedText() const { return edit_->text(); }
 void DesktopTextField::ShowText() {
   QString shown = text_;
   double number = 0;
-  // NaN and the infinities are shown as their text; a whole number by its exact digits.
+  // NaN and the infinities are shown as their text; a whole number, and any plain decimal, by its
+  // exact digits.
   const bool formatted = !format_.isEmpty() && !HasFocus() && ReadNumber(text_, &number) && std::isfinite(number);
   bool whole = false;
   const qint64 integer = text_.trimmed().toLongLong(&whole);
-  if (formatted) shown = whole ? Locale::Current().FormatInteger(integer, format_) : fw::Format(number, format_);
+  if (formatted) {
+    if (whole)
+      shown = Locale::Current().FormatInteger(integer, format_);
+    else if (const std::optional<QString> digits = PlainDecimal(text_, number))
+      shown = Locale::Current().FormatDecimal(*digits, format_);
+    else
+      shown = fw::Format(number, format_);
+  }
   showingFormatted_ = formatted;
   if (edit_->text() == shown) return;
   const QSignalBlocker block(edit_);
@@ -139,6 +163,8 @@ void DesktopTextField::SetSelectionLength(int length) {
 }
 
 QString DesktopTextField::SelectedText() const { return edit_->selectedText(); }
+
+void DesktopTextField::InsertPastedText(const QString& text) { edit_->insert(text); }
 
 void DesktopTextField::SelectAll() { edit_->selectAll(); }
 

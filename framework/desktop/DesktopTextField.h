@@ -48,6 +48,10 @@ class DesktopTextField : public DesktopUIControl {
   void SetSelectionLength(int length);
   QString SelectedText() const;
   void SelectAll();
+  // Inserts a text the user pastes or drops at the caret, in place of the selection; the Edit menu's
+  // Paste inserts through it. A subclass may take such a text by a rule of its own (a number field
+  // takes only what its keys would let a user type).
+  virtual void InsertPastedText(const QString& text);
 
   Event<void()> TextChanged;
 

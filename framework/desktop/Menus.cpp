@@ -13,6 +13,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/desktop/DesktopApplication.h"
+#include "framework/desktop/DesktopTextField.h"
 #include "framework/desktop/DesktopWindow.h"
 #include "framework/desktop/Guard.h"
 
@@ -107,7 +108,13 @@ struct LineEditTarget {
   bool IsEmpty() const { return e->text().isEmpty(); }
   QString SelectedText() const { return e->selectedText(); }
   void RemoveSelection() { e->del(); }
-  void Insert(const QString& text) { e->insert(text); }
+  // A framework text field takes a pasted text by its own rule.
+  void Insert(const QString& text) {
+    if (auto* field = qobject_cast<DesktopTextField*>(e->parentWidget()))
+      field->InsertPastedText(text);
+    else
+      e->insert(text);
+  }
   void Undo() { e->undo(); }
   void SelectAll() { e->selectAll(); }
 };
