@@ -346,8 +346,11 @@ TEST_P(SavedAccess, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
 TEST_P(SavedAccess, ALinkSwappedInForTheNewFileChangesNoOtherFile) {
   const QString folder = Folder("swapped");
   ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));  // shared, without the sticky bit
-  const QString victim = folder + QStringLiteral("/private.txt");
-  ASSERT_TRUE(WriteBytes(victim, "private"));
+  // Another file of the user's: a database, which SQLite would as soon write a backup into as any file.
+  const QString victim = folder + QStringLiteral("/private.sqlite");
+  const QByteArray privateBytes = ReadBytes(folders_.TemplateFile());
+  ASSERT_FALSE(privateBytes.isEmpty());
+  ASSERT_TRUE(WriteBytes(victim, privateBytes));
   ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
   const QString target = folder + QStringLiteral("/saved.out");
   if (Replaces()) {
@@ -367,7 +370,7 @@ TEST_P(SavedAccess, ALinkSwappedInForTheNewFileChangesNoOtherFile) {
   const QString error = Save(target);
   EXPECT_FALSE(error.isEmpty()) << "the save said it worked";
   ASSERT_FALSE(moved.isEmpty());
-  EXPECT_EQ(ReadBytes(victim), "private");
+  EXPECT_EQ(ReadBytes(victim), privateBytes);
   EXPECT_EQ(AccessOf(victim).mode, 0600u);
   if (Replaces()) {
     EXPECT_EQ(testsupport::TypeAt(target), static_cast<mode_t>(S_IFREG));
