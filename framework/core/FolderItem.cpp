@@ -725,7 +725,8 @@ void ReplacementFile::Commit(const Check& check) {
   try {
     SyncFile(held_->file, chosen_);
     held_->file.Require(temporary_, chosen_);
-    if (check) check(temporary_);
+    // The check reads the save's own file, the one that is renamed, whatever the name holds by now.
+    if (check) check(HeldPath(temporary_));
     CommitTemporary(held_->file, held_->final, target_, chosen_, Existing::Replace);
   } catch (...) {
     Discard();

@@ -66,14 +66,13 @@ class FolderItem {
 // that descriptor, and so do writers that open the file through Open, OpenTemporary or HeldPath.
 //
 // Commit makes sure the written bytes are on the disk, runs the optional check on the temporary
-// file, gives it its final permissions through its descriptor and renames it over the target, after
-// making sure that the name still holds the save's own file (not a link, not another file). The
-// final permissions: when the target is a regular file, its owner and group (where the system lets
-// them be kept; where not, the group's and others' rights are narrowed until the new file is open to
-// nobody the old one was closed to), its mode and its access ACL; else those the system gives any new
-// file made in that folder with mode 0666: the folder's default ACL where it has one, else the umask.
-// A file system that refuses a mode (one that keeps none, as a FAT stick) leaves a new file as it
-// gives it; it fails a replacement only where the new file would be open to more than the old one.
+// file (handed the name HeldPath gives), gives it its final permissions through its descriptor and renames it over the
+// target, after making sure that the name still holds the save's own file (not a link, not another file). The final
+// permissions: when the target is a regular file, its owner and group (where the system lets them be kept; where not,
+// the group's and others' rights are narrowed until the new file is open to nobody the old one was closed to), its mode
+// and its access ACL; else those the system gives any new file made in that folder with mode 0666: the folder's default
+// ACL where it has one, else the umask. A file system that refuses a mode (one that keeps none, as a FAT stick) leaves
+// a new file as it gives it; it fails a replacement only where the new file would be open to more than the old one.
 // When any of that fails the temporary file is removed, the target is left as it was and
 // IOException (or the check's exception) is raised; nothing but the save's own file changes. Dropped
 // without a successful Commit, the temporary file is removed.

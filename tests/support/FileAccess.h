@@ -1,7 +1,6 @@
 #pragma once
 // Who may open a file, for tests of what a save gives its files: the umask for a scope, ACLs set and
-// read through libacl, another user (a forked child that takes that user's ids and tries), and the
-// permissions the system gives a new file.
+// read through libacl, and another user (a forked child that takes that user's ids and tries).
 
 #include <acl/libacl.h>
 #include <fcntl.h>
@@ -137,18 +136,6 @@ inline Access AccessOf(const QString& path) {
 inline std::ostream& operator<<(std::ostream& out, const Access& a) {
   return out << "owner " << a.owner << " group " << a.group << " mode 0" << std::oct << a.mode << std::dec << " acl "
              << a.acl.toStdString();
-}
-
-// What the system gives any new file made in `folder` with mode 0666 under the current umask: made
-// there by open(), read and removed.
-inline Access NewFileAccessIn(const QString& folder) {
-  const QString path = folder + QStringLiteral("/.made-by-the-system");
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return {};
-  ::close(fd);
-  const Access access = AccessOf(path);
-  ::unlink(QFile::encodeName(path).constData());
-  return access;
 }
 
 }  // namespace testsupport

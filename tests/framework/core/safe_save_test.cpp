@@ -390,10 +390,15 @@ TEST(SaveThroughTemporary, NamesUpToTheFileSystemsLimitCanBeSaved) {
 // Whoever may write the folder can take the name from the new file after it is written and put a
 // link to another file, or a file of his own, in its place. The save finds its own file gone from
 // the name before the rename and fails: nothing is renamed, no other file changes mode, and the
-// save's bytes are left nowhere.
+// save's bytes are left nowhere. A check that runs after the swap still reads the save's own file.
 TEST(SaveThroughTemporary, ANameTakenFromTheNewFileFailsTheSaveAndChangesNothingElse) {
-  for (const bool link : {true, false}) {
-    SCOPED_TRACE(link ? "a link" : "a file of another user");
+  const struct {
+    const char* name;
+    bool link;     // else a file of another user's
+    bool inCheck;  // taken while the check runs, else once the file is written
+  } cases[] = {{"LinkAfterTheWrite", true, false}, {"FileAfterTheWrite", false, false}, {"LinkInTheCheck", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempFolder tmp;
     const QString victim = tmp.WriteFile("private.txt", "private");
     ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
@@ -401,22 +406,35 @@ TEST(SaveThroughTemporary, ANameTakenFromTheNewFileFailsTheSaveAndChangesNothing
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
     const QString moved = tmp.Path("moved-away");
     QString temporary;
+    const auto takeName = [&] {
+      ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(moved).constData()), 0);
+      if (c.link) {
+        ASSERT_TRUE(MakeLink(victim, temporary));
+      } else {
+        WriteBytes(temporary, "theirs");
+        ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0644), 0);
+      }
+    };
+    QByteArray checked;
     try {
-      fw::SaveThroughTemporary(FolderItem(target), [&](const QString& path) {
-        temporary = path;
-        WriteBytes(path, "new");
-        ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()), 0);
-        if (link) {
-          ASSERT_TRUE(MakeLink(victim, path));
-        } else {
-          WriteBytes(path, "theirs");
-          ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-        }
-      });
+      fw::SaveThroughTemporary(
+          FolderItem(target),
+          [&](const QString& path) {
+            temporary = path;
+            WriteBytes(path, "new");
+            if (!c.inCheck) takeName();
+          },
+          [&](const QString& path) {
+            if (c.inCheck) takeName();
+            checked = TempFolder::ReadFile(path);
+          });
       ADD_FAILURE() << "the save said it worked";
     } catch (const fw::IOException& e) {
       EXPECT_TRUE(e.Message().startsWith("Could not write")) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains("replaced")) << e.Message().toStdString();
+    }
+    if (c.inCheck) {
+      EXPECT_EQ(checked, "new") << "the check read another file";
     }
     EXPECT_EQ(TempFolder::ReadFile(victim), "private");
     EXPECT_EQ(ModeOf(victim), 0600u);
@@ -424,7 +442,7 @@ TEST(SaveThroughTemporary, ANameTakenFromTheNewFileFailsTheSaveAndChangesNothing
     EXPECT_EQ(TempFolder::ReadFile(target), "old");
     EXPECT_EQ(ModeOf(target), 0600u);
     EXPECT_EQ(QFileInfo(moved).size(), 0) << "the save's bytes stay where its file was moved";
-    if (!link) {
+    if (!c.link) {
       EXPECT_EQ(TempFolder::ReadFile(temporary), "theirs");
       EXPECT_EQ(ModeOf(temporary), 0644u);
     }
