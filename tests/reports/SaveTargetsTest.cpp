@@ -251,6 +251,10 @@ TEST_P(SavedAccess, ANewFileGetsWhatTheSystemGivesAnyNewFileInItsFolder) {
       skipped << QStringLiteral("%1: %2").arg(c.name, missingAcls_);
       continue;
     }
+    if (c.setgid && !missingOtherUser_.isEmpty()) {
+      skipped << QStringLiteral("%1: a folder of another group: %2").arg(c.name, missingOtherUser_);
+      continue;
+    }
     const QString folder = Folder(c.name);
     if (c.defaultAcl) {
       ASSERT_TRUE(testsupport::SetAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT));
@@ -283,32 +287,36 @@ TEST_P(SavedAccess, ANewFileGetsWhatTheSystemGivesAnyNewFileInItsFolder) {
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
 }
 
+class SavedReplacement : public SavedAccess {};
+
 // A replaced file's owner, group, mode and access ACL go to the file that replaces it (the tests save
 // as root, whom the system lets keep any owner and group), also where the folder would give a new
 // file another group; so nobody may read it who could not read the old one, and everybody who could
 // still can.
-TEST_P(SavedAccess, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
-  if (!Replaces()) GTEST_SKIP() << "a copy never replaces a file";
+TEST_P(SavedReplacement, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
   const gid_t team = testsupport::UnusedGroupId();
   const struct {
     const char* name;
     mode_t mode;
-    uid_t owner;
-    bool teamGroup;         // the file's group is `team`, else root's
+    bool anotherOwner;      // the file is nobody's and of the group `team`, else the saver's
     const char* acl;        // the file's access ACL, when it has one beyond its mode
     bool setgidTeamFolder;  // in a folder whose new files get the group `team`
   } cases[] = {
-      {"Private0600", 0600, 0, false, nullptr, false},
-      {"OwnGroupInASetgidFolder", 0640, 0, false, nullptr, true},
-      {"AnotherOwnerAndGroup", 0640, testsupport::kNobody, true, nullptr, false},
-      {"AclDenyingOneUser", 0644, 0, false, "u::rw-,u:65534:---,g::r--,m::r--,o::r--", false},
-      {"AclInASetgidFolder", 0640, 0, false, "u::rw-,u:65534:r--,g::r--,m::r--,o::---", true},
+      {"Private0600", 0600, false, nullptr, false},
+      {"OwnGroupInASetgidFolder", 0640, false, nullptr, true},
+      {"AnotherOwnerAndGroup", 0640, true, nullptr, false},
+      {"AclDenyingOneUser", 0644, false, "u::rw-,u:65534:---,g::r--,m::r--,o::r--", false},
+      {"AclInASetgidFolder", 0640, false, "u::rw-,u:65534:r--,g::r--,m::r--,o::---", true},
   };
   QStringList skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.acl && !missingAcls_.isEmpty()) {
       skipped << QStringLiteral("%1: %2").arg(c.name, missingAcls_);
+      continue;
+    }
+    if ((c.anotherOwner || c.setgidTeamFolder) && !missingOtherUser_.isEmpty()) {
+      skipped << QStringLiteral("%1: files of another owner or group: %2").arg(c.name, missingOtherUser_);
       continue;
     }
     const QString folder = Folder(c.name);
@@ -319,7 +327,10 @@ TEST_P(SavedAccess, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
     const QString target = folder + QStringLiteral("/old.out");
     ASSERT_TRUE(WriteBytes(target, "old"));
     const QByteArray native = QFile::encodeName(target);
-    ASSERT_EQ(::chown(native.constData(), c.owner, c.teamGroup ? team : 0), 0);
+    // Made in a setgid folder, the file would have the folder's group: it gets its owner's own.
+    ASSERT_EQ(::chown(native.constData(), c.anotherOwner ? testsupport::kNobody : ::geteuid(),
+                      c.anotherOwner ? team : ::getegid()),
+              0);
     ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
     if (c.acl) {
       ASSERT_TRUE(testsupport::SetAcl(target, c.acl));
@@ -438,6 +449,11 @@ TEST_P(SavedAccess, AFileSystemWithoutModesKeepsWhatItGives) {
 INSTANTIATE_TEST_SUITE_P(Writers, SavedAccess,
                          ::testing::Values(Writer::SafeSave, Writer::TextStream, Writer::Copy, Writer::Workbook,
                                            Writer::PDF, Writer::PrintToFile, Writer::Backup),
+                         WriterName());
+// A copy never replaces a file.
+INSTANTIATE_TEST_SUITE_P(Writers, SavedReplacement,
+                         ::testing::Values(Writer::SafeSave, Writer::TextStream, Writer::Workbook, Writer::PDF,
+                                           Writer::PrintToFile, Writer::Backup),
                          WriterName());
 
 }  // namespace
