@@ -14,7 +14,7 @@ PROGRAM_PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-pdf-dev libqt6pdfwidgets6 libqt6svg6
   libgl-dev libxkbcommon-dev
-  libsqlite3-dev libxlsxwriter-dev libpq-dev libmariadb-dev
+  libsqlite3-dev libxlsxwriter-dev libpq-dev libmariadb-dev libacl1-dev
   fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
 )
 

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
@@ -22,6 +23,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileErrors.h"
+#include "framework/core/FilePermissions.h"
 
 namespace fw {
 
@@ -113,23 +115,6 @@ std::function<void(const QString&)>& CreationObserver() {
   return f;
 }
 
-// The permissions a new file gets: read and write for everyone, less the process's umask. Read from
-// the system's status of the process where it tells it; asking umask() means setting it for a moment,
-// and a file another thread made in that moment would get the wrong mode.
-mode_t NewFileMode() {
-  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned long mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %lo", &mask) == 1;
-    std::fclose(status);
-    if (found) return 0666 & ~static_cast<mode_t>(mask);
-  }
-  const mode_t mask = ::umask(077);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // The longest part of the target's name that a temporary file's name holds, in bytes. With the rest
 // of the name ("." before it, ".<pid>-<n>.tmp" after it) a temporary name stays below 120 bytes: it
 // can be made beside any name the file system takes, and so can the files a library puts beside it
@@ -147,36 +132,99 @@ QString TemporaryNameStem(const QString& name) {
   return QFile::decodeName(bytes);
 }
 
+// A path as the held files are found by.
+QString HeldKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The descriptors of the temporary files of the saves under way, by their paths: a writer that is
+// handed the path opens the save's own file through them, whatever the name holds by then.
+QHash<QString, int>& HeldFiles() {
+  static QHash<QString, int> files;
+  return files;
+}
+
+// A new, empty file a save made beside its target, held open from its creation (O_EXCL) until it
+// takes the target's name or is given up: its final permissions are set and its place is checked
+// through that descriptor, never through its name, which anybody who may write the folder can
+// change meanwhile.
+struct TemporaryFile {
+  QString path;
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  // True while `name` holds this very file (not a link to it, not another file).
+  bool Holds(const QString& name) const {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device &&
+           st.st_ino == inode;
+  }
+  bool HoldsName() const { return Holds(path); }
+  // Raises the failure of the save onto `reported` unless `name` holds this file.
+  void Require(const QString& name, const QString& reported) const {
+    if (Holds(name)) return;
+    throw IOException(
+        QStringLiteral("Could not write %1: the new file beside it was replaced by something else while it was written")
+            .arg(Quoted(reported)),
+        EEXIST);
+  }
+  // Gives the file up: its name goes where it still holds this file; where the name was taken from
+  // it, its bytes go (nothing of the save stays wherever it was moved), and nothing else is touched.
+  void Discard() {
+    if (fd < 0) return;
+    if (HoldsName())
+      ::unlink(QFile::encodeName(path).constData());
+    else if (::ftruncate(fd, 0) != 0) {
+      // Nothing more can be done for a file that is no longer ours to name.
+    }
+    Release();
+  }
+  // Lets go of the descriptor.
+  void Release() {
+    if (fd < 0) return;
+    {
+      QMutexLocker lock(&OverrideMutex());
+      HeldFiles().remove(HeldKey(path));
+    }
+    ::close(fd);
+    fd = -1;
+  }
+};
+
 // A new, empty file beside `target` with a hidden name of its own that holds the target's name (or
-// its beginning); returns its path. It is made readable and writable by its owner alone, so nobody
-// else can open it while it is written; `finalMode` receives the permissions it is to take just before
-// it replaces the target: for an existing regular file `modeOf`, its permissions (its owner is kept
-// where allowed), else those a new file gets under the umask.
-QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf, mode_t* finalMode) {
+// its beginning). It is made readable and writable by its owner alone, so nobody else can open it
+// while it is written, and it is held open until the save ends.
+TemporaryFile CreateTemporaryBeside(const QString& target) {
   const QFileInfo info(target);
   const QString pattern =
       info.absolutePath() + QStringLiteral("/.") + TemporaryNameStem(info.fileName()) + QStringLiteral(".%1.tmp");
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString path = pattern.arg(QString::number(::getpid()) + QLatin1Char('-') + QString::number(attempt));
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
     if (fd >= 0) {
+      TemporaryFile file;
+      file.path = path;
+      file.fd = fd;
       std::function<void(const QString&)> observer;
       {
         QMutexLocker lock(&OverrideMutex());
         observer = CreationObserver();
+        HeldFiles().insert(HeldKey(path), fd);
       }
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::unlink(QFile::encodeName(path).constData());
+        file.Release();
+        RaiseWriteFailure(target, code);
+      }
+      file.device = st.st_dev;
+      file.inode = st.st_ino;
       if (observer) observer(path);
-      mode_t mode = modeOf ? modeOf->st_mode & 07777 : NewFileMode();
-      if (modeOf && (modeOf->st_uid != ::geteuid() || modeOf->st_gid != ::getegid())) {
-        // Kept where the system allows it; a file of another owner otherwise becomes the writer's.
-        if (::fchown(fd, modeOf->st_uid, modeOf->st_gid) != 0) mode &= 0777;
-      }
-      // The writer may read and write it (a read-only file is replaced as before), whatever the umask.
-      ::fchmod(fd, S_IRUSR | S_IWUSR);
-      *finalMode = mode;
-      ::close(fd);
-      return path;
+      // The writer may read and write it (a read-only file is replaced as before), whatever the umask;
+      // a file system that keeps no modes leaves it as it gives it.
+      files::ChangeMode(fd, S_IRUSR | S_IWUSR);
+      return file;
     }
     if (errno != EEXIST) {
       const int code = errno;
@@ -188,41 +236,107 @@ QString CreateTemporaryBeside(const QString& target, const struct stat* modeOf, 
                     EEXIST);
 }
 
+// What a new file takes just before it gets the target's name.
+struct FinalPermissions {
+  files::Permissions permissions;
+  bool replacing = false;  // those of the file it replaces, whose owner and group it keeps where allowed
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+// Those of the regular file `existing` at `target`, or with none there those the system gives any new
+// file in the target's folder.
+FinalPermissions FinalPermissionsFor(const QString& target, const struct stat* existing) {
+  FinalPermissions final;
+  if (existing) {
+    final.permissions = files::Permissions::OfFile(QFile::encodeName(target), existing->st_mode & 07777);
+    final.replacing = true;
+    final.owner = existing->st_uid;
+    final.group = existing->st_gid;
+  } else {
+    final.permissions = files::Permissions::OfNewFileIn(QFile::encodeName(QFileInfo(target).absolutePath()));
+  }
+  return final;
+}
+
+// Gives the finished file its final owner, group, mode and ACL through its descriptor. A replacement
+// keeps the old file's owner and group where the system lets it; where not, its group class and
+// others lose what would open it to somebody the old file was closed to. A file system that refuses
+// a mode (one that keeps none, as FAT) leaves a new file as it gives it, and a replacement too where
+// that opens it to nobody new; otherwise the save fails.
+void ApplyFinalPermissions(const TemporaryFile& file, const FinalPermissions& final, const QString& reported) {
+  struct stat now {};
+  if (::fstat(file.fd, &now) != 0) RaiseWriteFailure(reported, errno);
+  files::Permissions permissions = final.permissions;
+  if (final.replacing) {
+    bool ownerKept = now.st_uid == final.owner;
+    bool groupKept = now.st_gid == final.group;
+    if (!ownerKept || !groupKept) {
+      if (::fchown(file.fd, final.owner, final.group) == 0) {
+        ownerKept = groupKept = true;
+      } else if (!groupKept && ::fchown(file.fd, static_cast<uid_t>(-1), final.group) == 0) {
+        groupKept = true;  // a group of the writer's own
+      }
+    }
+    permissions.Narrow(ownerKept, groupKept);
+  }
+  const mode_t mode = permissions.Mode();
+  if (files::ChangeMode(file.fd, mode) != 0) {
+    const int code = errno;
+    if (code != EPERM && code != EOPNOTSUPP) RaiseWriteFailure(reported, code);
+    struct stat given {};
+    if (::fstat(file.fd, &given) != 0) RaiseWriteFailure(reported, errno);
+    if (final.replacing && (given.st_mode & 0777 & ~mode) != 0) {
+      throw IOException(QStringLiteral("Could not write %1: the file system cannot give the new file the permissions "
+                                       "of the one it replaces (%2): %3")
+                            .arg(Quoted(reported), QString::number(mode & 07777, 8), SystemReason(code)),
+                        code);
+    }
+    return;  // such a file system keeps no ACL either
+  }
+  if (const int code = permissions.SetAclOn(file.fd)) {
+    throw IOException(QStringLiteral("Could not write %1: the new file cannot take its access control list: %2")
+                          .arg(Quoted(reported), SystemReason(code)),
+                      code);
+  }
+}
+
 // Makes sure the file's bytes are on the disk: a write the system had only accepted into its cache
 // (a full disk found late, an I/O error) fails here, before the file replaces anything.
-void SyncFile(const QString& path, const QString& target) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseWriteFailure(target, errno);
-  const int synced = ::fsync(fd);
-  const int code = errno;
-  if (::close(fd) != 0 && synced == 0) RaiseWriteFailure(target, errno);
-  if (synced != 0 && code != EINVAL && code != EROFS) RaiseWriteFailure(target, code);
+void SyncFile(const TemporaryFile& file, const QString& reported) {
+  if (::fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) RaiseWriteFailure(reported, errno);
 }
 
 enum class Existing { Replace, Refuse };
 
-// Gives the finished temporary file its final permissions and the target's name in one step. With
-// Existing::Refuse an existing target is never replaced (the link fails as a whole when the name is
-// taken).
-void CommitTemporary(const QString& temporary, mode_t mode, const QString& target, Existing existing) {
-  const QByteArray from = QFile::encodeName(temporary);
+// Gives the finished temporary file its final permissions and the target's name in one step, after
+// making sure that the name still holds it. With Existing::Refuse an existing target is never replaced
+// (the link fails as a whole when the name is taken).
+void CommitTemporary(TemporaryFile& file, const FinalPermissions& final, const QString& target, const QString& reported,
+                     Existing existing) {
+  ApplyFinalPermissions(file, final, reported);
+  file.Require(file.path, reported);
+  const QByteArray from = QFile::encodeName(file.path);
   const QByteArray to = QFile::encodeName(target);
-  if (::chmod(from.constData(), mode) != 0) RaiseWriteFailure(target, errno);
-  const int result = existing == Existing::Replace ? ::rename(from.constData(), to.constData())
-                                                   : ::link(from.constData(), to.constData());
+  int result = existing == Existing::Replace ? ::rename(from.constData(), to.constData())
+                                             : ::link(from.constData(), to.constData());
   if (result != 0 && existing == Existing::Refuse && (errno == EPERM || errno == EOPNOTSUPP) &&
       !QFileInfo::exists(target)) {
     // A file system without hard links: the name was free a moment ago, so a rename does.
-    if (::rename(from.constData(), to.constData()) == 0) return;
+    result = ::rename(from.constData(), to.constData());
   }
   if (result != 0) {
     const int code = errno;
     if (existing == Existing::Refuse && code == EEXIST) {
-      throw IOException(QStringLiteral("Could not write %1: the file already exists").arg(Quoted(target)), EEXIST);
+      throw IOException(QStringLiteral("Could not write %1: the file already exists").arg(Quoted(reported)), EEXIST);
     }
-    RaiseWriteFailure(target, code);
+    RaiseWriteFailure(reported, code);
   }
-  if (existing == Existing::Refuse) ::unlink(from.constData());
+  // The name may have been taken from the file between the check and the rename: then what took its
+  // place went to the target, and the save did not happen.
+  file.Require(target, reported);
+  if (file.HoldsName()) ::unlink(from.constData());  // linked: the temporary name goes
+  file.Release();
   // The new name on the disk too, before the save is reported as done.
   const int folder =
       ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -230,7 +344,7 @@ void CommitTemporary(const QString& temporary, mode_t mode, const QString& targe
     const int synced = ::fsync(folder);
     const int code = errno;
     ::close(folder);
-    if (synced != 0 && code != EINVAL && code != EROFS) RaiseWriteFailure(target, code);
+    if (synced != 0 && code != EINVAL && code != EROFS) RaiseWriteFailure(reported, code);
   }
 }
 
@@ -285,7 +399,15 @@ void CopyBytes(const QString& from, const QString& to, const QString& reportedTa
     const int code = errno;
     throw IOException(QStringLiteral("Could not read %1: %2").arg(Quoted(from), SystemReason(code)), code);
   }
-  const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  // A save's temporary file is written through the save's own descriptor, whatever its name holds.
+  int out = ReplacementFile::OpenTemporary(to);
+  if (out >= 0 && ::ftruncate(out, 0) != 0) {
+    const int code = errno;
+    ::close(out);
+    ::close(in);
+    RaiseWriteFailure(reportedTarget, code);
+  }
+  if (out < 0) out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (out < 0) {
     const int code = errno;
     ::close(in);
@@ -318,14 +440,14 @@ void CopyFile(const QString& from, const QString& to) {
     throw IOException(QStringLiteral("Could not copy %1 to %2: the file already exists").arg(Quoted(from), Quoted(to)),
                       EEXIST);
   }
-  mode_t mode = 0;
-  const QString temporary = CreateTemporaryBeside(to, nullptr, &mode);
+  const FinalPermissions final = FinalPermissionsFor(to, nullptr);
+  TemporaryFile temporary = CreateTemporaryBeside(to);
   try {
-    CopyBytes(from, temporary, to);
+    CopyBytes(from, temporary.path, to);
     SyncFile(temporary, to);
-    CommitTemporary(temporary, mode, to, Existing::Refuse);
+    CommitTemporary(temporary, final, to, to, Existing::Refuse);
   } catch (...) {
-    ::unlink(QFile::encodeName(temporary).constData());
+    temporary.Discard();
     throw;
   }
 }
@@ -348,6 +470,12 @@ void CopyFolder(const QString& from, const QString& to) {
 }
 
 }  // namespace
+
+// The temporary file of a ReplacementFile, held open, and what it takes at the commit.
+struct ReplacementFile::Held {
+  TemporaryFile file;
+  FinalPermissions final;
+};
 
 FolderItem::FolderItem(const QString& nativePath) {
   if (!nativePath.isEmpty()) path_ = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
@@ -530,7 +658,11 @@ ReplacementFile::ReplacementFile(const FolderItem& target, Links links) {
                           .arg(Quoted(chosen_), target_ == chosen_ ? QStringLiteral("it") : Quoted(target_)),
                       EINVAL);
   }
-  temporary_ = CreateTemporaryBeside(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr, &mode_);
+  auto held = std::make_unique<Held>();
+  held->final = FinalPermissionsFor(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr);
+  held->file = CreateTemporaryBeside(target_);
+  temporary_ = held->file.path;
+  held_ = std::move(held);
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
@@ -540,24 +672,67 @@ void ReplacementFile::ObserveCreation(std::function<void(const QString& temporar
   CreationObserver() = std::move(observer);
 }
 
+void ReplacementFile::SetModeChange(std::function<int(int fd, mode_t mode)> change) {
+  files::SetModeChange(std::move(change));
+}
+
+int ReplacementFile::OpenTemporary(const QString& path) {
+  QMutexLocker lock(&OverrideMutex());
+  const auto found = HeldFiles().constFind(HeldKey(path));
+  if (found == HeldFiles().constEnd()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::fcntl(*found, F_DUPFD_CLOEXEC, 0);
+}
+
+QString ReplacementFile::HeldPath(const QString& path) {
+  int fd = -1;
+  {
+    QMutexLocker lock(&OverrideMutex());
+    fd = HeldFiles().value(HeldKey(path), -1);
+  }
+  if (fd < 0) return path;
+  // The system's link to the open descriptor leads to the file itself, not through its name.
+  const QString link = QStringLiteral("/proc/self/fd/%1").arg(fd);
+  struct stat viaLink {};
+  struct stat held {};
+  if (::stat(QFile::encodeName(link).constData(), &viaLink) != 0 || ::fstat(fd, &held) != 0 ||
+      viaLink.st_dev != held.st_dev || viaLink.st_ino != held.st_ino)
+    return path;
+  return link;
+}
+
+int ReplacementFile::Open() const {
+  if (!held_ || held_->file.fd < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::fcntl(held_->file.fd, F_DUPFD_CLOEXEC, 0);
+}
+
 void ReplacementFile::Discard() {
   if (temporary_.isEmpty()) return;
-  ::unlink(QFile::encodeName(temporary_).constData());
+  if (held_) held_->file.Discard();
+  held_.reset();
   temporary_.clear();
 }
 
 void ReplacementFile::Commit(const Check& check) {
-  if (temporary_.isEmpty()) {
+  if (temporary_.isEmpty() || !held_) {
     throw IOException(QStringLiteral("Could not write %1: the new file is gone").arg(Quoted(chosen_)), ENOENT);
   }
   try {
-    SyncFile(temporary_, chosen_);
-    if (check) check(temporary_);
-    CommitTemporary(temporary_, mode_, target_, Existing::Replace);
+    SyncFile(held_->file, chosen_);
+    held_->file.Require(temporary_, chosen_);
+    // The check reads the save's own file, the one that is renamed, whatever the name holds by now.
+    if (check) check(HeldPath(temporary_));
+    CommitTemporary(held_->file, held_->final, target_, chosen_, Existing::Replace);
   } catch (...) {
     Discard();
     throw;
   }
+  held_.reset();
   temporary_.clear();
 }
 

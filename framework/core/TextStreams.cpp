@@ -92,7 +92,7 @@ TextOutputStreamPtr TextOutputStream::Create(const FolderItem& file) {
   file.Require();
   const QString path = file.NativePath();
   auto replacement = std::make_unique<ReplacementFile>(file, ReplacementFile::Links::ReplaceAtName);
-  const int fd = ::open(QFile::encodeName(replacement->TemporaryPath()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = replacement->Open();  // the save's own file, whatever its name holds meanwhile
   if (fd < 0) {
     const int code = errno;
     throw IOException(QStringLiteral("Could not create %1: %2").arg(Quoted(path), SystemReason(code)), code);

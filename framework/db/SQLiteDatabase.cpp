@@ -12,6 +12,7 @@
 #include "framework/core/Text.h"
 #include "framework/db/DatabaseTypes.h"
 #include "framework/db/InsertedKey.h"
+#include "framework/db/SQLiteSaveFile.h"
 
 namespace fw {
 
@@ -591,7 +592,8 @@ void SQLiteDatabase::BackUpTo(const QString& destinationFile) {
     // Opened by its absolute path, as the database's own file is, so "file:" names are plain names.
     const QByteArray path = QFile::encodeName(QFileInfo(destinationFile).absoluteFilePath());
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A save's temporary file is written through the save's own descriptor.
+    const int opened = detail::OpenBackupFile(path.constData(), &raw);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> destination(raw, sqlite3_close_v2);
     if (opened != SQLITE_OK) {
       const QString message = raw ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(opened));

@@ -183,7 +183,9 @@ ExcelWriterWorkbookPtr ExcelWriterWorkbook::Create(const FolderItem& destination
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = book->temporaryFolder.data();
-  const QByteArray path = QFile::encodeName(destination.NativePath());
+  // The library opens the file by name as it closes the workbook: the temporary file of a save is
+  // named so that it leads to the save's own file, whatever its name holds by then.
+  const QByteArray path = QFile::encodeName(ReplacementFile::HeldPath(destination.NativePath()));
   book->workbook = workbook_new_opt(path.constData(), &options);
   // The library makes nothing but memory here; the file is created by Close.
   if (!book->workbook) Raise(LXW_ERROR_MEMORY_MALLOC_FAILED);

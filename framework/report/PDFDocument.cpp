@@ -1,5 +1,6 @@
 #include "framework/report/PDFDocument.h"
 
+#include <unistd.h>
 #include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
@@ -10,10 +11,25 @@
 #include <algorithm>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/FolderItem.h"
 #include "framework/core/Graphics.h"
 #include "framework/report/PdfFileCheck.h"
 
 namespace fw {
+
+namespace {
+
+// Opens the temporary file a save handed over by its path: the save's own file, whatever the name
+// holds by now.
+bool OpenTemporary(QFile& file, QIODevice::OpenMode mode) {
+  const int fd = ReplacementFile::OpenTemporary(file.fileName());
+  if (fd < 0) return file.open(mode);
+  if (file.open(fd, mode, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  return false;
+}
+
+}  // namespace
 
 class PDFDocument::Writer {
  public:
@@ -148,7 +164,8 @@ void PDFDocument::Save(const FolderItem& file) {
       file,
       [&](const QString& temporaryPath) {
         QFile out(temporaryPath);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        if (!OpenTemporary(out, QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+            !out.flush()) {
           throw IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), out.errorString()));
         }
         out.close();
@@ -174,7 +191,7 @@ void PDFDocument::SaveDrawing(const FolderItem& file, const std::function<void(f
           return IOException(QStringLiteral("Could not write \"%1\": %2").arg(file.NativePath(), device->errorString()),
                              device->error());
         };
-        if (!device->open(QIODevice::ReadWrite | QIODevice::Truncate)) throw failed();
+        if (!OpenTemporary(*device, QIODevice::ReadWrite | QIODevice::Truncate)) throw failed();
         Start(std::move(out));
         // Whatever happens, the writer lets go of the file before the temporary file is removed.
         const auto release = qScopeGuard([this] {

@@ -184,7 +184,7 @@ void PrinterSetup::PrintPages(int pageCount, const std::function<void(Graphics&,
     SaveThroughTemporary(
         file,
         [&](const QString& temporaryPath) {
-          printer.setOutputFileName(temporaryPath);
+          printer.setOutputFileName(ReplacementFile::HeldPath(temporaryPath));  // the save's own file
           print();
         },
         // Qt's PDF output reports no failed write: the file must be whole before it counts.

@@ -11,8 +11,10 @@
 #include <stdexcept>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/FilePermissions.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/TextStreams.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -293,17 +295,7 @@ void SaveBytes(Save save, const QString& target, const QByteArray& bytes,
   }
 }
 
-// The process's umask for a scope.
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(old_); }
-  ScopedUmask(const ScopedUmask&) = delete;
-  ScopedUmask& operator=(const ScopedUmask&) = delete;
-
- private:
-  mode_t old_;
-};
+using testsupport::ScopedUmask;
 
 struct ModeCase {
   const char* name;
@@ -389,6 +381,214 @@ TEST(SaveThroughTemporary, NamesUpToTheFileSystemsLimitCanBeSaved) {
         EXPECT_GE(QFile::encodeName(stem).size(), 64);
       }
       QFile::remove(target);
+    }
+  }
+}
+
+// ---- the file a save holds, and the permissions it takes -------------------------------------
+
+// Whoever may write the folder can take the name from the new file after it is written and put a
+// link to another file, or a file of his own, in its place. The save finds its own file gone from
+// the name before the rename and fails: nothing is renamed, no other file changes mode, and the
+// save's bytes are left nowhere. A check that runs after the swap still reads the save's own file.
+TEST(SaveThroughTemporary, ANameTakenFromTheNewFileFailsTheSaveAndChangesNothingElse) {
+  const struct {
+    const char* name;
+    bool link;     // else a file of another user's
+    bool inCheck;  // taken while the check runs, else once the file is written
+  } cases[] = {{"LinkAfterTheWrite", true, false}, {"FileAfterTheWrite", false, false}, {"LinkInTheCheck", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    const QString victim = tmp.WriteFile("private.txt", "private");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    const QString target = tmp.WriteFile("saved.pdf", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    const QString moved = tmp.Path("moved-away");
+    QString temporary;
+    const auto takeName = [&] {
+      ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(moved).constData()), 0);
+      if (c.link) {
+        ASSERT_TRUE(MakeLink(victim, temporary));
+      } else {
+        WriteBytes(temporary, "theirs");
+        ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0644), 0);
+      }
+    };
+    QByteArray checked;
+    try {
+      fw::SaveThroughTemporary(
+          FolderItem(target),
+          [&](const QString& path) {
+            temporary = path;
+            WriteBytes(path, "new");
+            if (!c.inCheck) takeName();
+          },
+          [&](const QString& path) {
+            if (c.inCheck) takeName();
+            checked = TempFolder::ReadFile(path);
+          });
+      ADD_FAILURE() << "the save said it worked";
+    } catch (const fw::IOException& e) {
+      EXPECT_TRUE(e.Message().startsWith("Could not write")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains("replaced")) << e.Message().toStdString();
+    }
+    if (c.inCheck) {
+      EXPECT_EQ(checked, "new") << "the check read another file";
+    }
+    EXPECT_EQ(TempFolder::ReadFile(victim), "private");
+    EXPECT_EQ(ModeOf(victim), 0600u);
+    EXPECT_EQ(testsupport::TypeAt(target), static_cast<mode_t>(S_IFREG));
+    EXPECT_EQ(TempFolder::ReadFile(target), "old");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(QFileInfo(moved).size(), 0) << "the save's bytes stay where its file was moved";
+    if (!c.link) {
+      EXPECT_EQ(TempFolder::ReadFile(temporary), "theirs");
+      EXPECT_EQ(ModeOf(temporary), 0644u);
+    }
+  }
+}
+
+// A user who is not root saves over files in shared folders. The system lets him keep the replaced
+// file's group where it is one of his (also where the folder, being setgid, gives new files its
+// own group); where he may not keep the owner or the group, the group's and others' rights are cut
+// until a member of the new file's group may read and write it no more than the old one.
+TEST(SaveThroughTemporary, AnotherUserKeepsTheGroupWhereAllowedElseTheRightsAreNarrowed) {
+  if (const QString missing = testsupport::OtherUsersMissing(); !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  using testsupport::kNobody;
+  using testsupport::kNoGroup;
+  const gid_t team = testsupport::UnusedGroupId();             // the folder's group, one of the saver's
+  const gid_t own = testsupport::UnusedGroupId(team + 1);      // another group of the saver's
+  const gid_t stranger = testsupport::UnusedGroupId(own + 1);  // a group the saver is not in
+  const testsupport::Identity saver{kNobody, kNoGroup, {kNoGroup, team, own}};
+  const struct {
+    const char* name;
+    bool setgidTeamFolder;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t keptGroup;
+    mode_t keptMode;
+    gid_t probe;  // a member of this group may read and write the new file as far as the old one
+  } cases[] = {
+      {"OwnPrimaryGroupInASetgidFolder", true, kNobody, kNoGroup, 0640, kNoGroup, 0640, team},
+      {"OwnOtherGroupInASetgidFolder", true, kNobody, own, 0660, own, 0660, team},
+      {"StrangerGroup0640", false, kNobody, stranger, 0640, kNoGroup, 0600, kNoGroup},
+      {"StrangerGroup0664", false, kNobody, stranger, 0664, kNoGroup, 0644, kNoGroup},
+      {"StrangerGroupInASetgidFolder", true, kNobody, stranger, 0660, team, 0600, team},
+      {"AnotherOwnerAndGroup", false, 0, stranger, 0640, kNoGroup, 0600, kNoGroup},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    ASSERT_TRUE(QFile::setPermissions(tmp.Path(), QFile::Permissions(0x7755)));
+    const QString folder = tmp.Path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    ASSERT_EQ(::chown(nativeFolder.constData(), 0, c.setgidTeamFolder ? team : 0), 0);
+    ASSERT_EQ(::chmod(nativeFolder.constData(), c.setgidTeamFolder ? 02777 : 0777), 0);
+    const QString target = tmp.WriteFile("shared/report.pdf", "old");
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+    const testsupport::Identity member{23456, c.probe, {c.probe}};
+    const bool memberRead = testsupport::CanRead(member, target);
+    const bool memberWrote = testsupport::CanWrite(member, target);
+    ASSERT_FALSE(memberRead && memberWrote) << "the case leaves the member no right to gain";
+
+    const QString answer = testsupport::RunWithFileSizeLimit(RLIM_INFINITY, [&] {
+      if (!testsupport::BecomeUser(saver)) return QStringLiteral("could not become the saver");
+      fw::SaveThroughTemporary(FolderItem(target), [](const QString& path) { WriteBytes(path, "new"); });
+      return QStringLiteral("saved");
+    });
+    ASSERT_EQ(answer, "saved");
+    EXPECT_EQ(TempFolder::ReadFile(target), "new");
+    const testsupport::Access access = testsupport::AccessOf(target);
+    EXPECT_EQ(access.owner, kNobody);
+    EXPECT_EQ(access.group, c.keptGroup);
+    EXPECT_EQ(access.mode, c.keptMode);
+    EXPECT_EQ(testsupport::CanRead(member, target), memberRead);
+    EXPECT_EQ(testsupport::CanWrite(member, target), memberWrote);
+    EXPECT_TRUE(testsupport::CanRead(saver, target));
+  }
+}
+
+using Entry = fw::files::Permissions::Entry;
+using AclEntries = std::vector<Entry>;
+
+// How the rights of a replacement are narrowed where its owner or group could not be kept, worked
+// out without another user or ACLs on the machine: nobody gains what the old file did not give him.
+TEST(FilePermissions, NarrowingTakesWhatTheNewOwnerOrGroupWouldOpen) {
+  const struct {
+    const char* name;
+    AclEntries entries;  // empty: a file of mode `mode` with no ACL beyond it
+    mode_t mode;
+    bool ownerKept;
+    bool groupKept;
+    mode_t narrowed;
+    AclEntries narrowedEntries;  // empty: no ACL beyond the mode
+  } cases[] = {
+      {"BothKept", {}, 04755, true, true, 04755, {}},
+      {"Group0640", {}, 0640, true, false, 0600, {}},
+      {"Group0664", {}, 0664, true, false, 0644, {}},
+      {"GroupSetgid02750", {}, 02750, true, false, 0700, {}},
+      {"OwnerOnlyReads0464", {}, 0464, false, true, 0444, {}},
+      {"NamedGroupDenies",
+       {{ACL_USER_OBJ, 6, 0}, {ACL_GROUP_OBJ, 6, 0}, {ACL_GROUP, 0, 500}, {ACL_MASK, 6, 0}, {ACL_OTHER, 4, 0}},
+       0,
+       true,
+       false,
+       0664,
+       {{ACL_USER_OBJ, 6, 0}, {ACL_GROUP_OBJ, 0, 0}, {ACL_GROUP, 0, 500}, {ACL_MASK, 6, 0}, {ACL_OTHER, 4, 0}}},
+      {"OwnerReadOnlyWithANamedUser",
+       {{ACL_USER_OBJ, 4, 0}, {ACL_USER, 6, 65534}, {ACL_GROUP_OBJ, 4, 0}, {ACL_MASK, 6, 0}, {ACL_OTHER, 6, 0}},
+       0,
+       false,
+       true,
+       0444,
+       {{ACL_USER_OBJ, 4, 0}, {ACL_USER, 4, 65534}, {ACL_GROUP_OBJ, 4, 0}, {ACL_MASK, 4, 0}, {ACL_OTHER, 4, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw::files::Permissions p =
+        c.entries.empty() ? fw::files::Permissions::FromMode(c.mode) : fw::files::Permissions::FromAcl(c.entries);
+    p.Narrow(c.ownerKept, c.groupKept);
+    EXPECT_EQ(p.Mode(), c.narrowed) << std::oct << p.Mode();
+    EXPECT_EQ(p.HasAcl(), !c.narrowedEntries.empty());
+    if (!c.narrowedEntries.empty()) {
+      EXPECT_EQ(p.Entries(), c.narrowedEntries);
+    }
+  }
+}
+
+// A new file's permissions from its folder's default ACL, as the system makes a file with mode 0666
+// there: the umask plays no part, the owner's, mask's (else the group's) and others' entries lose
+// execute, named entries stay under the mask. Without a default ACL: 0666 less the umask.
+TEST(FilePermissions, ANewFileTakesTheDefaultAclElseTheUmask) {
+  const struct {
+    const char* name;
+    AclEntries defaultAcl;
+    mode_t umask;
+    mode_t mode;
+    AclEntries entries;  // empty: no ACL beyond the mode
+  } cases[] = {
+      {"Umask022", {}, 022, 0644, {}},
+      {"Umask077", {}, 077, 0600, {}},
+      {"OwnerOnly", {{ACL_USER_OBJ, 7, 0}, {ACL_GROUP_OBJ, 0, 0}, {ACL_OTHER, 0, 0}}, 022, 0600, {}},
+      {"GroupReadsWhateverTheUmask", {{ACL_USER_OBJ, 7, 0}, {ACL_GROUP_OBJ, 5, 0}, {ACL_OTHER, 0, 0}}, 077, 0640, {}},
+      {"NamedUser",
+       {{ACL_USER_OBJ, 7, 0}, {ACL_USER, 5, 65534}, {ACL_GROUP_OBJ, 5, 0}, {ACL_MASK, 7, 0}, {ACL_OTHER, 0, 0}},
+       077,
+       0660,
+       {{ACL_USER_OBJ, 6, 0}, {ACL_USER, 5, 65534}, {ACL_GROUP_OBJ, 5, 0}, {ACL_MASK, 6, 0}, {ACL_OTHER, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fw::files::Permissions p = fw::files::Permissions::OfNewFile(c.defaultAcl, c.umask);
+    EXPECT_EQ(p.Mode(), c.mode) << std::oct << p.Mode();
+    EXPECT_EQ(p.HasAcl(), !c.entries.empty());
+    if (!c.entries.empty()) {
+      EXPECT_EQ(p.Entries(), c.entries);
     }
   }
 }
