@@ -53,9 +53,10 @@ TEST_P(SearchedNumbersTest, NumbersFindTheRowsHoldingThemOnEveryEngine) {
   const char* types[3] = {"Big BIGINT, Cash MONEY, Dbl REAL, Single FLOAT",
                           "Big BIGINT, Cash money, Dbl DOUBLE PRECISION, Single REAL",
                           "Big BIGINT, Cash DECIMAL(19,2), Dbl DOUBLE, Single FLOAT"};
-  Form& f = OpenOn(scratch, QString::fromUtf8(types[static_cast<int>(GetParam())]), QStringLiteral("Big, Cash, Dbl, Single"),
-                   {QStringLiteral("1, 9223372036854775806, 5, 0, 1.1"), QStringLiteral("2, 9223372036854775807, 7, 2.5, 2.2"),
-                    QStringLiteral("3, -9223372036854775808, NULL, 1e-300, 0")});
+  Form& f = OpenOn(
+      scratch, QString::fromUtf8(types[static_cast<int>(GetParam())]), QStringLiteral("Big, Cash, Dbl, Single"),
+      {QStringLiteral("1, 9223372036854775806, 5, 0, 1.1"), QStringLiteral("2, 9223372036854775807, 7, 2.5, 2.2"),
+       QStringLiteral("3, -9223372036854775808, NULL, 1e-300, 0")});
   const struct {
     const char* columns;
     const char* text;
@@ -104,12 +105,8 @@ TEST_F(UnsignedSearchTest, NumbersAboveTheSignedRangeAreComparedExactly) {
     const char* text;
     QList<int> found;
   } cases[] = {
-      {"18446744073709551615", {1}},
-      {"18446744073709551614", {2}},
-      {"9223372036854775808", {4}},
-      {"9223372036854775807", {3}},
-      {">9223372036854775807", {1, 2, 4}},
-      {"9223372036854775807.5", {}},
+      {"18446744073709551615", {1}}, {"18446744073709551614", {2}},       {"9223372036854775808", {4}},
+      {"9223372036854775807", {3}},  {">9223372036854775807", {1, 2, 4}}, {"9223372036854775807.5", {}},
       {"18446744073709551616", {}},
   };
   for (const auto& c : cases) {

@@ -112,9 +112,9 @@ TEST_P(TypedNumbersTest, ExactDigitsAreShownAndStoredAsTyped) {
     const char* name;
     const char* types[3];  // the Amount column on SQLite, PostgreSQL, MariaDB; nullptr: none there
     Field field;
-    const char* stored[3];  // the entry's amount as an SQL literal
-    const char* typed;      // the keys typed over the whole text; nullptr: one Backspace at the end
-    const char* display;    // the field's display afterwards (the focus elsewhere)
+    const char* stored[3];    // the entry's amount as an SQL literal
+    const char* typed;        // the keys typed over the whole text; nullptr: one Backspace at the end
+    const char* display;      // the field's display afterwards (the focus elsewhere)
     const char* expected[3];  // the amount read back; nullptr: Done is refused
   };
   const Case cases[] = {
@@ -207,7 +207,8 @@ TEST_P(TypedNumbersTest, ExactDigitsAreShownAndStoredAsTyped) {
       EXPECT_EQ(f.list->CellTextAt(0, 1), QString::fromUtf8(expected));
     } else {
       ASSERT_EQ(services->Messages().size(), 1);
-      EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Error: "))) << services->Messages()[0].toStdString();
+      EXPECT_TRUE(services->Messages()[0].startsWith(QStringLiteral("Error: ")))
+          << services->Messages()[0].toStdString();
       EXPECT_TRUE(f.Inspect().EditingRow());
       EXPECT_EQ(f.amount->Text(), typed);
       EXPECT_EQ(StoredAmount(1), stored);
