@@ -82,18 +82,8 @@ int TypeCodeOfName(const QString& typeName) {
   return ColumnTypeCode(DeclaredTypeOf(oids.value(typeName, 0)));
 }
 
-// The rows of TableColumns: the common columns (ServerSupport.h), then "WithTimeZone", 1 for a column
-// that holds instants (timestamptz) and 0 for any other. Timestamps with and without a time zone share
-// one type code, so this is how a reader tells them apart.
-RowSetPtr TableColumnsWithTimeZone(std::vector<Variant> cells) {
-  auto described = [](const char* name, const char* type) {
-    return detail::ResultColumn{QString::fromLatin1(name), QString::fromLatin1(type), {}, {}, {}};
-  };
-  std::vector<detail::ResultColumn> columns{described("ColumnName", "TEXT"),   described("FieldType", "INTEGER"),
-                                            described("IsPrimary", "BOOLEAN"), described("NotNull", "BOOLEAN"),
-                                            described("Length", "INTEGER"),    described("WithTimeZone", "BOOLEAN")};
-  return std::make_shared<RowSet>(std::move(columns), std::move(cells));
-}
+// TableColumns adds "WithTimeZone": 1 for a column that holds instants (timestamptz), 0 for any other.
+// Timestamps with and without a time zone share one type code, so this is how a reader tells them apart.
 
 // A floating or numeric value in the server's text form; the server writes NaN and the infinities as
 // "NaN", "Infinity" and "-Infinity".
@@ -617,7 +607,7 @@ RowSetPtr PostgreSQLDatabase::TableColumns(const QString& table) {
         cells.emplace_back(type == QLatin1String("timestamptz") ? 1 : 0);
       }
     }
-    return TableColumnsWithTimeZone(std::move(cells));
+    return detail::TableColumnsRows(std::move(cells), "WithTimeZone", "BOOLEAN");
   });
 }
 

@@ -13,6 +13,7 @@
 #include "framework/db/DatabaseTypes.h"
 #include "framework/db/InsertedKey.h"
 #include "framework/db/SQLiteSaveFile.h"
+#include "framework/db/ServerSupport.h"
 
 namespace fw {
 
@@ -507,13 +508,7 @@ RowSetPtr SQLiteDatabase::TableColumns(const QString& table) {
       cells.emplace_back(DeclaredTypeLength(type));
       cells.emplace_back(column.Column(QStringLiteral("cid")).Int64Value());
     }
-    auto described = [](const char* name, const char* type) {
-      return detail::ResultColumn{QString::fromLatin1(name), QString::fromLatin1(type), {}, {}, {}};
-    };
-    std::vector<detail::ResultColumn> columns{described("ColumnName", "TEXT"),   described("FieldType", "INTEGER"),
-                                              described("IsPrimary", "BOOLEAN"), described("NotNull", "BOOLEAN"),
-                                              described("Length", "INTEGER"),    described("cid", "INTEGER")};
-    return std::make_shared<RowSet>(std::move(columns), std::move(cells));
+    return detail::TableColumnsRows(std::move(cells), "cid", "INTEGER");
   });
 }
 

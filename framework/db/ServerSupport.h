@@ -1,6 +1,6 @@
 #pragma once
 // What the server database classes share: the statements an edited row is saved with, and matching
-// a new row's columns to a table's.
+// a new row's columns to a table's; and what every database class shares: the rows TableColumns gives.
 
 #include <QString>
 #include <QStringList>
@@ -71,14 +71,17 @@ inline InsertStatement MatchInsert(const QString& table, const QStringList& tabl
 }
 
 // The rows of TableColumns from their cells: "ColumnName", "FieldType", "IsPrimary", "NotNull" and
-// "Length", row after row.
-inline RowSetPtr TableColumnsRows(std::vector<Variant> cells) {
+// "Length", then the database's own extra column when one is named ("cid" on SQLite, "WithTimeZone" on
+// PostgreSQL), row after row.
+inline RowSetPtr TableColumnsRows(std::vector<Variant> cells, const char* extraName = nullptr,
+                                  const char* extraType = nullptr) {
   auto described = [](const char* name, const char* type) {
     return ResultColumn{QString::fromLatin1(name), QString::fromLatin1(type), {}, {}, {}};
   };
   std::vector<ResultColumn> columns{described("ColumnName", "TEXT"), described("FieldType", "INTEGER"),
                                     described("IsPrimary", "BOOLEAN"), described("NotNull", "BOOLEAN"),
                                     described("Length", "INTEGER")};
+  if (extraName) columns.push_back(described(extraName, extraType));
   return std::make_shared<RowSet>(std::move(columns), std::move(cells));
 }
 
