@@ -132,30 +132,6 @@ TEST_F(DialogTurningTheLoop, ContinueLoadsNothingWhenTheListChangedWhileTheDialo
   EXPECT_TRUE(services->Failures().isEmpty()) << services->Failures().join(u'\n').toStdString();
 }
 
-// The rows of a statement, the first of them after the first chunk's time, as a search whose matches
-// lie late in the log gives them: the first chunk ends without a row.
-class LateRows : public VURov::PortionedRowSource {
- public:
-  explicit LateRows(fw::RowSourcePtr rows) : rows_(std::move(rows)) {
-    for (int c = 0; c < rows_->ColumnCount(); ++c) names_.push_back(rows_->ColumnName(c));
-  }
-  bool NextRow() override {
-    if (pauses_ < 2) {
-      if (pauses_++ == 1) QThread::msleep(VURov::QueryRowsListBox::FirstChunkMilliseconds + 10);
-      paused_ = true;
-      return false;
-    }
-    paused_ = false;
-    return rows_->NextRow();
-  }
-  fw::Variant ValueAt(int index) const override { return rows_->ValueAt(index); }
-  void Close() override { rows_->Close(); }
-
- private:
-  fw::RowSourcePtr rows_;
-  int pauses_ = 0;
-};
-
 struct AnswerCase {
   const char* name;
   fw::DialogButton answer;
@@ -185,7 +161,8 @@ TEST_P(FirstRowsDuringTheDeleteDialog, TheConfirmedRowIsDeletedAndTheFirstRowLoa
   ASSERT_EQ(w->list->SelectedRowCount(), 0);
   ASSERT_EQ(w->comment->Text(), QStringLiteral("Entry 5"));
   // A search whose first rows come with a later chunk.
-  w->list->ReplaceRows(std::make_unique<LateRows>(Rows(w, "SELECT * FROM Tracking WHERE ID > 10 ORDER BY ID")));
+  w->list->ReplaceRows(
+      std::make_unique<PausingRows>(Rows(w, "SELECT * FROM Tracking WHERE ID > 10 ORDER BY ID"), 2, false));
   ASSERT_TRUE(w->list->IsFilling());
   ASSERT_EQ(w->list->RowCount(), 0);
 

@@ -373,40 +373,12 @@ TEST_F(WindowedSearch, AnotherProgramWritesWhileAFillWaitsBetweenItsPortions) {
 
 // ---- the result list and a source that pauses ------------------------------------------------
 
-// The log's rows in key order, handed out with a pause before each row; the first pause outlasts
-// the first chunk's time, so the first chunk ends without a row.
-class PausingRows : public VURov::PortionedRowSource {
- public:
-  explicit PausingRows(fw::RowSourcePtr rows) : rows_(std::move(rows)) {
-    for (int c = 0; c < rows_->ColumnCount(); ++c) names_.push_back(rows_->ColumnName(c));
-  }
-  bool NextRow() override {
-    if (!pausedBefore_) {
-      pausedBefore_ = true;
-      if (first_) QThread::msleep(VURov::QueryRowsListBox::FirstChunkMilliseconds + 10);
-      first_ = false;
-      paused_ = true;
-      return false;
-    }
-    pausedBefore_ = false;
-    paused_ = false;
-    return rows_->NextRow();
-  }
-  fw::Variant ValueAt(int index) const override { return rows_->ValueAt(index); }
-  void Close() override { rows_->Close(); }
-
- private:
-  fw::RowSourcePtr rows_;
-  bool pausedBefore_ = false;
-  bool first_ = true;
-};
-
 class PausingFill : public WindowedSearch {
  protected:
   static void Fill(const Opened& w) {
     fw::RowSourcePtr rows = fw::SelectRows(
         w->connection->Connection->Prepare(QStringLiteral("SELECT * FROM Tracking WHERE ID > 100 ORDER BY ID")));
-    w->list->FillRows(std::make_unique<PausingRows>(std::move(rows)));
+    w->list->FillRows(std::make_unique<PausingRows>(std::move(rows), 1, true));
   }
 };
 

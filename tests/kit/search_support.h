@@ -12,16 +12,19 @@
 #include <QEvent>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 
 #include "binding/TableConnection.h"
 #include "bound_controls/ComboBox.h"
+#include "bound_controls/PortionedRowSource.h"
 #include "bound_controls/QueryRowsListBox.h"
 #include "bound_controls/SearchField.h"
 #include "bound_controls/TextArea.h"
 #include "bound_controls/TextField.h"
 #include "framework/core/ScriptedServices.h"
 #include "framework/core/Services.h"
+#include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -210,6 +213,36 @@ class Opened {
   }
 
   SearchWindow* window = nullptr;
+};
+
+// The rows of a statement handed out with pauses, as a source whose portions can end without a row:
+// `pausesFirst` pauses before the first row, the last of them outlasting the first chunk's time (so the
+// first chunk ends without a row); with `everyRow`, one more pause before each later row.
+class PausingRows : public VURov::PortionedRowSource {
+ public:
+  PausingRows(fw::RowSourcePtr rows, int pausesFirst, bool everyRow)
+      : rows_(std::move(rows)), pending_(pausesFirst), everyRow_(everyRow) {
+    for (int c = 0; c < rows_->ColumnCount(); ++c) names_.push_back(rows_->ColumnName(c));
+  }
+  bool NextRow() override {
+    if (pending_ > 0) {
+      if (--pending_ == 0 && first_) QThread::msleep(VURov::QueryRowsListBox::FirstChunkMilliseconds + 10);
+      paused_ = true;
+      return false;
+    }
+    first_ = false;
+    if (everyRow_) pending_ = 1;
+    paused_ = false;
+    return rows_->NextRow();
+  }
+  fw::Variant ValueAt(int index) const override { return rows_->ValueAt(index); }
+  void Close() override { rows_->Close(); }
+
+ private:
+  fw::RowSourcePtr rows_;
+  int pending_;
+  bool everyRow_;
+  bool first_ = true;
 };
 
 }  // namespace kit2test
