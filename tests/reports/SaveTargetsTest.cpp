@@ -282,6 +282,15 @@ TEST_P(SavedAccess, ANewFileGetsWhatTheSystemGivesAnyNewFileInItsFolder) {
     if (missingOtherUser_.isEmpty()) {
       EXPECT_EQ(testsupport::CanRead(kOtherUser, target), testsupport::CanRead(kOtherUser, other));
     }
+    // Saved again, the file keeps what its first save gave it.
+    if (Replaces()) {
+      {
+        testsupport::ScopedUmask mask(c.umask);
+        error = Save(target);
+      }
+      ASSERT_EQ(error, QString()) << error.toStdString();
+      EXPECT_EQ(AccessOf(target), AccessOf(other));
+    }
   }
   if (!missingOtherUser_.isEmpty()) skipped << QStringLiteral("another user's reading: ") + missingOtherUser_;
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
@@ -443,6 +452,15 @@ TEST_P(SavedAccess, AFileSystemWithoutModesKeepsWhatItGives) {
     EXPECT_TRUE(c.saved ? ReadBytes(target).startsWith(Magic()) : ReadBytes(target) == "old");
     EXPECT_EQ(AccessOf(target).mode, c.mode);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"stick.out"});
+    // A file saved there is saved again as it stands.
+    if (c.saved && Replaces()) {
+      {
+        testsupport::ScopedUmask mask(c.umask);
+        error = Save(target);
+      }
+      EXPECT_EQ(error, QString()) << error.toStdString();
+      EXPECT_EQ(AccessOf(target).mode, c.mode);
+    }
   }
 }
 
