@@ -1,17 +1,6 @@
 #include "bound_controls/NumberField.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QDropEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <cmath>
 
 #include "binding/Binding.h"
@@ -22,9 +11,7 @@
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/core/Timer.h"
-#include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopWindow.h"
-#include "framework/desktop/Guard.h"
 #include "framework/desktop/Keys.h"
 
 namespace VURov {
@@ -82,7 +69,7 @@ std::optional<fw::Variant> NumberField::ColumnValue(const ValueRequest& request)
 bool NumberField::TakesExactDigits(const ValueRequest& request) const {
   const TableConnection* connection = Connector.data();
   if (!connection || !connection->Connection) return false;
-  if (dynamic_cast<const fw::SQLiteDatabase*>(connection->Connection.get())) return false;
+  if (ServerOf(*connection->Connection) == SearchServer::SQLite) return false;
   const int type = request.columnType ? request.columnType() : 0;
   return type == fw::ColumnTypes::Decimal || type == fw::ColumnTypes::Currency || IsIntegerColumnType(type);
 }
@@ -260,9 +247,8 @@ bool NumberField::SwallowsKey(const QString& key, const QString& text, int selec
 // --- pasted and dropped text ---
 
 void NumberField::InsertPastedText(const QString& text) {
-  QLineEdit* edit = QtLineEdit();
   // A field showing its formatted text has no caret in the text the keys are checked against.
-  if (edit->isReadOnly() || edit->text() != Text()) return;
+  if (ReadOnly() || DisplayedText() != Text()) return;
   const fw::Locale locale = fw::Locale::Current();
   QString typed = text;
   for (const QString& own : {locale.GroupingSeparator(), locale.CurrencySymbol()})
@@ -280,88 +266,7 @@ void NumberField::InsertPastedText(const QString& text) {
     ++start;
     length = 0;
   }
-  edit->insert(typed);
-}
-
-void NumberField::PasteClipboard() { InsertPastedText(fw::SystemServices::Current().ClipboardText()); }
-
-void NumberField::ShowContextMenu(const QPoint& globalPosition) {
-  QLineEdit* edit = QtLineEdit();
-  QMenu* menu = edit->createStandardContextMenu();
-  if (!menu) return;
-  // The line edit's own Paste (named so in newer Qt, known by its caption before) pastes through the
-  // field instead.
-  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
-  for (QAction* action : menu->actions()) {
-    if (action->objectName() != QLatin1String("edit-paste") && action->text().section(QLatin1Char('\t'), 0, 0) != paste)
-      continue;
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    action->setEnabled(!edit->isReadOnly() && !fw::SystemServices::Current().ClipboardText().isEmpty());
-    QObject::connect(action, &QAction::triggered, this, [field = QPointer<NumberField>(this)] {
-      if (field) fw::Guard([&] { field->PasteClipboard(); });
-    });
-  }
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(globalPosition);
-}
-
-bool NumberField::eventFilter(QObject* watched, QEvent* event) {
-  QLineEdit* edit = QtLineEdit();
-  if (watched != edit || IsClosed()) return TextField::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress:
-      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) break;
-      if (!edit->isReadOnly()) fw::Guard([this] { PasteClipboard(); });
-      event->accept();
-      return true;
-    case QEvent::ContextMenu:
-      fw::Guard([&] { ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos()); });
-      event->accept();
-      return true;
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (edit->isReadOnly() || !drop->mimeData() || !drop->mimeData()->hasText()) break;
-      bool taken = false;
-      fw::Guard([&] {
-        // Dropped where the mouse is, as typed there; a refused text leaves the caret as it was.
-        if (!HasFocus()) SetFocus();
-        const int caret = edit->cursorPosition();
-        const int start = edit->selectionStart();
-        const int length = edit->selectionLength();
-        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
-        const QString before = edit->text();
-        InsertPastedText(drop->mimeData()->text());
-        taken = edit->text() != before;
-        if (!taken && length > 0)
-          edit->setSelection(start, length);
-        else if (!taken)
-          edit->setCursorPosition(caret);
-      });
-      // A refused drop is no move: the text stays where it was dragged from.
-      if (taken) {
-        drop->acceptProposedAction();
-      } else {
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->ignore();
-      }
-      return true;
-    }
-    case QEvent::MouseButtonRelease: {
-      // The selection's paste by the middle button, where the system has one.
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) break;
-      if (!edit->isReadOnly()) {
-        fw::Guard([&] {
-          edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
-          InsertPastedText(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        });
-      }
-      event->accept();
-      return true;
-    }
-    default: break;
-  }
-  return TextField::eventFilter(watched, event);
+  TextField::InsertPastedText(typed);
 }
 
 // --- range check ---

@@ -22,9 +22,10 @@
 // exactly (or refuses with its message). A floating column and every SQLite column take a Double.
 //
 // Pasted and dropped texts (Ctrl+V and the other paste keys, the Edit menu's Paste, the field's
-// context menu, a drop, a middle click) lose the locale's grouping separators and currency symbol,
-// and are then taken only when the key filter would have let a user type what remains, key by key,
-// at that place; otherwise the field keeps its text, as for a swallowed key.
+// context menu, a drop, a middle click: the framework's text field sends each to InsertPastedText)
+// lose the locale's grouping separators and currency symbol, and are then taken only when the key
+// filter would have let a user type what remains, key by key, at that place; otherwise the field
+// keeps its text, as for a swallowed key.
 
 #include <QString>
 #include <optional>
@@ -32,8 +33,6 @@
 #include "bound_controls/TextField.h"
 #include "framework/core/Event.h"
 #include "framework/core/Variant.h"
-
-class QPoint;
 
 namespace VURov {
 
@@ -104,8 +103,8 @@ class NumberField : public TextField {
   void OnOpening() override;
   bool OnKeyDown(const QString& key) override;
   void OnFocusLost() override;
-  // The paste keys, the context menu's Paste, drops and a middle click reach InsertPastedText.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Every paste and drop reaches InsertPastedText.
+  bool TakesPastedTextItself() const override { return true; }
 
  private:
   // The key filter; True swallows the key.
@@ -115,10 +114,6 @@ class NumberField : public TextField {
   bool SwallowsKey(const QString& key, const QString& text, int selectionStart, int selectionLength) const;
   // Whether the column of the request takes exact digits rather than a double (see the file comment).
   bool TakesExactDigits(const ValueRequest& request) const;
-  // The context menu of the line edit, its Paste through InsertPastedText.
-  void ShowContextMenu(const QPoint& globalPosition);
-  // The clipboard's text through InsertPastedText.
-  void PasteClipboard();
   // The deferred part of leaving the field: the range check (skipped while disabled or while the
   // window closes), then the field's own FocusLost.
   void FinishFocusLost();

@@ -1,12 +1,24 @@
 #include "framework/desktop/DesktopTextField.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <cmath>
 #include <optional>
 
 #include "framework/core/Decimal.h"
 #include "framework/core/Locale.h"
+#include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/desktop/DesktopLabel.h"
 #include "framework/desktop/Guard.h"
@@ -167,5 +179,93 @@ QString DesktopTextField::SelectedText() const { return edit_->selectedText(); }
 void DesktopTextField::InsertPastedText(const QString& text) { edit_->insert(text); }
 
 void DesktopTextField::SelectAll() { edit_->selectAll(); }
+
+// --- pasted and dropped text ---
+
+bool DesktopTextField::eventFilter(QObject* watched, QEvent* event) {
+  // The paste keys are routed before the base reports keys: a paste is no key typed.
+  if (watched == edit_ && !IsClosed() && TakesPastedTextItself() && RoutePaste(event)) return true;
+  return DesktopUIControl::eventFilter(watched, event);
+}
+
+bool DesktopTextField::RoutePaste(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+      if (!edit_->isReadOnly()) Guard([this] { PasteClipboard(); });
+      event->accept();
+      return true;
+    case QEvent::ContextMenu:
+      Guard([&] { ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos()); });
+      event->accept();
+      return true;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (edit_->isReadOnly() || !drop->mimeData() || !drop->mimeData()->hasText()) return false;
+      bool taken = false;
+      Guard([&] { taken = DropText(*drop); });
+      // A refused drop is no move: the text stays where it was dragged from.
+      if (taken) {
+        drop->acceptProposedAction();
+      } else {
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->ignore();
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      // The selection's paste by the middle button, where the system has one.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+      if (!edit_->isReadOnly()) Guard([&] { PasteSelection(*mouse); });
+      event->accept();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void DesktopTextField::PasteClipboard() { InsertPastedText(SystemServices::Current().ClipboardText()); }
+
+void DesktopTextField::ShowContextMenu(const QPoint& globalPosition) {
+  QMenu* menu = edit_->createStandardContextMenu();
+  if (!menu) return;
+  // The line edit's own Paste (named so in newer Qt, known by its caption before) pastes through the
+  // field instead.
+  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste") && action->text().section(QLatin1Char('\t'), 0, 0) != paste)
+      continue;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    action->setEnabled(!edit_->isReadOnly() && !SystemServices::Current().ClipboardText().isEmpty());
+    QObject::connect(action, &QAction::triggered, this, [field = QPointer<DesktopTextField>(this)] {
+      if (field) Guard([&] { field->PasteClipboard(); });
+    });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPosition);
+}
+
+bool DesktopTextField::DropText(const QDropEvent& drop) {
+  // Dropped where the mouse is, as typed there; a refused text leaves the caret as it was.
+  if (!HasFocus()) SetFocus();
+  const int caret = edit_->cursorPosition();
+  const int start = edit_->selectionStart();
+  const int length = edit_->selectionLength();
+  edit_->setCursorPosition(edit_->cursorPositionAt(drop.position().toPoint()));
+  const QString before = edit_->text();
+  InsertPastedText(drop.mimeData()->text());
+  const bool taken = edit_->text() != before;
+  if (!taken && length > 0)
+    edit_->setSelection(start, length);
+  else if (!taken)
+    edit_->setCursorPosition(caret);
+  return taken;
+}
+
+void DesktopTextField::PasteSelection(const QMouseEvent& release) {
+  edit_->setCursorPosition(edit_->cursorPositionAt(release.position().toPoint()));
+  InsertPastedText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+}
 
 }  // namespace fw
