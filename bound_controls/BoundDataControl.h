@@ -55,6 +55,38 @@ class BoundDataControl : public Base, public BindableWithData {
   }
 };
 
+// What a choice control that cannot show every stored value (a pop-up menu, a radio group) remembers
+// of the row as stored: whether it still shows it (no choice made since the row was shown, undone or
+// saved), and whether the stored value is one it has no row or button for. While it shows the row as
+// stored the control gives no value, so such a value is neither compared nor written.
+class StoredChoice {
+ public:
+  // The control has shown `stored` (nullptr: no row, a new one or none), `unshown` when it has no row
+  // or button for the stored value.
+  void Shown(const ShownColumn* stored, bool unshown) {
+    shows_ = stored != nullptr;
+    unshown_ = shows_ && unshown;
+  }
+  // A save made what the control shows the row as stored: `stored` as read back, `unshown` as for
+  // Shown; a column that could not be read back keeps what the control kept.
+  void Saved(const ShownColumn* stored, bool unshown) {
+    if (stored) {
+      Shown(stored, unshown);
+    } else {
+      unshown_ = KeepsUnshown();
+      shows_ = true;
+    }
+  }
+  // The user made a choice.
+  void Chosen() { shows_ = false; }
+  bool Shows() const { return shows_; }
+  bool KeepsUnshown() const { return shows_ && unshown_; }
+
+ private:
+  bool shows_ = false;
+  bool unshown_ = false;
+};
+
 // The shared part of the choice controls (combo box, pop-up menu, radio group): with AutoPopulate set,
 // every binding pass fills the choices from the table after binding the control.
 template <typename Base>

@@ -46,48 +46,37 @@ class PopupMenu : public BoundChoiceControl<fw::DesktopPopupMenu> {
       SetSelectedRowIndex(-1);
     else
       SelectRowWithText(shown->text);
-    RememberStored(shown);
+    stored_.Shown(shown, shown && Unshown(*shown));
   }
   // The text of the selected row ("" when none is). While the menu still shows the row as stored
   // (loaded, undone or saved, and no choice made since) it gives nothing, so a stored text that no row
   // carries, or that differs from its row in letter case, is neither compared nor written.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& /*request*/) const override {
-    if (showsStored_) return std::nullopt;
+    if (stored_.Shows()) return std::nullopt;
     return fw::Variant(SelectedRowText());
   }
   // After a save the menu shows the row as stored, as after a load; a text it kept without a row
   // stays kept.
-  void KeepShownAsStored(const ShownColumn* stored) override {
-    if (stored) {
-      RememberStored(stored);
-    } else {
-      keepsUnshown_ = KeepsUnshownValue();
-      showsStored_ = true;
-    }
-  }
+  void KeepShownAsStored(const ShownColumn* stored) override { stored_.Saved(stored, stored && Unshown(*stored)); }
   // True while the row's column holds a text that no row of the menu carries, and no choice has been
   // made since.
-  bool KeepsUnshownValue() const { return showsStored_ && keepsUnshown_; }
+  bool KeepsUnshownValue() const { return stored_.KeepsUnshown(); }
 
  protected:
   // A change of the selection is a choice (ShowColumnValue marks the row as stored again after the
   // changes it makes).
   void OnSelectionChanged(fw::DesktopMenuItem* item) override {
-    showsStored_ = false;
+    stored_.Chosen();
     SelectionChanged.Raise(item);
     ReportChange();
   }
 
  private:
   void AutoPopulateRows() override;
-  // The menu shows the stored column now (nothing for no row: a new row, or none shown).
-  void RememberStored(const ShownColumn* stored) {
-    showsStored_ = stored != nullptr;
-    keepsUnshown_ = stored && !stored->text.isEmpty() && SelectedRowIndex() == -1;
-  }
+  // Whether the menu, having shown `stored`, has no row for its text.
+  bool Unshown(const ShownColumn& stored) const { return !stored.text.isEmpty() && SelectedRowIndex() == -1; }
 
-  bool showsStored_ = false;
-  bool keepsUnshown_ = false;
+  StoredChoice stored_;
 };
 
 }  // namespace VURov

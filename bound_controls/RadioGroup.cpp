@@ -16,25 +16,19 @@ void RadioGroup::ShowColumnValue(const ShownColumn* shown) {
       SetSelectedIndex(IndexOf(*this, shown->text));
     }
   }
-  RememberStored(shown);
+  stored_.Shown(shown, shown && Unshown(*shown));
 }
 
-void RadioGroup::RememberStored(const ShownColumn* stored) {
-  showsStored_ = stored != nullptr;
-  keepsUnshown_ = false;
-  if (!stored || SelectedIndex() != -1) return;
-  const int type = stored->column.Type();
-  if (IsIntegerColumnType(type)) {
-    // -1 is what the group writes for no selection, and NULL selects the first button.
-    const fw::Variant value = stored->column.Value();
-    keepsUnshown_ = !value.IsNil() && stored->column.Int64Value() != -1;
-  } else if (IsTextColumnType(type)) {
-    keepsUnshown_ = !stored->text.isEmpty();
-  }
+bool RadioGroup::Unshown(const ShownColumn& stored) const {
+  if (SelectedIndex() != -1) return false;
+  const int type = stored.column.Type();
+  // -1 is what the group writes for no selection, and NULL selects the first button.
+  if (IsIntegerColumnType(type)) return !stored.column.Value().IsNil() && stored.column.Int64Value() != -1;
+  return IsTextColumnType(type) && !stored.text.isEmpty();
 }
 
 std::optional<fw::Variant> RadioGroup::ColumnValue(const ValueRequest& request) const {
-  if (showsStored_) return std::nullopt;
+  if (stored_.Shows()) return std::nullopt;
   const int type = request.columnType ? request.columnType() : 0;
   if (IsIntegerColumnType(type)) return fw::Variant(SelectedIndex());
   if (IsTextColumnType(type)) {
@@ -44,13 +38,6 @@ std::optional<fw::Variant> RadioGroup::ColumnValue(const ValueRequest& request) 
   return std::nullopt;
 }
 
-void RadioGroup::KeepShownAsStored(const ShownColumn* stored) {
-  if (stored) {
-    RememberStored(stored);
-  } else {
-    keepsUnshown_ = KeepsUnshownValue();
-    showsStored_ = true;
-  }
-}
+void RadioGroup::KeepShownAsStored(const ShownColumn* stored) { stored_.Saved(stored, stored && Unshown(*stored)); }
 
 }  // namespace VURov

@@ -31,24 +31,23 @@ class RadioGroup : public BoundChoiceControl<fw::DesktopRadioGroup> {
   void KeepShownAsStored(const ShownColumn* stored) override;
   // True while the row's column holds a value that no button stands for (an index outside the
   // buttons, a caption no button carries) and no choice has been made since.
-  bool KeepsUnshownValue() const { return showsStored_ && keepsUnshown_; }
+  bool KeepsUnshownValue() const { return stored_.KeepsUnshown(); }
 
  protected:
   // A change of the selection is a choice (ShowColumnValue marks the row as stored again after the
   // changes it makes; filling the buttons from the table makes none).
   void OnSelectionChanged(fw::DesktopRadioButton* button) override {
-    if (!filling_) showsStored_ = false;
+    if (!filling_) stored_.Chosen();
     SelectionChanged.Raise(button);
     ReportChange();
   }
 
  private:
   void AutoPopulateRows() override;
-  // The group shows the stored column now (nothing for no row: a new row, or none shown).
-  void RememberStored(const ShownColumn* stored);
+  // Whether the group, having shown `stored`, has no button for its value.
+  bool Unshown(const ShownColumn& stored) const;
 
-  bool showsStored_ = false;
-  bool keepsUnshown_ = false;
+  StoredChoice stored_;
   bool filling_ = false;
 };
 
