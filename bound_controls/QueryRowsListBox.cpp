@@ -236,11 +236,25 @@ bool QueryRowsListBox::AppendFirstChunk(Fill& fill, int maxRows, int millisecond
   const int before = RowCount();
   try {
     return ReadChunk(fill, maxRows, milliseconds, false);
+  } catch (const fw::DatabaseException& e) {
+    // A fill that replaced the list waits for a busy log with the rows read so far (a later window of
+    // the first chunk may find it busy): the rows listed before are gone already.
+    if (!fill.replacesList || !IsBusy(e)) RemoveRowsFrom(before);
+    throw;
   } catch (...) {
     // Never leave a half-filled list behind.
-    while (RowCount() > before) RemoveRowAt(RowCount() - 1);
+    RemoveRowsFrom(before);
     throw;
   }
+}
+
+void QueryRowsListBox::RemoveRowsFrom(int first) {
+  while (RowCount() > first) RemoveRowAt(RowCount() - 1);
+}
+
+fw::Database* QueryRowsListBox::Database() const {
+  TableConnection* connection = Connector.data();
+  return connection ? connection->Connection.get() : nullptr;
 }
 
 void QueryRowsListBox::FillRows(std::unique_ptr<fw::RowSource> rows, FillEnded ended) {
@@ -271,28 +285,14 @@ void QueryRowsListBox::ReplaceRows(std::unique_ptr<fw::RowSource> rows, FillEnde
 void QueryRowsListBox::RunFill(std::unique_ptr<Fill> fill) {
   bool more = true;
   std::optional<fw::DatabaseException> busy;
-  if (fill->replacesList) {
-    const int before = RowCount();
-    try {
-      // The search has read the first row; a later window of the first chunk that finds the log busy
-      // waits for it as briefly as a later chunk does.
-      TableConnection* connection = Connector.data();
-      const fw::SQLiteBusyWait briefly(connection ? connection->Connection.get() : nullptr, BusyTryMilliseconds);
-      more = ReadChunk(*fill, FirstChunkRows, FirstChunkMilliseconds, false);
-    } catch (const fw::DatabaseException& e) {
-      // The rows listed before are gone already: a busy log is waited for with the rows read so far
-      // (a later window of the first chunk may find it busy).
-      if (!IsBusy(e)) {
-        while (RowCount() > before) RemoveRowAt(RowCount() - 1);
-        throw;
-      }
-      busy = e;
-    } catch (...) {
-      while (RowCount() > before) RemoveRowAt(RowCount() - 1);
-      throw;
-    }
-  } else {
+  try {
+    // Once a search has read its first row, a later window of the first chunk that finds the log busy
+    // waits for it as briefly as a later chunk does.
+    const fw::SQLiteBusyWait briefly(fill->replacesList ? Database() : nullptr, BusyTryMilliseconds);
     more = AppendFirstChunk(*fill, FirstChunkRows, FirstChunkMilliseconds);
+  } catch (const fw::DatabaseException& e) {
+    if (!fill->replacesList || !IsBusy(e)) throw;
+    busy = e;
   }
   Fill* mine = fill.get();
   fill_ = std::move(fill);
@@ -370,8 +370,7 @@ void QueryRowsListBox::NextChunk() {
   try {
     // A fill lets go of its read between portions, so another program may take the log's lock
     // meanwhile: one try waits for it only briefly, and the fill waits between turns of the event loop.
-    TableConnection* connection = Connector.data();
-    const fw::SQLiteBusyWait briefly(connection ? connection->Connection.get() : nullptr, BusyTryMilliseconds);
+    const fw::SQLiteBusyWait briefly(Database(), BusyTryMilliseconds);
     more = ReadChunk(*fill_, -1, ChunkMilliseconds, true);
   } catch (const fw::DatabaseException& e) {
     if (IsBusy(e))

@@ -19,6 +19,7 @@
 #include "framework/desktop/DesktopListBox.h"
 
 namespace fw {
+class Database;
 class DatabaseException;
 class RowSet;
 class RowSource;
@@ -137,9 +138,14 @@ class QueryRowsListBox : public fw::DesktopListBox, public Bindable {
   // The fill of a source: where the tagged columns and the key are in its rows (raises for a name
   // the rows lack). Nullptr when the bound connection has no usable key: nothing is listed then.
   std::unique_ptr<Fill> StartFill(std::unique_ptr<fw::RowSource> source, FillEnded ended);
-  // Reads the first rows of a fill; a failure removes the rows it added and raises. False when the
-  // source is used up.
+  // Reads the first rows of a fill; a failure removes the rows it added and raises (a fill that
+  // replaced the list keeps them when the log is busy: it waits for the log). False when the source is
+  // used up.
   bool AppendFirstChunk(Fill& fill, int maxRows, int milliseconds);
+  // Removes the rows from `first` on.
+  void RemoveRowsFrom(int first);
+  // The connection's database (nullptr while unbound).
+  fw::Database* Database() const;
   // Appends up to `maxRows` rows of the fill (all when negative); False when the source is used up.
   // It stops early once `milliseconds` are up (never when negative): when a source read in portions
   // pauses, and every 64 rows when `timedRows`. The rows read before a failure are listed.
