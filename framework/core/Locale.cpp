@@ -286,10 +286,6 @@ QString Locale::Format(double number, const QString& pattern) const {
   return FormatNumber(*this, number, false, QString(), pattern);
 }
 
-QString Locale::FormatInteger(qint64 number, const QString& pattern) const {
-  return FormatNumber(*this, static_cast<double>(number), true, QString::number(number), pattern);
-}
-
 QString Locale::FormatDecimal(const QString& number, const QString& pattern) const {
   const std::optional<QString> digits = Decimal::Canonical(number);
   if (!digits) return Format(Text::ToDouble(number), pattern);

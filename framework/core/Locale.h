@@ -36,8 +36,6 @@ class Locale {
 
   // Formats a number with the pattern language above, with this locale's separators.
   QString Format(double number, const QString& pattern) const;
-  // The same for a whole number, exact over the whole 64-bit range.
-  QString FormatInteger(qint64 number, const QString& pattern) const;
   // The same for a plain decimal text with "." as its point ("-12.5", see Decimal.h), exact whatever
   // its number of digits: the digits are rounded (half away from zero) and placed, never passed
   // through a double. Any other text is formatted as the number it starts with.

@@ -82,9 +82,6 @@ int TypeCodeOfName(const QString& typeName) {
   return ColumnTypeCode(DeclaredTypeOf(oids.value(typeName, 0)));
 }
 
-// TableColumns adds "WithTimeZone": 1 for a column that holds instants (timestamptz), 0 for any other.
-// Timestamps with and without a time zone share one type code, so this is how a reader tells them apart.
-
 // A floating or numeric value in the server's text form; the server writes NaN and the infinities as
 // "NaN", "Infinity" and "-Infinity".
 double ServerDouble(const QByteArray& text) {
@@ -604,6 +601,7 @@ RowSetPtr PostgreSQLDatabase::TableColumns(const QString& table) {
         // Character types keep their length plus 4 in the modifier.
         cells.emplace_back(
             (type == QLatin1String("varchar") || type == QLatin1String("bpchar")) && modifier > 4 ? modifier - 4 : 0);
+        // "WithTimeZone": timestamps with and without a time zone share one type code.
         cells.emplace_back(type == QLatin1String("timestamptz") ? 1 : 0);
       }
     }

@@ -82,18 +82,12 @@ QString DesktopTextField::DisplayedText() const { return edit_->text(); }
 void DesktopTextField::ShowText() {
   QString shown = text_;
   double number = 0;
-  // NaN and the infinities are shown as their text; a whole number, and any plain decimal, by its
-  // exact digits.
+  // NaN and the infinities are shown as their text; a plain decimal (a whole number too) by its exact
+  // digits.
   const bool formatted = !format_.isEmpty() && !HasFocus() && ReadNumber(text_, &number) && std::isfinite(number);
-  bool whole = false;
-  const qint64 integer = text_.trimmed().toLongLong(&whole);
   if (formatted) {
-    if (whole)
-      shown = Locale::Current().FormatInteger(integer, format_);
-    else if (const std::optional<QString> digits = PlainDecimal(text_, number))
-      shown = Locale::Current().FormatDecimal(*digits, format_);
-    else
-      shown = fw::Format(number, format_);
+    const std::optional<QString> digits = PlainDecimal(text_, number);
+    shown = digits ? Locale::Current().FormatDecimal(*digits, format_) : fw::Format(number, format_);
   }
   showingFormatted_ = formatted;
   if (edit_->text() == shown) return;
