@@ -734,16 +734,37 @@ TEST_F(TimeZoneTest, DatesTypedOnColumnsOfInstantsAreWrittenWithTheLocalOffset) 
 
     const bool instant = QByteArray(c.type) == "timestamptz";
     const QString compared = instant ? QStringLiteral("DateTime = $2::timestamptz") : QStringLiteral("DateTime");
-    fw::RowSetPtr stored = scratch.OtherSession()->SelectSQL(
-        QStringLiteral("SELECT Comment, %1 FROM Tracking WHERE ID = %2").arg(compared, Parameter(scratch, 1)),
-        instant ? std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue(), QString::fromUtf8(c.stored)}
-                : std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue()});
-    ASSERT_EQ(stored->RowCount(), 1);
-    EXPECT_EQ(stored->ColumnAt(0).StringValue(), QStringLiteral("after"));
-    if (instant)
-      EXPECT_EQ(stored->ColumnAt(1).Int64Value(), 1) << "the stored instant is not " << c.stored;
-    else
-      EXPECT_EQ(stored->ColumnAt(1).StringValue(), QString::fromUtf8(c.stored));
+    auto expectStored = [&](const QString& comment, const QString& date) {
+      fw::RowSetPtr stored = scratch.OtherSession()->SelectSQL(
+          QStringLiteral("SELECT Comment, %1 FROM Tracking WHERE ID = %2").arg(compared, Parameter(scratch, 1)),
+          instant ? std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue(), date}
+                  : std::vector<fw::Variant>{f.Inspect().PrimaryKeyValue()});
+      ASSERT_EQ(stored->RowCount(), 1);
+      EXPECT_EQ(stored->ColumnAt(0).StringValue(), comment);
+      if (instant)
+        EXPECT_EQ(stored->ColumnAt(1).Int64Value(), 1) << "the stored instant is not " << date.toStdString();
+      else
+        EXPECT_EQ(stored->ColumnAt(1).StringValue(), date);
+    };
+    expectStored(QStringLiteral("after"), QString::fromUtf8(c.stored));
+
+    // Edited again after the save: another column alone leaves the stored date as it is; a date typed
+    // again is written as the first one was (July 1st 12:00, local midnight for a date alone).
+    f.Click(QStringLiteral("Edit"));
+    f.comment->SetText(QStringLiteral("again"));
+    f.Click(QStringLiteral("Edit"));
+    expectStored(QStringLiteral("again"), QString::fromUtf8(c.stored));
+    f.Click(QStringLiteral("Edit"));
+    f.date->SetSelectedDate(fw::DateTime(2025, 7, 1, 12, 0, 0));
+    f.Click(QStringLiteral("Edit"));
+    EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+    const bool inBerlin = QByteArray(c.zone) == berlin;
+    const QString july =
+        !instant     ? QStringLiteral("2025-07-01 12:00:00")
+        : c.dateOnly ? (inBerlin ? QStringLiteral("2025-06-30 22:00:00+00") : QStringLiteral("2025-07-01 04:00:00+00"))
+        : inBerlin   ? QStringLiteral("2025-07-01 10:00:00+00")
+                     : QStringLiteral("2025-07-01 16:00:00+00");
+    expectStored(QStringLiteral("again"), july);
   }
 }
 
