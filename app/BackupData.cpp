@@ -8,6 +8,7 @@
 #include "app/winRestoreInstructions.h"
 #include "bound_controls/ComboBox.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/Services.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/SaveFileDialog.h"

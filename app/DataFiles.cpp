@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/Text.h"
 #include "framework/core/TextStreams.h"
 #include "framework/db/SQLiteDatabase.h"

@@ -8,6 +8,7 @@
 #include "app/FileTypes.h"
 #include "app/Window1.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/Services.h"
 #include "framework/db/RowSource.h"
 #include "framework/db/SQLiteDatabase.h"

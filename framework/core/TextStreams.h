@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "framework/core/FolderItem.h"
+#include "framework/core/ReplacementFile.h"
 
 class QFile;
 

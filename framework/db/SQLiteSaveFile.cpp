@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "framework/core/FolderItem.h"
+#include "framework/core/ReplacementFile.h"
 
 namespace fw::detail {
 

@@ -15,6 +15,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/FileErrors.h"
+#include "framework/core/ReplacementFile.h"
 
 namespace fw {
 

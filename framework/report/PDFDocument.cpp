@@ -13,6 +13,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/Graphics.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/report/PdfFileCheck.h"
 
 namespace fw {

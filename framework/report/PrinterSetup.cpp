@@ -17,6 +17,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Graphics.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
 #include "framework/desktop/DesktopServices.h"

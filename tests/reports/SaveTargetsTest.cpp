@@ -13,6 +13,7 @@
 #include "ReportsFixture.h"
 #include "app/BackupData.h"
 #include "framework/core/FolderItem.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/TextStreams.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/plugins/DesktopCustomButton.h"

@@ -13,6 +13,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/FilePermissions.h"
 #include "framework/core/FolderItem.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/core/TextStreams.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/FileKinds.h"
