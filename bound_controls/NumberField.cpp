@@ -1,6 +1,7 @@
 #include "bound_controls/NumberField.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "binding/Binding.h"
@@ -21,6 +22,8 @@ namespace {
 // then is no user leaving that field, so it starts no check of its own (two fields out of range
 // would otherwise hand the focus and their messages back and forth without end).
 bool returningFocus = false;
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 bool IsPassThroughKey(const QString& key) {
   const char16_t code = key.at(0).unicode();
@@ -106,16 +109,29 @@ QString NumberField::NumberCharacters() const {
   const QString text = Text();
   QString kept;
   kept.reserve(text.size());
+  bool digit = false;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) {
+    if (IsDigit(c)) {
+      kept += c;
+      digit = true;
+    } else if (c == QLatin1Char('-')) {
       kept += c;
     } else if (!separator.isEmpty() && QStringView(text).mid(i).startsWith(separator)) {
       kept += QLatin1Char('.');
       i += separator.size() - 1;
     }
   }
-  return kept;
+  // A lone "-" or separator is no number: the field is as empty.
+  return digit ? kept : QString();
+}
+
+bool NumberField::HasValue() const {
+  // The text a stored value was shown as stands for that value, untouched (a NaN, say); any other
+  // text holds a value only with a digit in it.
+  if (shownText_ && Text() == *shownText_) return !Text().isEmpty();
+  const QString text = Text();
+  return std::any_of(text.cbegin(), text.cend(), IsDigit);
 }
 
 QString NumberField::PositionalText(double value) {
@@ -218,7 +234,12 @@ bool NumberField::FilterKey(const QString& key) const {
 bool NumberField::SwallowsKey(const QString& key, const QString& text, int selectionStart, int selectionLength) const {
   if (key.isEmpty()) return false;
   if (IsPassThroughKey(key)) return false;
-  if (selectionStart == 0 && key == QStringLiteral("-")) return false;
+  // A key is taken only when the text it leaves can begin a number: a "-" goes at the start alone,
+  // when no other "-" stays behind it (one it is typed over goes), and nothing goes in front of a "-"
+  // it leaves standing.
+  const QString rest = text.mid(selectionStart + selectionLength);
+  if (key == QStringLiteral("-")) return selectionStart != 0 || rest.contains(QLatin1Char('-'));
+  if (rest.startsWith(QLatin1Char('-'))) return true;
   const QString separator = fw::Locale::Current().DecimalSeparator();
   if (key == separator) {
     if (DecimalPlaces <= 0) return true;
@@ -250,7 +271,9 @@ void NumberField::InsertPastedText(const QString& text) {
   // A field showing its formatted text has no caret in the text the keys are checked against.
   if (ReadOnly() || DisplayedText() != Text()) return;
   const fw::Locale locale = fw::Locale::Current();
-  QString typed = text;
+  // A copied cell comes with its line end, a copied word with its blanks: they are no part of the
+  // number. A blank inside still refuses the text.
+  QString typed = text.trimmed();
   for (const QString& own : {locale.GroupingSeparator(), locale.CurrencySymbol()})
     if (!own.isEmpty()) typed.remove(own);
   if (typed.isEmpty()) return;

@@ -9,6 +9,12 @@
 // the stored value again in any locale. NaN and the infinities are shown as "NaN", "Infinity" and
 // "-Infinity".
 //
+// The key filter takes a key only when the text it leaves can begin a number: digits (with decimal
+// places, one decimal separator), and a "-" only at the start with no other "-" behind it; nothing is
+// typed in front of a leading "-" unless the selection covers it. A text without a digit (a lone "-"
+// or separator) holds no value: a mandatory field refuses the save, any other gives what an empty
+// field gives.
+//
 // A field without decimal places gives whole numbers as exact 64-bit integers, and its key filter
 // takes no more whole-number digits than its display format has positions. While the field still
 // shows the text a stored value was shown as, it gives nothing to compare or write: the stored value
@@ -23,9 +29,9 @@
 //
 // Pasted and dropped texts (Ctrl+V and the other paste keys, the Edit menu's Paste, the field's
 // context menu, a drop, a middle click: the framework's text field sends each to InsertPastedText)
-// lose the locale's grouping separators and currency symbol, and are then taken only when the key
-// filter would have let a user type what remains, key by key, at that place; otherwise the field
-// keeps its text, as for a swallowed key.
+// lose the white space at either end, then the locale's grouping separators and currency symbol, and
+// are then taken only when the key filter would have let a user type what remains, key by key, at
+// that place; otherwise the field keeps its text, as for a swallowed key.
 
 #include <QString>
 #include <optional>
@@ -58,7 +64,7 @@ class NumberField : public TextField {
   fw::Event<QString(int code)> Error;
 
   // The field's text read as a number: every character but "-", the digits and the locale's decimal
-  // separator is dropped, and that separator is read as the decimal point; 0 when nothing is left.
+  // separator is dropped, and that separator is read as the decimal point; 0 when no digit is left.
   virtual double Number() const;
   // The display format for the field's Format, from Type, ThousandsSeparator, DecimalPlaces and the
   // current locale: the pattern, ";\-", the pattern.
@@ -79,18 +85,22 @@ class NumberField : public TextField {
   // typed digits exactly (see the file comment); nothing while the field shows a loaded value
   // untouched.
   std::optional<fw::Variant> ColumnValue(const ValueRequest& request) const override;
+  // Whether the field holds a value: a digit in its text, or the text a stored value was shown as,
+  // untouched and not empty.
+  bool HasValue() const override;
   // After a save the text shown stands for the stored value, as a loaded one does.
   void KeepShownAsStored(const ShownColumn* /*stored*/) override { shownText_ = Text(); }
 
-  // A pasted or dropped text, without the locale's grouping separators and currency symbol, in place
-  // of the selection when the key filter would take each of its characters typed there; otherwise
-  // nothing changes.
+  // A pasted or dropped text, without white space at its ends nor the locale's grouping separators
+  // and currency symbol, in place of the selection when the key filter would take each of its
+  // characters typed there; otherwise nothing changes.
   void InsertPastedText(const QString& text) override;
 
   // The field's text read as an exact whole number, as Number reads it (0 when no digit is left);
   // nothing when the text holds the decimal separator or its number is beyond 64 bits.
   std::optional<qint64> WholeNumber() const;
-  // The text's digits and minus signs, its decimal separator as ".", everything else left out.
+  // The text's digits and minus signs, its decimal separator as ".", everything else left out; empty
+  // when the text holds no digit.
   QString NumberCharacters() const;
   // The number Number reads, as exact digits (framework/core/Decimal.h): the plain number the
   // characters Number keeps begin with; "0" when they begin with none.

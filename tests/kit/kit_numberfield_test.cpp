@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"SeparatorWithoutDecimals", "en_US", 0, "12", 2, '.', "12"},
         KeyCase{"Letter", "en_US", 0, "12", 2, 'a', "12"}, KeyCase{"MinusInside", "en_US", 0, "12", 1, '-', "12"},
         KeyCase{"MinusAtStart", "en_US", 0, "12", 0, '-', "-12"},
-        KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "--12"},
+        KeyCase{"MinusAtStartOfANegative", "en_US", 0, "-12", 0, '-', "-12"},
         KeyCase{"Blank", "en_US", 0, "12", 2, ' ', "12"}, KeyCase{"FirstSeparator", "en_US", 2, "12", 2, '.', "12."},
         KeyCase{"SecondSeparator", "en_US", 2, "12.3", 4, '.', "12.3"},
         KeyCase{"DigitBeyondTheDecimals", "en_US", 2, "12.34", 5, '5', "12.34"},

@@ -3,14 +3,18 @@
 //  - Exact numbers: on a server's numeric, decimal or money column, and an unsigned integer beyond
 //    the signed 64-bit range, the digits shown are the digits stored, and the digits typed reach the
 //    server exactly (or Done is refused with its message); an SQLite column takes a double.
-//  - Pastes and drops: a text loses the locale's grouping separators and currency symbol and is then
-//    taken only where its keys would have been typed; otherwise the field keeps its text.
+//  - Pastes and drops: a text loses the white space at its ends, the locale's grouping separators and
+//    currency symbol and is then taken only where its keys would have been typed; otherwise the field
+//    keeps its text.
+//  - The key rule: a key or paste is taken only when the text it leaves can begin a number, and a text
+//    without a digit holds no value; Done stores the number the field shows, or is refused.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <optional>
 
 #include "framework/core/Locale.h"
 #include "framework/desktop/Menus.h"
@@ -31,6 +35,7 @@ class TypedNumbersTest : public editingtest::EditingTest, public ::testing::With
     int decimals = 0;
     Types type = Types::Plain;
     bool thousands = false;
+    bool mandatory = false;
   };
 
   // A fresh scratch database of the test's kind for the next case (its server may be down).
@@ -45,7 +50,7 @@ class TypedNumbersTest : public editingtest::EditingTest, public ::testing::With
 
   // A Tracking table whose Amount has the column type, one entry per amount given (an SQL literal,
   // keys 1, 2, ...), and the form opened on it, shown in an active window. The amount field is
-  // designed as given and holds no mandatory value.
+  // designed as given.
   Form& OpenOn(ScratchDatabase& scratch, const QString& amountType, const QStringList& amounts, const Field& field) {
     fw::Database& database = *scratch.db;
     database.ExecuteSQL(QStringLiteral("CREATE TABLE Tracking (ID %1, DateTime VARCHAR(40), Amount %2, MeasureType "
@@ -61,7 +66,7 @@ class TypedNumbersTest : public editingtest::EditingTest, public ::testing::With
           form.amount->DecimalPlaces = field.decimals;
           form.amount->Type = field.type;
           form.amount->ThousandsSeparator = field.thousands;
-          form.amount->Mandatory = false;
+          form.amount->Mandatory = field.mandatory;
         },
         scratch.db);
     EXPECT_EQ(f.list->RowCount(), amounts.size());
@@ -309,6 +314,11 @@ TEST_P(TypedNumbersTest, APasteOrDropIsTakenOnlyAsTheKeysWouldTypeIt) {
       {"grouping and the currency symbol", {}, "$1,234", "1234"},
       {"an amount in a currency field", {2, Types::Currency, true}, "$1,234.57", "1234.57"},
       {"a third decimal in a two-place field", {2}, "1.234", nullptr},
+      // White space at either end is no part of the number (a copied cell ends with its line end).
+      {"a line end after", {}, "15\n", "15"},
+      {"blanks around", {}, " 12 ", "12"},
+      {"a tab, CR LF and no-break spaces around", {2}, "\t\u00A0-3.5\u00A0\r\n", "-3.5"},
+      {"a line end inside", {}, "1\n5", nullptr},
   };
   const struct {
     const char* name;
@@ -341,6 +351,172 @@ TEST_P(TypedNumbersTest, APasteOrDropIsTakenOnlyAsTheKeysWouldTypeIt) {
       EXPECT_EQ(StoredAmount(key), taken);
     }
   }
+}
+
+// --- the key rule and a text without a digit ---
+
+// Presses keys on the focused amount field, one character of `keys` each: '<' Left, '>' Right, '+'
+// Shift+Right (selects the next character), '*' Ctrl+A (selects all), '#' Backspace, '^' Ctrl+V
+// (pastes the clipboard); any other character is typed.
+void Press(Form& f, const char* keys) {
+  QLineEdit* edit = f.amount->QtLineEdit();
+  for (const char* k = keys; *k; ++k) {
+    switch (*k) {
+      case '<': QTest::keyClick(edit, Qt::Key_Left); break;
+      case '>': QTest::keyClick(edit, Qt::Key_Right); break;
+      case '+': QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier); break;
+      case '*': QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); break;
+      case '#': QTest::keyClick(edit, Qt::Key_Backspace); break;
+      case '^': QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+      default: QTest::keyClick(edit, *k); break;
+    }
+  }
+}
+
+const QString kNoAmount = QStringLiteral("To continue numAmount must have a value.");
+
+// An entry holding 7, Edit, "-5" typed over the amount, then the keys of the case. A key or paste is
+// taken only when the text it leaves can begin a number: a "-" only at the start with no other "-"
+// behind it, nothing in front of a leading "-" unless the selection covers it. Done stores the number
+// the field shows. A text without a digit holds no value: while the field is mandatory, as the
+// program's Amount is, Done is refused with the message, the edit stays open with the text and the
+// entry keeps 7 (Undo shows it again); otherwise Done stores what an emptied field stores (on a text
+// column too), 0.
+TEST_P(TypedNumbersTest, DoneStoresTheNumberTheKeysLeaveOrSaysItHasNone) {
+  const Field whole{0, Types::Plain, false, true};
+  const Field twoPlaces{2, Types::Plain, false, true};
+  struct Case {
+    const char* name;
+    Field field;
+    const char* column;            // the Amount column on every engine; nullptr: a whole or decimal number's
+    const char* keys;              // after "-5", as Press reads them
+    const char* pasted;            // the clipboard's text for '^'
+    const char* shown;             // the field's text afterwards
+    std::optional<double> stored;  // the amount read back; nothing: Done is refused
+  };
+  const Case cases[] = {
+      {"a minus in front of a minus", whole, nullptr, "<<-", "", "-5", -5},
+      {"a digit in front of a minus", whole, nullptr, "<<3", "", "-5", -5},
+      {"a separator in front of a minus", twoPlaces, nullptr, "<<.", "", "-5", -5},
+      {"a minus over the minus", whole, nullptr, "<<+-", "", "-5", -5},
+      {"a digit over the minus", whole, nullptr, "<<+3", "", "35", 35},
+      {"the minus deleted", whole, nullptr, "<#", "", "5", 5},
+      {"a minus over the whole text", whole, nullptr, "*-", "", "-", std::nullopt},
+      {"a minus left by Backspace", whole, nullptr, "#", "", "-", std::nullopt},
+      {"a lone separator", twoPlaces, nullptr, "*.", "", ".", std::nullopt},
+      {"a minus and a separator", twoPlaces, nullptr, "#.", "", "-.", std::nullopt},
+      {"a digit pasted in front of a minus", whole, nullptr, "<<^", "3", "-5", -5},
+      {"a minus pasted in front of a minus", whole, nullptr, "<<^", "-", "-5", -5},
+      {"a negative pasted over the minus", whole, nullptr, "<<+^", "-8", "-85", -85},
+      {"a minus pasted over the whole text", whole, nullptr, "*^", "-", "-", std::nullopt},
+      {"a lone minus where no value is needed", {}, nullptr, "*-", "", "-", 0},
+      {"a lone minus in a text column where no value is needed", {}, "TEXT", "*-", "", "-", 0},
+      {"a lone separator where no value is needed", {2}, nullptr, "*.", "", ".", 0},
+  };
+  const char* decimalTypes[3] = {"REAL", "NUMERIC(12,2)", "DECIMAL(12,2)"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase& scratch = NextCase();
+    SKIP_UNLESS_AVAILABLE(scratch);
+    const char* type = c.column ? c.column : c.field.decimals ? OfEngine(decimalTypes) : "INTEGER";
+    Form& f = OpenOn(scratch, QString::fromUtf8(type), {QStringLiteral("7"), QStringLiteral("7")}, c.field);
+    EditAmountOf(f, 1);
+    Press(f, "*-5");
+    ASSERT_EQ(f.amount->Text(), QStringLiteral("-5"));
+    services->SetClipboardText(QString::fromUtf8(c.pasted));
+    Press(f, c.keys);
+    EXPECT_EQ(f.amount->Text(), QString::fromUtf8(c.shown));
+    f.Click(QStringLiteral("Edit"));
+
+    if (c.stored) {
+      EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+      EXPECT_FALSE(f.Inspect().EditingRow());
+      EXPECT_EQ(StoredAmount(1).toDouble(), *c.stored);
+      EXPECT_EQ(f.amount->Number(), *c.stored);  // the number the field shows
+      if (!c.field.mandatory) {
+        // The other entry's amount emptied: stored the same way.
+        EditAmountOf(f, 2);
+        Press(f, "*#");
+        f.Click(QStringLiteral("Edit"));
+        EXPECT_EQ(StoredAmount(1), StoredAmount(2));
+      }
+      continue;
+    }
+    EXPECT_EQ(services->Messages(), QStringList{kNoAmount});
+    EXPECT_TRUE(f.Inspect().EditingRow());
+    EXPECT_FALSE(f.amount->ReadOnly());
+    EXPECT_EQ(f.amount->Text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(StoredAmount(1).toDouble(), 7);
+    f.Click(QStringLiteral("Undo"));
+    EXPECT_FALSE(f.Inspect().EditingRow());
+    EXPECT_EQ(f.amount->Number(), 7);
+  }
+}
+
+// The rule over an entry's life: a refused Done, then a number; Edit again after the save; Undo after
+// a refused Done; a new entry, refused and then saved; that entry edited again.
+TEST_P(TypedNumbersTest, TheKeyRuleHoldsOverTheEntrysLife) {
+  ScratchDatabase& scratch = NextCase();
+  SKIP_UNLESS_AVAILABLE(scratch);
+  Form& f = OpenOn(scratch, QStringLiteral("INTEGER"), {QStringLiteral("7")}, Field{0, Types::Plain, false, true});
+
+  // A lone minus is refused; a digit after it is saved.
+  EditAmountOf(f, 1);
+  Press(f, "*-");
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(services->Messages(), QStringList{kNoAmount});
+  ASSERT_TRUE(f.Inspect().EditingRow());
+  Focus(f.amount);
+  Press(f, ">4");
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_FALSE(f.Inspect().EditingRow());
+  EXPECT_EQ(StoredAmount(1), QStringLiteral("-4"));
+
+  // Edit again: nothing goes in front of the saved minus; the minus left alone is refused, and Undo
+  // shows the entry as saved.
+  services->Clear();
+  EditAmountOf(f, 1);
+  Press(f, "*<<<-3");
+  EXPECT_EQ(f.amount->Text(), QStringLiteral("-4"));
+  Press(f, ">>#");
+  EXPECT_EQ(f.amount->Text(), QStringLiteral("-"));
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(services->Messages(), QStringList{kNoAmount});
+  EXPECT_TRUE(f.Inspect().EditingRow());
+  f.Click(QStringLiteral("Undo"));
+  EXPECT_FALSE(f.Inspect().EditingRow());
+  EXPECT_EQ(f.amount->Text(), QStringLiteral("-4"));
+  EXPECT_EQ(StoredAmount(1), QStringLiteral("-4"));
+
+  // A new entry: a lone minus is refused, the row still new; then it is saved with a digit.
+  services->Clear();
+  f.Click(QStringLiteral("New"));
+  f.measure->SetText(QStringLiteral("Laps"));
+  f.activity->SetText(QStringLiteral("Yoga"));
+  Focus(f.amount);
+  Press(f, "*-");
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(services->Messages(), QStringList{kNoAmount});
+  EXPECT_NE(f.Inspect().NewRow(), nullptr);
+  Focus(f.amount);
+  Press(f, ">9");
+  EXPECT_EQ(f.amount->Text(), QStringLiteral("-9"));
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_EQ(f.Inspect().NewRow(), nullptr);
+  ASSERT_EQ(f.Inspect().PrimaryKeyValue(), fw::Variant(2));
+  EXPECT_EQ(StoredAmount(2), QStringLiteral("-9"));
+
+  // The new entry edited again: a digit typed over its minus replaces it.
+  services->Clear();
+  f.Click(QStringLiteral("Edit"));
+  ASSERT_TRUE(f.Inspect().EditingRow());
+  Focus(f.amount);
+  Press(f, "*<<<3+3");
+  EXPECT_EQ(f.amount->Text(), QStringLiteral("39"));
+  f.Click(QStringLiteral("Edit"));
+  EXPECT_TRUE(services->Messages().isEmpty()) << Joined(services->Messages()).toStdString();
+  EXPECT_EQ(StoredAmount(2), QStringLiteral("39"));
+  EXPECT_EQ(StoredAmount(1), QStringLiteral("-4"));
 }
 
 }  // namespace
