@@ -26,6 +26,11 @@ TEST_PACKAGES=(
   postgresql mariadb-server
 )
 
+# The money tests run the PostgreSQL server under these monetary locales, and a server can only take
+# a locale the system has: with --tests, those it lacks are generated (locales' locale-gen).
+TEST_PACKAGES+=(locales)
+TEST_LOCALES=(de_DE.UTF-8 fr_FR.UTF-8 en_US.UTF-8 ja_JP.UTF-8)
+
 case "${1:-}" in
   "") PACKAGES=("${PROGRAM_PACKAGES[@]}") ;;
   --tests) PACKAGES=("${PROGRAM_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
@@ -42,6 +47,34 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Enables the test locales the system lacks in /etc/locale.gen and generates them. Without root or
+# sudo it says what to do as root; the money tests then skip, naming the locale they lack.
+make_test_locales() {
+  [ "${1:-}" = --tests ] || return 0
+  local wanted=() run=() l
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qixF "${l%%.*}.utf8" || wanted+=("$l")
+  done
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install-deps: the locales ${wanted[*]} are missing (the money tests skip without them); as root," \
+        "enable them in /etc/locale.gen and run locale-gen" >&2
+      return 0
+    fi
+    run=(sudo)
+  fi
+  echo "Generating locales: ${wanted[*]}"
+  for l in "${wanted[@]}"; do
+    if grep -qE "^# *${l//./\\.} UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      "${run[@]}" sed -i -E "s/^# *(${l//./\\.} UTF-8)\$/\1/" /etc/locale.gen
+    elif ! grep -qE "^${l//./\\.} UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      echo "$l UTF-8" | "${run[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${run[@]}" locale-gen >/dev/null
+}
+if [ ${#missing[@]} -eq 0 ]; then make_test_locales "${1:-}"; fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # As root apt-get runs directly; a user runs it through sudo. Without sudo (a minimal Debian has
@@ -64,3 +97,4 @@ echo "Installing: ${missing[*]}"
 # sudo drops the environment, so the front end goes on apt-get's own command line.
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_test_locales "${1:-}"

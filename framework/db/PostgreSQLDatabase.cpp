@@ -110,7 +110,10 @@ Variant ReadCell(const PGresult* r, int row, int column) {
       return Variant(ServerDouble(text));
     }
     case kMoney: {
-      // "$1,234.56" or "-$3.00": the digits, the point and the sign, exactly.
+      // The server writes money in the session's lc_monetary. SelectSQL and prepared statements read
+      // a money column as numeric (MoneyAsNumeric), so this text comes only from a statement that
+      // cannot be wrapped (one that begins with WITH, a FETCH, ...): its digits, point and sign are
+      // kept, which is exact where the locale writes "$1,234.56" or "-$3.00" (C, en_US).
       QString digits;
       for (QChar c : QString::fromUtf8(raw, length))
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-')) digits += c;
@@ -126,6 +129,83 @@ Variant ReadCell(const PGresult* r, int row, int column) {
       return Variant(bytes.isNull() ? QByteArray("") : bytes);
     }
     default: return Variant(Text::FromStoredUtf8(raw, length));
+  }
+}
+
+// The positions of a result's money columns (a domain over money is described as money).
+std::vector<int> MoneyColumnsOf(const PGresult* r) {
+  std::vector<int> money;
+  for (int c = 0; r && c < PQnfields(r); ++c)
+    if (PQftype(r, c) == kMoney) money.push_back(c);
+  return money;
+}
+
+// The statement `text`, described by `described`, with every money column read as column::numeric:
+// the server writes a money value in the session's lc_monetary ("1.234,56 €" under de_DE, with a
+// grouping blank under fr_FR) and numeric in one form everywhere, with money's own scale (which
+// follows lc_monetary; the setting is never changed here). The statement runs unchanged inside the
+// WITH; only its columns are renamed (c1, c2, ...) so that equal names cannot clash. Empty when the
+// result holds no money or the statement cannot stand in a WITH: only a query (SELECT, VALUES,
+// TABLE, a parenthesised query) or an INSERT, UPDATE or DELETE with RETURNING is wrapped; a
+// statement that begins with WITH may hold a data-modifying part, which cannot be nested.
+QByteArray MoneyAsNumeric(const QByteArray& text, const PGresult* described) {
+  const std::vector<int> money = MoneyColumnsOf(described);
+  if (money.empty()) return {};
+  // The first word, past blanks and comments.
+  qsizetype at = 0;
+  while (at < text.size()) {
+    if (QChar::isSpace(static_cast<uchar>(text.at(at)))) {
+      ++at;
+    } else if (text.mid(at, 2) == "--") {
+      const qsizetype end = text.indexOf('\n', at);
+      at = end < 0 ? text.size() : end + 1;
+    } else if (text.mid(at, 2) == "/*") {
+      // Block comments nest.
+      int depth = 0;
+      do {
+        if (text.mid(at, 2) == "/*") {
+          ++depth;
+          at += 2;
+        } else if (text.mid(at, 2) == "*/") {
+          --depth;
+          at += 2;
+        } else {
+          ++at;
+        }
+      } while (depth > 0 && at < text.size());
+    } else {
+      break;
+    }
+  }
+  qsizetype end = at;
+  while (end < text.size() && std::isalpha(static_cast<unsigned char>(text.at(end)))) ++end;
+  const QByteArray word = text.mid(at, end - at).toUpper();
+  static const QList<QByteArray> wrapped = {"SELECT", "VALUES", "TABLE", "INSERT", "UPDATE", "DELETE"};
+  if (!wrapped.contains(word) && !(word.isEmpty() && text.mid(at, 1) == "(")) return {};
+  // A closing ";" would end the statement inside the WITH.
+  QByteArray inner = text;
+  while (!inner.isEmpty() && (inner.endsWith(';') || QChar::isSpace(static_cast<uchar>(inner.back())))) inner.chop(1);
+  QByteArray names, select;
+  for (int c = 0; c < PQnfields(described); ++c) {
+    const QByteArray name = "c" + QByteArray::number(c + 1);
+    names += (c ? ", " : "") + name;
+    select += (c ? ", " : "") + name;
+    if (std::find(money.begin(), money.end(), c) != money.end()) select += "::numeric";
+  }
+  // The line end closes a comment the statement may end with.
+  return "WITH fw_cells (" + names + ") AS (\n" + inner + "\n) SELECT " + select + " FROM fw_cells";
+}
+
+// Whether a value goes to a money column as a number: an integer, a double or a decimal text. Such a
+// value is written as numeric, which the server casts to money, for the server would read its text
+// as money in the session's lc_monetary (where "99.5" is 995 under de_DE and no amount under fr_FR).
+bool WrittenAsNumeric(const Variant& value) {
+  switch (value.type()) {
+    case Variant::Type::Int64:
+    case Variant::Type::Double:
+    case Variant::Type::Boolean: return true;
+    case Variant::Type::String: return Decimal::Canonical(value.StringValue()).has_value();
+    default: return false;
   }
 }
 
@@ -278,13 +358,15 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     throw DatabaseException(message.isEmpty() ? QStringLiteral("The statement failed.") : message, ErrorNumberOf(r));
   }
 
-  // Checks a result; the rows it gave, or nullptr for a result without columns.
-  RowSetPtr Take(ResultPtr result) {
+  // Checks a result; the rows it gave, or nullptr for a result without columns. A result of a
+  // statement that MoneyAsNumeric wrapped takes its columns' names, types and sources from the
+  // description of the statement as written.
+  RowSetPtr Take(ResultPtr result, const PGresult* described = nullptr) {
     if (!result) Raise(nullptr);
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) Raise(result.get());
     if (status != PGRES_TUPLES_OK) return nullptr;
-    return Rows(result.get());
+    return Rows(result.get(), described);
   }
 
   // The statement text as libpq takes it; a NUL character would cut it short unseen, so it is refused.
@@ -308,11 +390,48 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     });
   }
 
-  RowSetPtr RunPrepared(const QByteArray& name, const std::vector<Variant>& values) {
+  // A statement whose rows are read (SelectSQL): as Run, with its money columns read as numeric
+  // (MoneyAsNumeric). It is described before it runs, as the unnamed statement.
+  RowSetPtr Select(const QString& sql, const std::vector<Variant>& values) {
+    const QByteArray text = StatementText(sql);
     const Parameters p(values);
     return Protected([&] {
+      Take(ResultPtr(PQprepare(Handle(), "", text.constData(), p.Count(), p.types.data())));
+      ResultPtr described(PQdescribePrepared(Handle(), ""));
+      if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK) Raise(described.get());
+      const bool wrapped = PrepareMoneyAsNumeric("", text, described.get());
+      RowSetPtr rows = Take(
+          ResultPtr(PQexecPrepared(Handle(), "", p.Count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0)),
+          wrapped ? described.get() : nullptr);
+      return rows ? rows : EmptyRows();
+    });
+  }
+
+  // Prepares the statement of that name again with its money columns read as numeric, when it has
+  // any and can be wrapped (MoneyAsNumeric); whether it did. `described` is the statement's
+  // description as written, which stays the description of its rows.
+  bool PrepareMoneyAsNumeric(const QByteArray& name, const QByteArray& text, const PGresult* described) {
+    const QByteArray wrapped = MoneyAsNumeric(text, described);
+    if (wrapped.isEmpty()) return false;
+    // The values keep the types the server gave them in the statement as written.
+    std::vector<Oid> types(static_cast<size_t>(PQnparams(described)));
+    for (int i = 0; i < PQnparams(described); ++i) types[static_cast<size_t>(i)] = PQparamtype(described, i);
+    if (!name.isEmpty()) Command(("DEALLOCATE " + name).constData());
+    Take(ResultPtr(
+        PQprepare(Handle(), name.constData(), wrapped.constData(), static_cast<int>(types.size()), types.data())));
+    return true;
+  }
+
+  // The descriptions of the prepared statements that PrepareMoneyAsNumeric wrapped, by name.
+  QHash<QByteArray, std::shared_ptr<PGresult>> moneyStatements;
+
+  RowSetPtr RunPrepared(const QByteArray& name, const std::vector<Variant>& values) {
+    const Parameters p(values);
+    const std::shared_ptr<PGresult> described = moneyStatements.value(name);
+    return Protected([&] {
       return Take(ResultPtr(PQexecPrepared(Handle(), name.constData(), p.Count(), p.pointers.data(), p.lengths.data(),
-                                           p.formats.data(), 0)));
+                                           p.formats.data(), 0)),
+                  described.get());
     });
   }
 
@@ -396,11 +515,39 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     return names;
   }
 
+  // Which of the values, given for the columns of schema.table named beside them, go as numeric
+  // (WrittenAsNumeric): the numbers given for a money column (or a domain over money).
+  std::vector<bool> NumericForMoney(const QString& schema, const QString& table,
+                                    const std::vector<std::pair<QString, Variant>>& values) {
+    std::vector<bool> numeric(values.size(), false);
+    if (std::none_of(values.begin(), values.end(), [](const auto& v) { return WrittenAsNumeric(v.second); }))
+      return numeric;
+    const RowSetPtr money =
+        Run(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+                           " JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid"
+                           " WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped"
+                           " AND 'money'::regtype IN (t.oid, t.typbasetype)"),
+            {schema, table});
+    for (RowSet& column : *money)
+      for (size_t i = 0; i < values.size(); ++i)
+        if (values[i].first == column.ColumnAt(0).StringValue() && WrittenAsNumeric(values[i].second))
+          numeric[i] = true;
+    return numeric;
+  }
+
+  // "$n", cast to numeric where the value goes as numeric.
+  static QString Placeholder(int index, const std::vector<bool>& numeric) {
+    const bool cast = index < static_cast<int>(numeric.size()) && numeric[static_cast<size_t>(index)];
+    return QStringLiteral("$%1").arg(index + 1) + (cast ? QStringLiteral("::numeric") : QString());
+  }
+
   qint64 UpdateRow(const QString& schema, const QString& table,
                    const std::vector<std::pair<QString, Variant>>& assignments,
                    const std::vector<std::pair<QString, Variant>>& key) override {
+    // The assignments' values come first, in their order.
+    const std::vector<bool> numeric = NumericForMoney(schema, table, assignments);
     const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, QuoteIdentifier,
-                                          [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+                                          [&](int i) { return Placeholder(i, numeric); });
     QStringList columns;
     for (const auto& assignment : assignments) columns << assignment.first;
     for (const auto& part : key) columns << part.first;
@@ -446,14 +593,16 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   }
 
  private:
-  RowSetPtr Rows(const PGresult* r) {
+  // The rows of a result; its columns as `columnsOf` describes them (the result itself by default).
+  RowSetPtr Rows(const PGresult* r, const PGresult* columnsOf = nullptr) {
+    const PGresult* d = columnsOf ? columnsOf : r;
     const int columns = PQnfields(r);
     const int rows = PQntuples(r);
     std::vector<ResultColumn> described;
     described.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-      const Source source = SourceOf(PQftable(r, c), PQftablecol(r, c));
-      described.push_back(ResultColumn{QString::fromUtf8(PQfname(r, c)), DeclaredTypeOf(PQftype(r, c)), source.schema,
+      const Source source = SourceOf(PQftable(d, c), PQftablecol(d, c));
+      described.push_back(ResultColumn{QString::fromUtf8(PQfname(d, c)), DeclaredTypeOf(PQftype(d, c)), source.schema,
                                        source.table, source.column});
     }
     std::vector<Variant> cells;
@@ -518,7 +667,7 @@ void PostgreSQLDatabase::Close() { connection_->Close(); }
 QString PostgreSQLDatabase::Placeholder(int index) const { return QStringLiteral("$%1").arg(index + 1); }
 
 RowSetPtr PostgreSQLDatabase::DoSelectSQL(const QString& sql, const std::vector<Variant>& values) {
-  return Guarded([&] { return Ready().Run(sql, values); });
+  return Guarded([&] { return Ready().Select(sql, values); });
 }
 
 void PostgreSQLDatabase::DoExecuteSQL(const QString& sql, const std::vector<Variant>& values) {
@@ -534,7 +683,10 @@ PreparedStatementPtr PostgreSQLDatabase::Prepare(const QString& sql) {
       c.Take(ResultPtr(PQprepare(c.Handle(), name.constData(), text.constData(), 0, nullptr)));
       ResultPtr described(PQdescribePrepared(c.Handle(), name.constData()));
       if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK) c.Raise(described.get());
-      return PQnparams(described.get());
+      const int count = PQnparams(described.get());
+      if (c.PrepareMoneyAsNumeric(name, text, described.get()))
+        c.moneyStatements.insert(name, std::shared_ptr<PGresult>(described.release(), ResultDeleter()));
+      return count;
     });
     return std::make_shared<PostgreSQLPreparedStatement>(connection_, name, parameters, c.Generation());
   });
@@ -562,8 +714,18 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
     QStringList tableColumns;
     const RowSetPtr described = c.Columns(ref.oid);
     for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
-    const detail::InsertStatement insert = detail::MatchInsert(table, tableColumns, row, fw::QuoteIdentifier,
-                                                               [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+    // A number for a money column goes as numeric (WrittenAsNumeric); the values are in the row's order.
+    std::vector<std::pair<QString, Variant>> named;
+    for (const auto& [name, value] : row.Columns()) {
+      QString match;
+      for (const QString& tableColumn : tableColumns)
+        if (Text::SameName(tableColumn, name)) match = tableColumn;
+      named.emplace_back(match, value);
+    }
+    const std::vector<bool> numeric = c.NumericForMoney(ref.schema, ref.name, named);
+    const detail::InsertStatement insert =
+        detail::MatchInsert(table, tableColumns, row, fw::QuoteIdentifier,
+                            [&](int i) { return detail::PGConnection::Placeholder(i, numeric); });
     QStringList columns;
     for (const auto& column : row.Columns()) columns << column.first;
     const std::vector<QString> key = c.PrimaryKey(ref.schema, ref.name);
@@ -634,6 +796,7 @@ PostgreSQLPreparedStatement::PostgreSQLPreparedStatement(std::shared_ptr<detail:
 }
 
 PostgreSQLPreparedStatement::~PostgreSQLPreparedStatement() {
+  connection_->moneyStatements.remove(name_);
   if (!connection_->IsOpen() || connection_->Generation() != generation_) return;
   try {
     connection_->Command(("DEALLOCATE " + name_).constData());

@@ -13,6 +13,17 @@
 // nothing is sent. Every statement goes by the extended protocol, values or none, so the server runs
 // exactly one statement of a text and refuses a text of more.
 //
+// Money: the server writes and reads money text in the session's lc_monetary ("1.234,56 €" under
+// de_DE), which this layer never changes. SelectSQL and prepared statements read a money column as
+// column::numeric (a statement whose result holds money runs inside a WITH that casts it), so its
+// cell is the exact amount in Decimal's canonical digits and its column stays money (11); only a
+// statement that cannot stand in a WITH (one beginning with WITH, a FETCH, ...) gives the locale's
+// text, read for its digits, point and sign. A number (integer, double or decimal text) that AddRow
+// or an edited row set writes to a money column goes as numeric, which the server casts to money.
+// Money's scale follows lc_monetary (ja_JP has no decimals), so the server rounds to it. A value
+// bound in a statement of the caller's own is sent as text, which the server reads as money in the
+// locale: such a statement writes $n::numeric::money.
+//
 // While a transaction is open every statement runs inside a savepoint of its own, so one failing
 // statement leaves the transaction usable and everything before it in place.
 //

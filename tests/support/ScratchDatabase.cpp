@@ -158,3 +158,15 @@ void ScratchDatabase::CreateTwoEntryTracking() const {
                      " VALUES ('2025-01-01 08:00:00', 10, 'Laps', 'Swimming', 'Low', 'first'),"
                      " ('2025-01-02 08:00:00', 20, 'Steps', 'Walking', 'High', 'second')"));
 }
+
+QString SetMonetaryLocale(fw::Database& session, const QString& locale) {
+  try {
+    session.ExecuteSQL(QStringLiteral("SELECT set_config('lc_monetary', $1, false)"), locale);
+    return {};
+  } catch (const fw::DatabaseException& e) {
+    return QStringLiteral(
+               "the PostgreSQL test server's system lacks the locale %1 (scripts/install-deps.sh --tests "
+               "generates it): %2")
+        .arg(locale, e.Message());
+  }
+}

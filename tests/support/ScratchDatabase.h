@@ -54,6 +54,11 @@ class ScratchDatabase {
   QString scope_;  // the schema or database made for the test
 };
 
+// PostgreSQL: sets the session's lc_monetary (how the server writes and reads money text) to the
+// locale, as a server made under that locale has it by default. Empty when it is set, else why not:
+// the server can take only a locale its system has (scripts/install-deps.sh --tests makes them).
+QString SetMonetaryLocale(fw::Database& session, const QString& locale);
+
 // Skips the test when the database is not available (fails in CI).
 #define SKIP_UNLESS_AVAILABLE(scratch)                                                    \
   do {                                                                                    \
