@@ -167,7 +167,11 @@ void Permissions::Narrow(bool ownerKept, bool groupKept) {
     unsigned most = Find(ACL_OTHER)->bits;
     for (const Entry& e : entries_)
       if (e.tag == ACL_GROUP) most &= e.bits;
+    // A member of the old group, now one of the others, had the group's rights (under the mask).
+    unsigned oldGroup = Find(ACL_GROUP_OBJ)->bits;
+    if (const Entry* mask = Find(ACL_MASK)) oldGroup &= mask->bits;
     Find(ACL_GROUP_OBJ)->bits &= most;
+    Find(ACL_OTHER)->bits &= oldGroup;
   }
   if (!ownerKept) {
     const unsigned owner = Find(ACL_USER_OBJ)->bits;
@@ -177,7 +181,6 @@ void Permissions::Narrow(bool ownerKept, bool groupKept) {
 }
 
 int Permissions::SetAclOn(int fd) const {
-  if (!HasAcl()) return 0;
   acl_t raw = acl_init(static_cast<int>(entries_.size()));
   if (!raw) return errno;
   AclHandle acl(raw);

@@ -1,7 +1,7 @@
 #pragma once
 // The permissions a saved file takes as it replaces another or appears under a new name: its mode
 // and, where the file system keeps one beyond the mode, its access ACL. Used by the safe save
-// (FolderItem.cpp); nothing here opens or changes a file by its name.
+// (ReplacementFile.cpp); nothing here opens or changes a file by its name.
 
 #include <sys/types.h>
 #include <QByteArray>
@@ -46,11 +46,15 @@ class Permissions {
   // what would let somebody read, write or run the new file who could not do so with the old one.
   // Without the owner the old owner is somebody else now, so no entry but the owner's gives more
   // than the old owner had. Without the group, the new owning group's members had at most what
-  // others and each named group had. The special bits go.
+  // others and each named group had, and the old group's members fall to others, so others get no
+  // more than the old group had. The special bits go.
   void Narrow(bool ownerKept, bool groupKept);
 
-  // Sets the ACL on the open file (the mode is set before, through the mode change below). Returns
-  // 0, or the error number.
+  // Sets the whole access ACL on the open file in one step (its three base entries where it has no
+  // more), replacing whatever ACL the file had (one it took from its folder's default ACL); the
+  // system sets the file's permission bits with it, so no moment gives anybody the mode without the
+  // entries that narrow it. The special bits are the mode change's. Returns 0, or the error number
+  // (EOPNOTSUPP where the file system keeps no ACLs).
   int SetAclOn(int fd) const;
 
  private:

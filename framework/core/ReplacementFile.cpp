@@ -150,7 +150,7 @@ TemporaryFile CreateTemporaryBeside(const QString& target) {
       file.device = st.st_dev;
       file.inode = st.st_ino;
       if (observer) observer(path);
-      // The writer may read and write it (a read-only file is replaced as before), whatever the umask;
+      // The writer may read and write it (a file the user may only write is replaced as before), whatever the umask;
       // a file system that keeps no modes leaves it as it gives it.
       files::ChangeMode(fd, S_IRUSR | S_IWUSR);
       return file;
@@ -190,9 +190,12 @@ FinalPermissions FinalPermissionsFor(const QString& target, const struct stat* e
 
 // Gives the finished file its final owner, group, mode and ACL through its descriptor. A replacement
 // keeps the old file's owner and group where the system lets it; where not, its group class and
-// others lose what would open it to somebody the old file was closed to. A file system that refuses
-// a mode (one that keeps none, as FAT) leaves a new file as it gives it, and a replacement too where
-// that opens it to nobody new; otherwise the save fails.
+// others lose what would open it to somebody the old file was closed to. The access ACL goes on
+// whole, in one step that sets the permission bits with it (the file is private until then), and
+// only then the mode with its special bits, which widens nothing the ACL narrows. A file system that
+// keeps no ACLs takes the mode alone, where the file has no entries beyond it. A file system that
+// refuses a mode (one that keeps none, as FAT) leaves a new file as it gives it, and a replacement
+// too where that opens it to nobody new; otherwise the save fails.
 void ApplyFinalPermissions(const TemporaryFile& file, const FinalPermissions& final, const QString& reported) {
   struct stat now {};
   if (::fstat(file.fd, &now) != 0) RaiseWriteFailure(reported, errno);
@@ -209,6 +212,11 @@ void ApplyFinalPermissions(const TemporaryFile& file, const FinalPermissions& fi
     }
     permissions.Narrow(ownerKept, groupKept);
   }
+  if (const int code = permissions.SetAclOn(file.fd); code != 0 && (code != EOPNOTSUPP || permissions.HasAcl())) {
+    throw IOException(QStringLiteral("Could not write %1: the new file cannot take its access control list: %2")
+                          .arg(Quoted(reported), SystemReason(code)),
+                      code);
+  }
   const mode_t mode = permissions.Mode();
   if (files::ChangeMode(file.fd, mode) != 0) {
     const int code = errno;
@@ -221,12 +229,6 @@ void ApplyFinalPermissions(const TemporaryFile& file, const FinalPermissions& fi
                             .arg(Quoted(reported), QString::number(mode & 07777, 8), SystemReason(code)),
                         code);
     }
-    return;  // such a file system keeps no ACL either
-  }
-  if (const int code = permissions.SetAclOn(file.fd)) {
-    throw IOException(QStringLiteral("Could not write %1: the new file cannot take its access control list: %2")
-                          .arg(Quoted(reported), SystemReason(code)),
-                      code);
   }
 }
 
@@ -390,6 +392,13 @@ ReplacementFile::ReplacementFile(const FolderItem& target, Links links) {
                           .arg(Quoted(chosen_), target_ == chosen_ ? QStringLiteral("it") : Quoted(target_)),
                       EINVAL);
   }
+  // A file the user may not write is not replaced, though the folder would let a new file take its
+  // name: the save fails before anything is written, with the system's reason. Root may write any
+  // file but an immutable one. A link at the name of a file replaced at its own name is replaced
+  // whatever it leads to, which stays untouched.
+  if (exists && S_ISREG(existing.st_mode) && ::access(QFile::encodeName(target_).constData(), W_OK) != 0 &&
+      errno != ENOENT)
+    RaiseWriteFailure(chosen_, errno);
   auto held = std::make_unique<Held>();
   held->final = FinalPermissionsFor(target_, exists && S_ISREG(existing.st_mode) ? &existing : nullptr);
   held->file = CreateTemporaryBeside(target_);

@@ -26,21 +26,27 @@ namespace fw {
 // target, after making sure that the name still holds the save's own file (not a link, not another file). The final
 // permissions: when the target is a regular file, its owner and group (where the system lets them be kept; where not,
 // the group's and others' rights are narrowed until the new file is open to nobody the old one was closed to), its mode
-// and its access ACL; else those the system gives any new file made in that folder with mode 0666: the folder's default
-// ACL where it has one, else the umask. A file system that refuses a mode (one that keeps none, as a FAT stick) leaves
-// a new file as it gives it; it fails a replacement only where the new file would be open to more than the old one.
-// When any of that fails the temporary file is removed, the target is left as it was and
-// IOException (or the check's exception) is raised; nothing but the save's own file changes. Dropped
-// without a successful Commit, the temporary file is removed.
+// and its whole access ACL (only its base entries where it has no more: nothing the temporary file took from a folder's
+// default ACL stays); else those the system gives any new file made in that folder with mode 0666: the folder's default
+// ACL where it has one, else the umask. The ACL goes on in one step with the permission bits, before the mode widens
+// anything, so at no moment is the file open to somebody the old one was closed to. A file system that refuses a mode
+// (one that keeps none, as a FAT stick) leaves a new file as it gives it; it fails a replacement only where the new
+// file would be open to more than the old one. A regular file at the target that the user may not write (the system's
+// access check: root may write any but an immutable one) is never replaced, though the folder would let it: the
+// constructor raises IOException with the system's reason before anything is made. When any of that fails the temporary
+// file is removed, the target is left as it was and IOException (or the check's exception) is raised; nothing but the
+// save's own file changes. Dropped without a successful Commit, the temporary file is removed.
 class ReplacementFile {
  public:
   enum class Links {
     // A symbolic link at the target is followed to the file it names (a dangling link to the place
     // it names), and that file is replaced: the link stays a link. A target that leads to anything
-    // but a regular file or a free name (a folder, a device, a FIFO, a socket) is refused.
+    // but a regular file or a free name (a folder, a device, a FIFO, a socket), or to a file the
+    // user may not write, is refused.
     WriteThrough,
     // The target's own name receives a regular file: a link, FIFO or device there is replaced by
-    // it, and what a link pointed to is never touched. Only a folder is refused.
+    // it, and what a link pointed to is never touched. Only a folder and a regular file the user may
+    // not write are refused.
     ReplaceAtName,
   };
   using Check = std::function<void(const QString& temporaryPath)>;

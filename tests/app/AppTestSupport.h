@@ -76,7 +76,9 @@ class ProtectedPath {
   bool immutable_ = false;
 };
 
-// Makes a file that the program may not replace or remove while the object lives.
+// Makes a file that the program may not replace while the object lives: the immutable flag, or
+// without root the file made read-only, which the program refuses to replace (as a file the user
+// may not write).
 class ImmutableFile : public ProtectedPath {
  public:
   explicit ImmutableFile(const QString& path) : ProtectedPath(path, 0444, 0644) {}

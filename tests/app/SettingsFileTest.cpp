@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 #include "ProgramFixture.h"
 #include "app/DataFiles.h"
 #include "app/MainMenuBar.h"
 #include "framework/desktop/DesktopTextField.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -168,6 +170,51 @@ TEST(SettingsWriteFailure, WriteSettingsFileRaisesAndKeepsTheOldFile) {
   if (!locked.Active()) GTEST_SKIP() << "no way to write-protect a file here";
   EXPECT_THROW(WriteSettingsFile("New"), fw::IOException);
   EXPECT_EQ(ReadBytes(folders.SettingsFile()), QByteArray("Old"));
+}
+
+// A settings file of the user's own that he may not write is kept at exit: "Error writing file: "
+// with the system's reason, and the program quits all the same. One he may write but not read is
+// replaced. Closed by a user without root (as root, in a child that has left root).
+TEST(SettingsWriteFailure, ASettingsFileTheUserMayNotWriteKeepsItsContentAndTheProgramQuits) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool written;
+  } cases[] = {{"ReadOnly0444", 0444, false}, {"ReadOnly0400", 0400, false}, {"WriteOnly0200", 0200, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateFolders folders;
+    folders.MakeDataFolder();
+    ASSERT_TRUE(WriteBytes(folders.SettingsFile(), "Old"));
+    ProgramRun run(folders);
+    ASSERT_TRUE(run.Open());
+    // The data folder and the settings file are the saving user's; the way to them is open.
+    ASSERT_TRUE(QFile::setPermissions(folders.Root(), QFile::Permissions(0x7711)));
+    ASSERT_TRUE(testsupport::GiveToUserWithoutRoot(folders.DataFolder()));
+    ASSERT_TRUE(testsupport::GiveToUserWithoutRoot(folders.SettingsFile()));
+    const QByteArray settings = QFile::encodeName(folders.SettingsFile());
+    ASSERT_EQ(::chmod(settings.constData(), c.mode), 0);
+    Window1::Instance().txtName().SetText("New");
+
+    // Only the closing runs in the child; the test's own window stays open here.
+    const QString answer = testsupport::RunWithoutRoot([&] {
+      Window1::Instance().Close();
+      return run.services().Messages().join('\n') + (run.app().QuitRequested() ? "\nquit" : "");
+    });
+    if (c.written) {
+      EXPECT_EQ(answer, "\nquit");
+    } else {
+      EXPECT_TRUE(answer.startsWith("Error writing file: ")) << answer.toStdString();
+      EXPECT_TRUE(answer.contains("Vantrel.dta")) << answer.toStdString();
+      EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << answer.toStdString();
+      EXPECT_TRUE(answer.endsWith("\nquit")) << answer.toStdString();
+    }
+    ASSERT_EQ(::chmod(settings.constData(), 0600), 0);  // read back where a user without root may not read it
+    EXPECT_EQ(ReadBytes(folders.SettingsFile()), c.written ? "New" : "Old");
+    QStringList entries = QDir(folders.DataFolder()).entryList(QDir::Files | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({"Vantrel.dta", "Vantrel.sqlite"}));
+  }
 }
 
 // The settings file is the program's own: at exit the name goes into a regular file at its place,

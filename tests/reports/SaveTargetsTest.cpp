@@ -2,6 +2,7 @@
 // it names (the link stays a link), into the place a dangling link names, and never over a device,
 // a FIFO, the log's journal files or the settings file. And who may use what every way of saving
 // writes: the owner, group, mode and ACL a new file and a replaced file get.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <cstring>
 
 #include "ReportsFixture.h"
 #include "app/BackupData.h"
@@ -301,27 +303,44 @@ class SavedReplacement : public SavedAccess {};
 
 // A replaced file's owner, group, mode and access ACL go to the file that replaces it (the tests save
 // as root, whom the system lets keep any owner and group), also where the folder would give a new
-// file another group; so nobody may read it who could not read the old one, and everybody who could
-// still can.
+// file another group or its default ACL; so nobody may read it who could not read the old one, and
+// everybody who could still can. Nor may anybody the old file shut out open the new one at any
+// moment of the save: what a stranger may do is looked at before and after every change of its mode.
 TEST_P(SavedReplacement, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
   const gid_t team = testsupport::UnusedGroupId();
   const struct {
     const char* name;
     mode_t mode;
-    bool anotherOwner;      // the file is nobody's and of the group `team`, else the saver's
-    const char* acl;        // the file's access ACL, when it has one beyond its mode
-    bool setgidTeamFolder;  // in a folder whose new files get the group `team`
+    bool anotherOwner;       // the file is nobody's and of the group `team`, else the saver's
+    const char* acl;         // the file's access ACL, when it has one beyond its mode
+    bool setgidTeamFolder;   // in a folder whose new files get the group `team`
+    const char* defaultAcl;  // the folder's default ACL, when it has one
   } cases[] = {
-      {"Private0600", 0600, false, nullptr, false},
-      {"OwnGroupInASetgidFolder", 0640, false, nullptr, true},
-      {"AnotherOwnerAndGroup", 0640, true, nullptr, false},
-      {"AclDenyingOneUser", 0644, false, "u::rw-,u:65534:---,g::r--,m::r--,o::r--", false},
-      {"AclInASetgidFolder", 0640, false, "u::rw-,u:65534:r--,g::r--,m::r--,o::---", true},
+      {"Private0600", 0600, false, nullptr, false, nullptr},
+      {"OwnGroupInASetgidFolder", 0640, false, nullptr, true, nullptr},
+      {"AnotherOwnerAndGroup", 0640, true, nullptr, false, nullptr},
+      {"AclDenyingOneUser", 0644, false, "u::rw-,u:65534:---,g::r--,m::r--,o::r--", false, nullptr},
+      {"AclInASetgidFolder", 0640, false, "u::rw-,u:65534:r--,g::r--,m::r--,o::---", true, nullptr},
+      {"AclDenyingAStranger", 0644, false, "u::rw-,u:23456:---,g::r--,m::r--,o::r--", false, nullptr},
+      {"NoAclInAFolderWhoseDefaultAclNamesAStranger", 0640, false, nullptr, false,
+       "u::rwx,u:23456:rw-,g::r-x,m::rwx,o::---"},
+      {"AclDenyingAStrangerInAFolderWhoseDefaultAclNamesHim", 0644, false, "u::rw-,u:23456:---,g::r--,m::r--,o::r--",
+       false, "u::rwx,u:23456:rw-,g::r-x,m::rwx,o::---"},
   };
+  std::vector<unsigned> steps;  // what a stranger may do with the new file, before and after each mode change
+  fw::ReplacementFile::SetModeChange([&](int fd, mode_t mode) {
+    steps.push_back(testsupport::RightsOfAStranger(fd));
+    const int changed = ::fchmod(fd, mode);
+    const int code = errno;
+    steps.push_back(testsupport::RightsOfAStranger(fd));
+    errno = code;
+    return changed;
+  });
+  const auto restore = qScopeGuard([] { fw::ReplacementFile::SetModeChange({}); });
   QStringList skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.acl && !missingAcls_.isEmpty()) {
+    if ((c.acl || c.defaultAcl) && !missingAcls_.isEmpty()) {
       skipped << QStringLiteral("%1: %2").arg(c.name, missingAcls_);
       continue;
     }
@@ -334,6 +353,9 @@ TEST_P(SavedReplacement, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
       ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), static_cast<uid_t>(-1), team), 0);
       ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
     }
+    if (c.defaultAcl) {
+      ASSERT_TRUE(testsupport::SetAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT));
+    }
     const QString target = folder + QStringLiteral("/old.out");
     ASSERT_TRUE(WriteBytes(target, "old"));
     const QByteArray native = QFile::encodeName(target);
@@ -344,10 +366,13 @@ TEST_P(SavedReplacement, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
     ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
     if (c.acl) {
       ASSERT_TRUE(testsupport::SetAcl(target, c.acl));
+    } else if (c.defaultAcl) {
+      ASSERT_TRUE(testsupport::SetAcl(target, "u::rw-,g::r--,o::---"));  // only the base entries, as `mode`
     }
     const Access before = AccessOf(target);
     const bool otherRead = missingOtherUser_.isEmpty() && testsupport::CanRead(kOtherUser, target);
 
+    steps.clear();
     const QString error = Save(target);
     ASSERT_EQ(error, QString()) << error.toStdString();
     EXPECT_TRUE(ReadBytes(target).startsWith(Magic()));
@@ -355,8 +380,82 @@ TEST_P(SavedReplacement, AReplacedFileKeepsItsOwnerGroupModeAndAcl) {
     if (missingOtherUser_.isEmpty()) {
       EXPECT_EQ(testsupport::CanRead(kOtherUser, target), otherRead);
     }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const unsigned finalRights = testsupport::RightsOfAStranger(fd);
+    ::close(fd);
+    EXPECT_FALSE(steps.empty());
+    for (size_t i = 0; i < steps.size(); ++i)
+      EXPECT_EQ(steps[i] & ~finalRights, 0u)
+          << "step " << i << ": the stranger may " << steps[i] << ", at the end " << finalRights;
   }
   if (!missingOtherUser_.isEmpty()) skipped << QStringLiteral("another user's reading: ") + missingOtherUser_;
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
+}
+
+// A user without root (as root, the save runs in a child that has left root for kNobody) saves over
+// files in a folder he may write. A file he may not write is kept: the save fails with the system's
+// reason before anything is written. One whose group (or owner) he cannot keep loses what would open
+// it to somebody new: the old group's members are others now, so others get no more than that group
+// had (nor more than the old owner had).
+TEST_P(SavedReplacement, AUserWithoutRootReplacesOnlyWhatHeMayWriteAndOpensItToNobodyNew) {
+  const gid_t stranger = testsupport::UnusedGroupId();
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool strangerGroup;  // the file is of a group the saver is not in
+    bool anotherOwner;   // and root's
+    bool replaced;       // else refused
+    mode_t finalMode;
+  } cases[] = {
+      {"ReadOnly0444", 0444, false, false, false, 0444},    {"ReadOnly0400", 0400, false, false, false, 0400},
+      {"WriteOnly0200", 0200, false, false, true, 0200},    {"StrangerGroup0604", 0604, true, false, true, 0600},
+      {"StrangerGroup0644", 0644, true, false, true, 0644}, {"AnotherOwnerAndGroup0646", 0646, true, true, true, 0644},
+  };
+  ASSERT_TRUE(testsupport::GiveToUserWithoutRoot(folders_.DataFile()));  // the saver's own log, which he reports on
+  QStringList skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.strangerGroup && !missingOtherUser_.isEmpty()) {
+      skipped << QStringLiteral("%1: a file of a group the saver is not in: %2").arg(c.name, missingOtherUser_);
+      continue;
+    }
+    const QString folder = Folder(c.name);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));  // the saver may make files there
+    const QString target = folder + QStringLiteral("/old.out");
+    ASSERT_TRUE(WriteBytes(target, "old"));
+    const QByteArray native = QFile::encodeName(target);
+    if (c.strangerGroup) {
+      ASSERT_EQ(::chown(native.constData(), c.anotherOwner ? 0 : testsupport::kNobody, stranger), 0);
+    } else {
+      ASSERT_TRUE(testsupport::GiveToUserWithoutRoot(target));
+    }
+    ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+    const Access before = AccessOf(target);
+
+    const QString answer = testsupport::RunWithoutRoot([&] {
+      // Nothing is painted in the child: the threads that help draw on the screen stayed behind.
+      w().Hide();
+      const QString error = Save(target);
+      return error.isEmpty() ? QStringLiteral("saved") : error;
+    });
+    const Access after = AccessOf(target);
+    if (c.replaced) {
+      EXPECT_EQ(answer, "saved");
+      EXPECT_EQ(after.mode, c.finalMode);
+      EXPECT_EQ(after.owner, ::geteuid() == 0 ? testsupport::kNobody : ::geteuid());
+      EXPECT_EQ(after.group, ::geteuid() == 0 ? testsupport::kNoGroup : ::getegid());
+      ASSERT_EQ(::chmod(native.constData(), 0600), 0);  // read back where a user without root may not read it
+      EXPECT_TRUE(ReadBytes(target).startsWith(Magic()));
+    } else {
+      EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << answer.toStdString();
+      EXPECT_TRUE(answer.contains("old.out")) << answer.toStdString();
+      EXPECT_EQ(after, before);
+      ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+      EXPECT_EQ(ReadBytes(target), "old");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"old.out"});
+  }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
 }
 
@@ -405,8 +504,8 @@ TEST_P(SavedAccess, ALinkSwappedInForTheNewFileChangesNoOtherFile) {
 
 // A file system that keeps no modes, as a FAT stick is mounted: every file has the one mode it gives
 // (0644 here), and a change to another is refused. A new file keeps that mode whatever the umask,
-// and so does a replaced file whose mode it can hold; a file it would open to more people than the
-// old one is not saved, and the old one stays.
+// and so does a replaced file whose mode it can hold (a read-only one, as anywhere, when root saves);
+// a file it would open to more people than the old one is not saved, and the old one stays.
 TEST_P(SavedAccess, AFileSystemWithoutModesKeepsWhatItGives) {
   constexpr mode_t kGiven = 0644;
   // The system's rule for a FAT file: read and execute bits as it gives them, write bits all of its
@@ -446,15 +545,18 @@ TEST_P(SavedAccess, AFileSystemWithoutModesKeepsWhatItGives) {
       testsupport::ScopedUmask mask(c.umask);
       error = Save(target);
     }
-    EXPECT_EQ(error.isEmpty(), c.saved) << error.toStdString();
-    if (!c.saved) {
-      EXPECT_TRUE(error.contains("permissions")) << error.toStdString();
+    // A read-only file is root's alone to replace.
+    const bool writable = c.old < 0 || (c.old & 0200) != 0 || ::geteuid() == 0;
+    const bool saved = c.saved && writable;
+    EXPECT_EQ(error.isEmpty(), saved) << error.toStdString();
+    if (!saved) {
+      EXPECT_TRUE(error.contains(writable ? "permissions" : std::strerror(EACCES))) << error.toStdString();
     }
-    EXPECT_TRUE(c.saved ? ReadBytes(target).startsWith(Magic()) : ReadBytes(target) == "old");
+    EXPECT_TRUE(saved ? ReadBytes(target).startsWith(Magic()) : ReadBytes(target) == "old");
     EXPECT_EQ(AccessOf(target).mode, c.mode);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"stick.out"});
     // A file saved there is saved again as it stands.
-    if (c.saved && Replaces()) {
+    if (saved && Replaces()) {
       {
         testsupport::ScopedUmask mask(c.umask);
         error = Save(target);

@@ -16,8 +16,11 @@
 #include <QString>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <vector>
+
+#include "tests/support/FileSizeLimit.h"
 
 namespace testsupport {
 
@@ -70,6 +73,22 @@ inline int OpenAs(const Identity& who, const QString& path, int flags) {
 inline bool CanRead(const Identity& who, const QString& path) { return OpenAs(who, path, O_RDONLY) == 0; }
 inline bool CanWrite(const Identity& who, const QString& path) { return OpenAs(who, path, O_WRONLY) == 0; }
 
+// Runs `body` in a forked child as a user without root and returns what it returned (as
+// RunWithFileSizeLimit does): as root the child takes the ids of kNobody first, so a run as root
+// covers such a user too; otherwise the child is the user the tests run as.
+inline QString RunWithoutRoot(const std::function<QString()>& body) {
+  return RunWithFileSizeLimit(RLIM_INFINITY, [&] {
+    if (::geteuid() == 0 && !BecomeUser({kNobody, kNoGroup, {kNoGroup}})) return QStringLiteral("could not leave root");
+    return body();
+  });
+}
+
+// Gives a file or folder to the user RunWithoutRoot runs as: kNobody's as root, else the user's own
+// already. False when the system refused.
+inline bool GiveToUserWithoutRoot(const QString& path) {
+  return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), kNobody, kNoGroup) == 0;
+}
+
 // Why another user cannot be played here; empty when it can.
 inline QString OtherUsersMissing() {
   if (::geteuid() != 0) return QStringLiteral("the tests do not run as root, so they cannot act as another user");
@@ -116,6 +135,42 @@ inline QString DefaultAclsMissing(const QString& folder) {
     return QStringLiteral("the file system of the test's temporary folder keeps no ACLs: ") +
            QString::fromLocal8Bit(std::strerror(code));
   return {};
+}
+
+// A user in no group of the tests, named in their ACLs, whom no system gives an account.
+constexpr uid_t kStranger = 23456;
+
+// What the user `uid`, neither the owner of the open file nor a member of any of its groups, may do
+// with it (4 read, 2 write, 1 execute): his own entry under the mask where the ACL names him, else
+// others'.
+inline unsigned RightsOfAStranger(int fd, uid_t uid = kStranger) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  acl_t acl = acl_get_fd(fd);
+  if (!acl) return st.st_mode & 7;
+  unsigned named = 8;  // none
+  unsigned mask = 7;
+  unsigned other = st.st_mode & 7;
+  acl_entry_t entry = nullptr;
+  for (int got = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); got == 1;
+       got = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    acl_permset_t permset = nullptr;
+    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permset) != 0) continue;
+    const unsigned bits = (acl_get_perm(permset, ACL_READ) == 1 ? 4u : 0u) |
+                          (acl_get_perm(permset, ACL_WRITE) == 1 ? 2u : 0u) |
+                          (acl_get_perm(permset, ACL_EXECUTE) == 1 ? 1u : 0u);
+    if (tag == ACL_MASK) mask = bits;
+    if (tag == ACL_OTHER) other = bits;
+    if (tag == ACL_USER) {
+      void* qualifier = acl_get_qualifier(entry);
+      if (!qualifier) continue;
+      if (*static_cast<uid_t*>(qualifier) == uid) named = bits;
+      acl_free(qualifier);
+    }
+  }
+  acl_free(acl);
+  return named != 8 ? named & mask : other;
 }
 
 // What a file's status and ACL say about who may use it.

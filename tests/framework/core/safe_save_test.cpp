@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -30,6 +31,11 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+}
+
+bool IsLink(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 QStringList Entries(const TempFolder& tmp) {
@@ -62,32 +68,89 @@ TEST(SaveThroughTemporary, NewAndExistingTargetsGetTheWrittenBytes) {
   }
 }
 
-// A file the user may only read (or only write) is replaced as before and keeps its permissions; the
-// new file is written before it takes them. Run as an ordinary user (root reads and writes anything).
-TEST(SaveThroughTemporary, ATargetWithoutReadOrWriteRightsIsReplacedAndKeepsThem) {
-  for (const QFile::Permissions rights : {QFile::Permissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther),
-                                          QFile::Permissions(QFile::WriteOwner)}) {
+// A file the user may not write is kept, though the folder would let a new file take its name: the
+// save fails before anything is written, with the system's reason; through a link, what counts is
+// the file it leads to, and a file replaced at its own name (the settings file) replaces a link
+// there whatever it leads to. A file the user may write but not read is replaced and keeps its
+// rights. Saved by a user without root (as root, in a child that has left root).
+TEST(SaveThroughTemporary, AFileTheUserMayNotWriteIsKeptOneHeMayOnlyWriteIsReplaced) {
+  const struct {
+    const char* name;
+    mode_t mode;       // the file's
+    const char* acl;   // its access ACL beyond the mode, naming the saver (root only: another owner's file)
+    bool throughLink;  // the save's target is a link to the file
+    bool atName;       // saved as the settings file is, at its own name, else written through
+    bool replaced;     // else refused with the system's reason
+  } cases[] = {
+      {"ReadOnly0444", 0444, nullptr, false, false, false},
+      {"NoRights0000", 0000, nullptr, false, false, false},
+      {"ReadOnly0444AtItsName", 0444, nullptr, false, true, false},
+      {"LinkToReadOnly0444", 0444, nullptr, true, false, false},
+      {"LinkToReadOnly0444ReplacedAtItsName", 0444, nullptr, true, true, true},
+      {"WriteOnly0200", 0200, nullptr, false, false, true},
+      {"WriteOnly0200AtItsName", 0200, nullptr, false, true, true},
+      {"AnotherOwnersAclDeniesTheSaver0666", 0666, "u::rw-,u:65534:r--,g::rw-,m::rw-,o::rw-", false, false, false},
+      {"AnotherOwnersAclLetsTheSaverWrite0664", 0664, "u::rw-,u:65534:rw-,g::r--,m::rw-,o::r--", false, false, true},
+  };
+  QStringList skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.acl && ::geteuid() != 0) {
+      skipped << QStringLiteral("%1: a file of another owner needs root").arg(c.name);
+      continue;
+    }
     TempFolder tmp;
-    const QString target = tmp.Path("report.pdf");
-    tmp.WriteFile("report.pdf", "old");
     ASSERT_TRUE(QFile::setPermissions(tmp.Path(), QFile::Permissions(0x7777)));  // anyone may make files
-    const QString answer = testsupport::RunWithFileSizeLimit(RLIM_INFINITY, [&] {
-      if (::geteuid() == 0) {
-        if (::chown(QFile::encodeName(target).constData(), 65534, 65534) != 0) return QStringLiteral("no chown");
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return QStringLiteral("no ordinary user");
+    const QString file = tmp.WriteFile("report.pdf", "old");
+    const QString target = c.throughLink ? tmp.Path("link.pdf") : file;
+    if (c.throughLink) {
+      ASSERT_TRUE(MakeLink("report.pdf", target));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+    if (c.acl) {
+      ASSERT_TRUE(testsupport::SetAcl(file, c.acl)) << "ACLs";
+    } else {
+      ASSERT_TRUE(testsupport::GiveToUserWithoutRoot(file));
+    }
+    const testsupport::Access before = testsupport::AccessOf(file);
+    const QString answer = testsupport::RunWithoutRoot([&] {
+      try {
+        if (c.atName) {
+          const fw::TextOutputStreamPtr stream = fw::TextOutputStream::Create(FolderItem(target));
+          stream->Write(QStringLiteral("new"));
+          stream->Close();
+        } else {
+          fw::SaveThroughTemporary(FolderItem(target), [](const QString& path) { WriteBytes(path, "new"); });
+        }
+      } catch (const fw::IOException& e) {
+        return e.Message();
       }
-      if (!QFile::setPermissions(target, rights)) return QStringLiteral("no permissions");
-      fw::SaveThroughTemporary(FolderItem(target), [](const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write("new") != 3) throw fw::IOException(f.errorString());
-      });
       return QStringLiteral("saved");
     });
-    EXPECT_EQ(answer, "saved");
-    EXPECT_EQ(QFileInfo(target).permissions() & QFile::Permissions(0x7077), rights);  // owner, group, others
-    EXPECT_EQ(TempFolder::ReadFile(target), "new");
-    EXPECT_EQ(Entries(tmp), QStringList{"report.pdf"});
+    const QString written = c.throughLink && c.atName ? target : file;
+    if (c.replaced) {
+      EXPECT_EQ(answer, "saved");
+      if (!c.throughLink) {
+        EXPECT_EQ(testsupport::AccessOf(file).mode, c.mode);
+      }
+      // Read back where a user without root may not read it: the owner opens it to himself first.
+      ASSERT_EQ(::chmod(QFile::encodeName(written).constData(), 0600), 0);
+      EXPECT_EQ(TempFolder::ReadFile(written), "new");
+    } else {
+      EXPECT_TRUE(answer.startsWith("Could not write")) << answer.toStdString();
+      EXPECT_TRUE(answer.contains(QFileInfo(target).fileName())) << answer.toStdString();
+      EXPECT_TRUE(answer.endsWith(QString::fromLocal8Bit(std::strerror(EACCES)))) << answer.toStdString();
+      EXPECT_EQ(testsupport::AccessOf(file), before);
+      ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+      EXPECT_EQ(TempFolder::ReadFile(file), "old");
+    }
+    if (c.throughLink) {
+      EXPECT_EQ(IsLink(target), !c.atName);
+      EXPECT_EQ(TempFolder::ReadFile(file), c.replaced && !c.atName ? "new" : "old");
+    }
+    EXPECT_EQ(Entries(tmp).size(), c.throughLink ? 2 : 1) << Entries(tmp).join(' ').toStdString();
   }
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
 }
 
 TEST(SaveThroughTemporary, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
@@ -115,11 +178,6 @@ TEST(SaveThroughTemporary, TargetsThatCannotBeWrittenRaiseIOException) {
   EXPECT_THROW(fw::SaveThroughTemporary(FolderItem(), write), fw::NilObjectException);
   EXPECT_FALSE(called);
   EXPECT_EQ(TempFolder::ReadFile(tmp.Path("file")), "x");
-}
-
-bool IsLink(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // A save onto a link writes through it, as editors do: the file the link names gets the new bytes
@@ -453,7 +511,8 @@ TEST(SaveThroughTemporary, ANameTakenFromTheNewFileFailsTheSaveAndChangesNothing
 // A user who is not root saves over files in shared folders. The system lets him keep the replaced
 // file's group where it is one of his (also where the folder, being setgid, gives new files its
 // own group); where he may not keep the owner or the group, the group's and others' rights are cut
-// until a member of the new file's group may read and write it no more than the old one.
+// until a member of the new file's group, or of the old one (one of the others now), may read and
+// write it no more than the old one.
 TEST(SaveThroughTemporary, AnotherUserKeepsTheGroupWhereAllowedElseTheRightsAreNarrowed) {
   if (const QString missing = testsupport::OtherUsersMissing(); !missing.isEmpty())
     GTEST_SKIP() << missing.toStdString();
@@ -477,8 +536,11 @@ TEST(SaveThroughTemporary, AnotherUserKeepsTheGroupWhereAllowedElseTheRightsAreN
       {"OwnOtherGroupInASetgidFolder", true, kNobody, own, 0660, own, 0660, team},
       {"StrangerGroup0640", false, kNobody, stranger, 0640, kNoGroup, 0600, kNoGroup},
       {"StrangerGroup0664", false, kNobody, stranger, 0664, kNoGroup, 0644, kNoGroup},
+      // Members of the old group, who could not read it, are others now: others lose what they gain.
+      {"StrangerGroup0604", false, kNobody, stranger, 0604, kNoGroup, 0600, stranger},
       {"StrangerGroupInASetgidFolder", true, kNobody, stranger, 0660, team, 0600, team},
-      {"AnotherOwnerAndGroup", false, 0, stranger, 0640, kNoGroup, 0600, kNoGroup},
+      // Root's file, which the saver may write as one of the others (one he may not write is kept).
+      {"AnotherOwnerAndGroup", false, 0, stranger, 0646, kNoGroup, 0644, stranger},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -534,6 +596,16 @@ TEST(FilePermissions, NarrowingTakesWhatTheNewOwnerOrGroupWouldOpen) {
       {"Group0664", {}, 0664, true, false, 0644, {}},
       {"GroupSetgid02750", {}, 02750, true, false, 0700, {}},
       {"OwnerOnlyReads0464", {}, 0464, false, true, 0444, {}},
+      // The old group's members fall to others, who get no more than that group had.
+      {"Group0604", {}, 0604, true, false, 0600, {}},
+      {"OwnerAndGroup0646", {}, 0646, false, false, 0644, {}},
+      {"GroupUnderAMask",
+       {{ACL_USER_OBJ, 6, 0}, {ACL_USER, 6, 500}, {ACL_GROUP_OBJ, 6, 0}, {ACL_MASK, 4, 0}, {ACL_OTHER, 6, 0}},
+       0,
+       true,
+       false,
+       0644,
+       {{ACL_USER_OBJ, 6, 0}, {ACL_USER, 6, 500}, {ACL_GROUP_OBJ, 6, 0}, {ACL_MASK, 4, 0}, {ACL_OTHER, 4, 0}}},
       {"NamedGroupDenies",
        {{ACL_USER_OBJ, 6, 0}, {ACL_GROUP_OBJ, 6, 0}, {ACL_GROUP, 0, 500}, {ACL_MASK, 6, 0}, {ACL_OTHER, 4, 0}},
        0,
