@@ -5,9 +5,11 @@
 #include <unistd.h>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <array>
 #include <climits>
+#include <map>
 #include <string>
 
 #include "OpenLogFixture.h"
@@ -382,7 +384,9 @@ TEST_F(RestoreInstructions, ShowsThePathCopiesItAndStaysOneWindow) {
   EXPECT_EQ(r.Title(), "Restore Instructions");
 
   const QString path = folders_.DataFile();
-  const QString sentence = "When the program is not running, copy your backed up data file to:";
+  const QString sentence =
+      "When the program is not running, delete the files Vantrel.sqlite-journal, Vantrel.sqlite-wal and "
+      "Vantrel.sqlite-shm beside the data file if there are any, then copy your backed up data file to:";
   EXPECT_EQ(r.TextArea1().Text(), sentence + "\r\r" + path);
   // Shown as the sentence, one empty line and the path.
   QStringList shown;
@@ -408,6 +412,91 @@ TEST_F(RestoreInstructions, ShowsThePathCopiesItAndStaysOneWindow) {
   ClickControl(OpenWindowsOf<winRestoreInstructions>()[0]->btnOk());
   EXPECT_TRUE(OpenWindowsOf<winRestoreInstructions>().empty());
 }
+
+// What a crash in the middle of a write leaves beside the log: the journal of a transaction that had
+// begun to change the log's file, or (in WAL mode, which another tool may have set) the WAL and its
+// index of a write not yet copied back into the log. Their bytes by suffix; the log is left as it was.
+std::map<std::string, QByteArray> CrashLeftovers(const QString& log, bool wal) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(QFile::encodeName(log).constData(), &db), SQLITE_OK);
+  const char* crashed = wal ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; DELETE FROM Tracking;"
+                            : "PRAGMA cache_size=1; BEGIN; DELETE FROM Tracking;";
+  EXPECT_EQ(sqlite3_exec(db, crashed, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::map<std::string, QByteArray> leftovers;
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (QFileInfo::exists(log + suffix)) leftovers[suffix] = ReadBytes(log + suffix);
+  sqlite3_close(db);  // rolled back, or copied back into the log
+  return leftovers;
+}
+
+// What the program finds in a log when it opens it: SQLite's integrity check and the entries, or the
+// error that opening it gives.
+QStringList AsTheProgramOpens(const QString& log) {
+  try {
+    fw::SQLiteDatabase db(log);
+    const QString check = db.SelectSQL(QStringLiteral("PRAGMA integrity_check"))->ColumnAt(0).StringValue();
+    db.Close();
+    return QStringList{check} + TrackingRows(log);
+  } catch (const fw::DatabaseException& e) {
+    return {e.Message()};
+  }
+}
+
+class RestoreAfterACrash : public RestoreInstructions, public ::testing::WithParamInterface<bool> {};
+
+// A crash during a write leaves files beside the log that SQLite would play back into whatever file
+// has the log's name at the next start. Done as the window says, the restore brings the backup back
+// whole; copied over the leftovers, the same backup would not come back.
+TEST_P(RestoreAfterACrash, DoneAsTheWindowSaysBringsTheBackupBack) {
+  const bool wal = GetParam();
+  const QString backup = folders_.Root() + "/backup.sqlite";
+  services().QueueSaveFileAnswer(backup);
+  ClickControl(w().btnBackupData());
+  ASSERT_EQ(services().Messages(), QStringList{"Data is backed up."});
+  ClickControl(w().btnRestoreDataInstructions());
+  ASSERT_EQ(OpenWindowsOf<winRestoreInstructions>().size(), 1u);
+  const QString text = OpenWindowsOf<winRestoreInstructions>()[0]->TextArea1().Text();
+  run_->End();
+  const QStringList backedUp = QStringList{"ok"} + TrackingRows(backup);
+
+  // The log grows after the backup; then a write to it is cut short.
+  {
+    fw::SQLiteDatabase log(folders_.DataFile());
+    log.ExecuteSQL(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO Tracking (Amount, Comment) SELECT i, printf('%.300c', 'x') FROM n"));
+    log.Close();
+  }
+  const std::map<std::string, QByteArray> leftovers = CrashLeftovers(folders_.DataFile(), wal);
+  ASSERT_EQ(leftovers.count(wal ? "-wal" : "-journal"), 1u);
+  const auto leaveBeside = [&](const QString& log) {
+    for (const auto& [suffix, bytes] : leftovers) ASSERT_TRUE(WriteBytes(log + suffix.c_str(), bytes));
+  };
+  leaveBeside(folders_.DataFile());
+
+  // As the window says: the files it names go from beside the data file, then the backup is copied to
+  // the path it shows.
+  const qsizetype pathStart = text.lastIndexOf(QStringLiteral("\r\r")) + 2;
+  ASSERT_GE(pathStart, 2);
+  ASSERT_EQ(text.mid(pathStart), folders_.DataFile());
+  const QString instructions = text.left(pathStart);
+  const QRegularExpression named(QStringLiteral("Vantrel\\.sqlite-[a-z]+"));
+  for (auto match = named.globalMatch(instructions); match.hasNext();)
+    QFile::remove(folders_.DataFolder() + "/" + match.next().captured());
+  ASSERT_TRUE(QFile::remove(folders_.DataFile()));
+  ASSERT_TRUE(QFile::copy(backup, folders_.DataFile()));
+  EXPECT_EQ(AsTheProgramOpens(folders_.DataFile()), backedUp);
+
+  // The same backup copied over the leftovers does not come back: the case shows the fault it guards.
+  const QString elsewhere = folders_.Root() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::copy(backup, elsewhere + "/Vantrel.sqlite"));
+  leaveBeside(elsewhere + "/Vantrel.sqlite");
+  EXPECT_NE(AsTheProgramOpens(elsewhere + "/Vantrel.sqlite"), backedUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreAfterACrash, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "AWal" : "AJournal"); });
 
 }  // namespace
 }  // namespace vantrel::test
