@@ -1,11 +1,14 @@
 // "Backup Data" and "Restore Data": the backup of the log to a file the user names, and the window
 // that tells how to put a backup back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <array>
 #include <climits>
@@ -18,8 +21,10 @@
 #include "app/winRestoreInstructions.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/EditingButton.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopTextArea.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TrackingRows.h"
 
@@ -370,6 +375,78 @@ TEST_F(Backup, ANameOfAnyLengthTheFileSystemTakesGetsTheBackup) {
   EXPECT_TRUE(QFileInfo(Target(link)).isSymLink());
   EXPECT_EQ(FilesIn(backups), (QStringList{longest, cjk, link}));
 }
+
+enum class Put { FifoInItsPlace, DatabaseInItsPlace, FifoAsItsJournal };
+
+struct SwapCase {
+  const char* name;
+  Put put;
+};
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class SwappedCopy : public Backup, public ::testing::WithParamInterface<SwapCase> {};
+
+// Whoever may write a shared folder can move the new copy away while the backup makes it and put
+// something else at its name (a FIFO, which opened by its name would hold the window for good, or
+// another database), or put a FIFO at the name of the copy's journal. The copy is written and checked
+// through the backup's own file all the same, and nothing beside it is opened or removed: a copy
+// moved away is told (the old backup stays), a journal that is none of the backup's changes nothing.
+TEST_P(SwappedCopy, IsCheckedThroughItsOwnFileAndTheBackupIsWholeOrTold) {
+  const SwapCase& c = GetParam();
+  const bool moved = c.put != Put::FifoAsItsJournal;
+  const QByteArray old(1000, 'o');
+  ASSERT_TRUE(WriteBytes(Target(), old));
+  const QString away = folders_.Root() + "/moved-away";
+  const QByteArray other = ReadBytes(folders_.TemplateFile());
+  QString put;
+  int fifo = -1;
+  fw::ReplacementFile::ObserveCreation([&](const QString& path) {
+    if (!put.isEmpty() || !path.contains("backup.sqlite")) return;
+    put = moved ? path : path + "-journal";
+    if (moved) {
+      ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(away).constData()), 0);
+    }
+    if (c.put == Put::DatabaseInItsPlace) {
+      ASSERT_TRUE(WriteBytes(put, other));
+      return;
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(put).constData(), 0600), 0);
+    // Held open for writing, so that a build that opens the FIFO fails here instead of waiting.
+    fifo = ::open(QFile::encodeName(put).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+  });
+  const auto unobserve = qScopeGuard([&] {
+    fw::ReplacementFile::ObserveCreation({});
+    if (fifo >= 0) ::close(fifo);
+  });
+  services().QueueSaveFileAnswer(Target());
+
+  PressBackup();
+
+  ASSERT_FALSE(put.isEmpty());
+  ASSERT_EQ(services().Messages().size(), 1);
+  if (moved) {
+    EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().contains("replaced by something else"))
+        << services().LastMessage().toStdString();
+    EXPECT_EQ(ReadBytes(Target()), old);
+    EXPECT_EQ(QFileInfo(away).size(), 0) << "the backup's bytes stay where the copy was moved";
+  } else {
+    EXPECT_EQ(services().LastMessage(), "Data is backed up.");
+    EXPECT_EQ(TrackingRows(Target()), TrackingRows(folders_.DataFile()));
+  }
+  EXPECT_EQ(testsupport::TypeAt(put), static_cast<mode_t>(c.put == Put::DatabaseInItsPlace ? S_IFREG : S_IFIFO));
+  if (c.put == Put::DatabaseInItsPlace) {
+    EXPECT_EQ(ReadBytes(put), other);
+  }
+  EXPECT_EQ(CountRows(folders_.DataFile()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwappedCopy,
+                         ::testing::Values(SwapCase{"AFifoInItsPlace", Put::FifoInItsPlace},
+                                           SwapCase{"AnotherDatabaseInItsPlace", Put::DatabaseInItsPlace},
+                                           SwapCase{"AFifoAsItsJournal", Put::FifoAsItsJournal}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the restore instructions ----------------------------------------------------------------
 
