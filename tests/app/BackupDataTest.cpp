@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "OpenLogFixture.h"
@@ -26,6 +27,7 @@
 #include "framework/desktop/DesktopTextArea.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TrackingRows.h"
 
 namespace vantrel::test {
@@ -381,6 +383,7 @@ enum class Put { FifoInItsPlace, DatabaseInItsPlace, FifoAsItsJournal };
 struct SwapCase {
   const char* name;
   Put put;
+  bool withoutProc;  // /proc hidden: no system link to the backup's descriptor to go through
 };
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
@@ -391,8 +394,16 @@ class SwappedCopy : public Backup, public ::testing::WithParamInterface<SwapCase
 // another database), or put a FIFO at the name of the copy's journal. The copy is written and checked
 // through the backup's own file all the same, and nothing beside it is opened or removed: a copy
 // moved away is told (the old backup stays), a journal that is none of the backup's changes nothing.
+// So it goes with /proc hidden too.
 TEST_P(SwappedCopy, IsCheckedThroughItsOwnFileAndTheBackupIsWholeOrTold) {
   const SwapCase& c = GetParam();
+  std::optional<testsupport::SmallTmpfs> hiddenProc;
+  if (c.withoutProc) {
+    hiddenProc.emplace(QStringLiteral("/proc"), 4096);
+    if (!hiddenProc->Mounted())
+      GTEST_SKIP() << "/proc cannot be hidden here (that needs root): " << hiddenProc->Why().toStdString();
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self")));
+  }
   const bool moved = c.put != Put::FifoAsItsJournal;
   const QByteArray old(1000, 'o');
   ASSERT_TRUE(WriteBytes(Target(), old));
@@ -443,9 +454,13 @@ TEST_P(SwappedCopy, IsCheckedThroughItsOwnFileAndTheBackupIsWholeOrTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwappedCopy,
-                         ::testing::Values(SwapCase{"AFifoInItsPlace", Put::FifoInItsPlace},
-                                           SwapCase{"AnotherDatabaseInItsPlace", Put::DatabaseInItsPlace},
-                                           SwapCase{"AFifoAsItsJournal", Put::FifoAsItsJournal}),
+                         ::testing::Values(SwapCase{"AFifoInItsPlace", Put::FifoInItsPlace, false},
+                                           SwapCase{"AnotherDatabaseInItsPlace", Put::DatabaseInItsPlace, false},
+                                           SwapCase{"AFifoAsItsJournal", Put::FifoAsItsJournal, false},
+                                           SwapCase{"AFifoInItsPlaceWithoutProc", Put::FifoInItsPlace, true},
+                                           SwapCase{"AnotherDatabaseInItsPlaceWithoutProc", Put::DatabaseInItsPlace,
+                                                    true},
+                                           SwapCase{"AFifoAsItsJournalWithoutProc", Put::FifoAsItsJournal, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the restore instructions ----------------------------------------------------------------
