@@ -1,7 +1,5 @@
 #include "app/BackupData.h"
 
-#include <QFile>
-
 #include "app/DataFiles.h"
 #include "app/FileTypes.h"
 #include "app/Window1.h"
@@ -11,6 +9,7 @@
 #include "framework/core/ReplacementFile.h"
 #include "framework/core/Services.h"
 #include "framework/db/SQLiteDatabase.h"
+#include "framework/db/SQLiteSaveFile.h"
 #include "framework/desktop/SaveFileDialog.h"
 
 namespace vantrel {
@@ -39,36 +38,24 @@ qint64 CopyDataFile(const QString& copyPath) {
   return entries;
 }
 
+// Reads the copy through the save's own descriptor, never by its name: whoever may write the folder
+// can put something else there meanwhile (a FIFO would hold the window for good).
 void CheckCopy(const QString& copyPath, qint64 entries) {
-  fw::SQLiteDatabase copy(copyPath);
-  copy.SetReadOnly(true);
-  const qint64 copied = CountEntries(copy);
-  copy.Close();
+  const qint64 copied = fw::CountInSavedDatabase(copyPath, kCountEntries);
   if (copied != entries) {
     throw fw::IOException(
         QStringLiteral("The backup could not be checked: it holds %1 entries, the log %2.").arg(copied).arg(entries));
   }
 }
 
-// SQLite may leave files of its own beside the copy it writes (its journal, after a failure such as
-// a full disk); they belong to this attempt alone and go with it.
-void RemoveFilesOfTheCopy(const QString& copyPath) {
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(copyPath + QLatin1String(suffix));
-}
-
 }  // namespace
 
 void BackUpDataFile(const fw::FolderItem& target) {
   RefuseDataFileAsTarget(target);
-  fw::SaveThroughTemporary(target, [](const QString& temporaryPath) {
-    try {
-      CheckCopy(temporaryPath, CopyDataFile(temporaryPath));
-    } catch (...) {
-      RemoveFilesOfTheCopy(temporaryPath);
-      throw;
-    }
-    RemoveFilesOfTheCopy(temporaryPath);
-  });
+  // The copy is written and read through the save's own file, its journal kept in memory: no file
+  // of the attempt is made beside it, and none is looked for there.
+  fw::SaveThroughTemporary(target,
+                           [](const QString& temporaryPath) { CheckCopy(temporaryPath, CopyDataFile(temporaryPath)); });
 }
 
 void BackupDataCommand(Window1& window) {

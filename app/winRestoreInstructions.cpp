@@ -18,7 +18,12 @@ winRestoreInstructions::~winRestoreInstructions() = default;
 winRestoreInstructions& winRestoreInstructions::Instance() { return fw::ImplicitInstance<winRestoreInstructions>(); }
 
 QString winRestoreInstructions::InstructionsText(const QString& dataFilePath) {
-  return QStringLiteral("When the program is not running, copy your backed up data file to:\r\r") + dataFilePath;
+  // A journal a crash left beside the log would be played back into the copied backup at the next
+  // start and damage it, so the old log's journal files go first.
+  return QStringLiteral(
+             "When the program is not running, delete the files Vantrel.sqlite-journal, Vantrel.sqlite-wal and "
+             "Vantrel.sqlite-shm beside the data file if there are any, then copy your backed up data file to:\r\r") +
+         dataFilePath;
 }
 
 void winRestoreInstructions::Layout() {

@@ -77,19 +77,27 @@ make_test_locales() {
 if [ ${#missing[@]} -eq 0 ]; then make_test_locales "${1:-}"; fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# As root apt-get runs directly; a user runs it through sudo. Without sudo (a minimal Debian has
-# none) a user is told what to run as root instead, and nothing is installed.
+# As root apt-get runs directly; a user runs it through sudo. Where sudo cannot be used (a minimal
+# Debian has none; without a terminal it cannot ask for a password) the user is told what is missing
+# and what to run as root instead, and nothing is installed.
+cannot_install() {
+  local self
+  self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+  {
+    echo "install-deps: these packages are missing: ${missing[*]}"
+    echo "install-deps: installing them needs root, and $1. Run this as root (e.g. after su -):"
+    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+    echo "install-deps: then run $self${2:+ $2} again."
+  } >&2
+  exit 1
+}
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
-    {
-      echo "install-deps: these packages are missing: ${missing[*]}"
-      echo "install-deps: installing them needs root, and sudo is not installed. Run this as root (e.g. after su -):"
-      echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
-      echo "install-deps: then run $self${1:+ $1} again."
-    } >&2
-    exit 1
+    cannot_install "sudo is not installed" "${1:-}"
+  fi
+  if ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
+    cannot_install "sudo would ask for a password with no terminal to ask on" "${1:-}"
   fi
   SUDO=(sudo)
 fi

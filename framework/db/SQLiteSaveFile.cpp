@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/ReplacementFile.h"
 
@@ -23,11 +25,13 @@ sqlite3_vfs* Base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pApp
 // The database file of a save, read and written through a descriptor of the save's own file. Only
 // the one connection that writes the backup opens it, so its locks have nobody to keep out. Its
 // reads and writes go through SQLite's own system calls, as its own files' do (and as tests replace
-// them).
+// them). Opened read-only, it tells SQLite that nobody changes it (it is the save's finished file),
+// so SQLite reads it as it is: no locks, and no journal or WAL of its name looked for.
 struct HeldFile {
   sqlite3_file base;
   int fd;
   sqlite3_vfs* system;
+  bool readOnly;
 };
 
 int Descriptor(sqlite3_file* file) { return reinterpret_cast<HeldFile*>(file)->fd; }
@@ -105,7 +109,9 @@ int CheckReservedLock(sqlite3_file*, int* reserved) {
 }
 int FileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
 int SectorSize(sqlite3_file*) { return 4096; }
-int DeviceCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
+int DeviceCharacteristics(sqlite3_file* file) {
+  return reinterpret_cast<HeldFile*>(file)->readOnly ? SQLITE_IOCAP_IMMUTABLE : SQLITE_IOCAP_POWERSAFE_OVERWRITE;
+}
 
 // Version 1: no shared memory and no memory mapping, which a file of one connection needs not.
 const sqlite3_io_methods kHeldMethods = [] {
@@ -129,6 +135,21 @@ const sqlite3_io_methods kHeldMethods = [] {
 // The temporary file of a save under way at `name`, as a new descriptor; -1 when `name` is none.
 int HeldDescriptor(const char* name) { return name ? ReplacementFile::OpenTemporary(QFile::decodeName(name)) : -1; }
 
+// Whether `name` is a journal, WAL or shared-memory file of a save's temporary file. The save keeps
+// its journal in memory, so whatever lies at such a name is not its own and is never looked at.
+bool BesideHeldFile(const char* name) {
+  if (!name) return false;
+  const QByteArray path(name);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    if (!path.endsWith(suffix)) continue;
+    const int fd = HeldDescriptor(path.chopped(static_cast<qsizetype>(std::strlen(suffix))).constData());
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  return false;
+}
+
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   if (flags & SQLITE_OPEN_MAIN_DB) {
     const int fd = HeldDescriptor(name);
@@ -137,8 +158,14 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
       held->base.pMethods = &kHeldMethods;
       held->fd = fd;
       held->system = Base(vfs);
+      held->readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
       if (outFlags) *outFlags = flags;
       return SQLITE_OK;
+    }
+    // Only a save's own file is ever read here: a name that holds none is not opened.
+    if (flags & SQLITE_OPEN_READONLY) {
+      file->pMethods = nullptr;
+      return SQLITE_CANTOPEN;
     }
   }
   return Base(vfs)->xOpen(Base(vfs), name, file, flags, outFlags);
@@ -156,9 +183,14 @@ int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
 }
 
 int Delete(sqlite3_vfs* vfs, const char* name, int syncFolder) {
+  if (BesideHeldFile(name)) return SQLITE_OK;
   return Base(vfs)->xDelete(Base(vfs), name, syncFolder);
 }
 int Access(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
+  if (BesideHeldFile(name)) {
+    *result = 0;
+    return SQLITE_OK;
+  }
   return Base(vfs)->xAccess(Base(vfs), name, flags, result);
 }
 void* DlOpen(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xDlOpen(Base(vfs), name); }
@@ -220,3 +252,33 @@ int OpenBackupFile(const char* path, sqlite3** db) {
 }
 
 }  // namespace fw::detail
+
+namespace fw {
+
+qint64 CountInSavedDatabase(const QString& temporaryPath, const QString& sql) {
+  const int probe = ReplacementFile::OpenTemporary(temporaryPath);
+  if (probe < 0) {
+    throw IOException(QStringLiteral("Could not read %1: no file is being saved there").arg(temporaryPath), ENOENT);
+  }
+  ::close(probe);
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(QFile::encodeName(temporaryPath).constData(), &raw, SQLITE_OPEN_READONLY,
+                                     detail::SaveFileSystem());
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  const auto failed = [&](int rc) {
+    return DatabaseException(QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)), rc);
+  };
+  if (opened != SQLITE_OK) throw failed(opened);
+  sqlite3_stmt* rawStatement = nullptr;
+  const QByteArray text = sql.toUtf8();
+  const int prepared = sqlite3_prepare_v2(raw, text.constData(), static_cast<int>(text.size()), &rawStatement, nullptr);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(rawStatement, sqlite3_finalize);
+  if (prepared != SQLITE_OK) throw failed(prepared);
+  const int stepped = sqlite3_step(rawStatement);
+  if (stepped == SQLITE_DONE)
+    throw DatabaseException(QStringLiteral("The query gave no row: %1").arg(sql), SQLITE_ERROR);
+  if (stepped != SQLITE_ROW) throw failed(stepped);
+  return sqlite3_column_int64(rawStatement, 0);
+}
+
+}  // namespace fw

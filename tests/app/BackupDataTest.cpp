@@ -1,13 +1,19 @@
 // "Backup Data" and "Restore Data": the backup of the log to a file the user names, and the window
 // that tells how to put a backup back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <array>
 #include <climits>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "OpenLogFixture.h"
@@ -16,9 +22,12 @@
 #include "app/winRestoreInstructions.h"
 #include "bound_controls/ComboBox.h"
 #include "bound_controls/EditingButton.h"
+#include "framework/core/ReplacementFile.h"
 #include "framework/desktop/DesktopButton.h"
 #include "framework/desktop/DesktopTextArea.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TrackingRows.h"
 
 namespace vantrel::test {
@@ -369,6 +378,91 @@ TEST_F(Backup, ANameOfAnyLengthTheFileSystemTakesGetsTheBackup) {
   EXPECT_EQ(FilesIn(backups), (QStringList{longest, cjk, link}));
 }
 
+enum class Put { FifoInItsPlace, DatabaseInItsPlace, FifoAsItsJournal };
+
+struct SwapCase {
+  const char* name;
+  Put put;
+  bool withoutProc;  // /proc hidden: no system link to the backup's descriptor to go through
+};
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class SwappedCopy : public Backup, public ::testing::WithParamInterface<SwapCase> {};
+
+// Whoever may write a shared folder can move the new copy away while the backup makes it and put
+// something else at its name (a FIFO, which opened by its name would hold the window for good, or
+// another database), or put a FIFO at the name of the copy's journal. The copy is written and checked
+// through the backup's own file all the same, and nothing beside it is opened or removed: a copy
+// moved away is told (the old backup stays), a journal that is none of the backup's changes nothing.
+// So it goes with /proc hidden too.
+TEST_P(SwappedCopy, IsCheckedThroughItsOwnFileAndTheBackupIsWholeOrTold) {
+  const SwapCase& c = GetParam();
+  std::optional<testsupport::SmallTmpfs> hiddenProc;
+  if (c.withoutProc) {
+    hiddenProc.emplace(QStringLiteral("/proc"), 4096);
+    if (!hiddenProc->Mounted())
+      GTEST_SKIP() << "/proc cannot be hidden here (that needs root): " << hiddenProc->Why().toStdString();
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self")));
+  }
+  const bool moved = c.put != Put::FifoAsItsJournal;
+  const QByteArray old(1000, 'o');
+  ASSERT_TRUE(WriteBytes(Target(), old));
+  const QString away = folders_.Root() + "/moved-away";
+  const QByteArray other = ReadBytes(folders_.TemplateFile());
+  QString put;
+  int fifo = -1;
+  fw::ReplacementFile::ObserveCreation([&](const QString& path) {
+    if (!put.isEmpty() || !path.contains("backup.sqlite")) return;
+    put = moved ? path : path + "-journal";
+    if (moved) {
+      ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(away).constData()), 0);
+    }
+    if (c.put == Put::DatabaseInItsPlace) {
+      ASSERT_TRUE(WriteBytes(put, other));
+      return;
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(put).constData(), 0600), 0);
+    // Held open for writing, so that a build that opens the FIFO fails here instead of waiting.
+    fifo = ::open(QFile::encodeName(put).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+  });
+  const auto unobserve = qScopeGuard([&] {
+    fw::ReplacementFile::ObserveCreation({});
+    if (fifo >= 0) ::close(fifo);
+  });
+  services().QueueSaveFileAnswer(Target());
+
+  PressBackup();
+
+  ASSERT_FALSE(put.isEmpty());
+  ASSERT_EQ(services().Messages().size(), 1);
+  if (moved) {
+    EXPECT_TRUE(services().LastMessage().startsWith("Error: ")) << services().LastMessage().toStdString();
+    EXPECT_TRUE(services().LastMessage().contains("replaced by something else"))
+        << services().LastMessage().toStdString();
+    EXPECT_EQ(ReadBytes(Target()), old);
+    EXPECT_EQ(QFileInfo(away).size(), 0) << "the backup's bytes stay where the copy was moved";
+  } else {
+    EXPECT_EQ(services().LastMessage(), "Data is backed up.");
+    EXPECT_EQ(TrackingRows(Target()), TrackingRows(folders_.DataFile()));
+  }
+  EXPECT_EQ(testsupport::TypeAt(put), static_cast<mode_t>(c.put == Put::DatabaseInItsPlace ? S_IFREG : S_IFIFO));
+  if (c.put == Put::DatabaseInItsPlace) {
+    EXPECT_EQ(ReadBytes(put), other);
+  }
+  EXPECT_EQ(CountRows(folders_.DataFile()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwappedCopy,
+                         ::testing::Values(SwapCase{"AFifoInItsPlace", Put::FifoInItsPlace, false},
+                                           SwapCase{"AnotherDatabaseInItsPlace", Put::DatabaseInItsPlace, false},
+                                           SwapCase{"AFifoAsItsJournal", Put::FifoAsItsJournal, false},
+                                           SwapCase{"AFifoInItsPlaceWithoutProc", Put::FifoInItsPlace, true},
+                                           SwapCase{"AnotherDatabaseInItsPlaceWithoutProc", Put::DatabaseInItsPlace,
+                                                    true},
+                                           SwapCase{"AFifoAsItsJournalWithoutProc", Put::FifoAsItsJournal, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the restore instructions ----------------------------------------------------------------
 
 class RestoreInstructions : public OpenLog {};
@@ -382,7 +476,9 @@ TEST_F(RestoreInstructions, ShowsThePathCopiesItAndStaysOneWindow) {
   EXPECT_EQ(r.Title(), "Restore Instructions");
 
   const QString path = folders_.DataFile();
-  const QString sentence = "When the program is not running, copy your backed up data file to:";
+  const QString sentence =
+      "When the program is not running, delete the files Vantrel.sqlite-journal, Vantrel.sqlite-wal and "
+      "Vantrel.sqlite-shm beside the data file if there are any, then copy your backed up data file to:";
   EXPECT_EQ(r.TextArea1().Text(), sentence + "\r\r" + path);
   // Shown as the sentence, one empty line and the path.
   QStringList shown;
@@ -408,6 +504,91 @@ TEST_F(RestoreInstructions, ShowsThePathCopiesItAndStaysOneWindow) {
   ClickControl(OpenWindowsOf<winRestoreInstructions>()[0]->btnOk());
   EXPECT_TRUE(OpenWindowsOf<winRestoreInstructions>().empty());
 }
+
+// What a crash in the middle of a write leaves beside the log: the journal of a transaction that had
+// begun to change the log's file, or (in WAL mode, which another tool may have set) the WAL and its
+// index of a write not yet copied back into the log. Their bytes by suffix; the log is left as it was.
+std::map<std::string, QByteArray> CrashLeftovers(const QString& log, bool wal) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(QFile::encodeName(log).constData(), &db), SQLITE_OK);
+  const char* crashed = wal ? "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; DELETE FROM Tracking;"
+                            : "PRAGMA cache_size=1; BEGIN; DELETE FROM Tracking;";
+  EXPECT_EQ(sqlite3_exec(db, crashed, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::map<std::string, QByteArray> leftovers;
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (QFileInfo::exists(log + suffix)) leftovers[suffix] = ReadBytes(log + suffix);
+  sqlite3_close(db);  // rolled back, or copied back into the log
+  return leftovers;
+}
+
+// What the program finds in a log when it opens it: SQLite's integrity check and the entries, or the
+// error that opening it gives.
+QStringList AsTheProgramOpens(const QString& log) {
+  try {
+    fw::SQLiteDatabase db(log);
+    const QString check = db.SelectSQL(QStringLiteral("PRAGMA integrity_check"))->ColumnAt(0).StringValue();
+    db.Close();
+    return QStringList{check} + TrackingRows(log);
+  } catch (const fw::DatabaseException& e) {
+    return {e.Message()};
+  }
+}
+
+class RestoreAfterACrash : public RestoreInstructions, public ::testing::WithParamInterface<bool> {};
+
+// A crash during a write leaves files beside the log that SQLite would play back into whatever file
+// has the log's name at the next start. Done as the window says, the restore brings the backup back
+// whole; copied over the leftovers, the same backup would not come back.
+TEST_P(RestoreAfterACrash, DoneAsTheWindowSaysBringsTheBackupBack) {
+  const bool wal = GetParam();
+  const QString backup = folders_.Root() + "/backup.sqlite";
+  services().QueueSaveFileAnswer(backup);
+  ClickControl(w().btnBackupData());
+  ASSERT_EQ(services().Messages(), QStringList{"Data is backed up."});
+  ClickControl(w().btnRestoreDataInstructions());
+  ASSERT_EQ(OpenWindowsOf<winRestoreInstructions>().size(), 1u);
+  const QString text = OpenWindowsOf<winRestoreInstructions>()[0]->TextArea1().Text();
+  run_->End();
+  const QStringList backedUp = QStringList{"ok"} + TrackingRows(backup);
+
+  // The log grows after the backup; then a write to it is cut short.
+  {
+    fw::SQLiteDatabase log(folders_.DataFile());
+    log.ExecuteSQL(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO Tracking (Amount, Comment) SELECT i, printf('%.300c', 'x') FROM n"));
+    log.Close();
+  }
+  const std::map<std::string, QByteArray> leftovers = CrashLeftovers(folders_.DataFile(), wal);
+  ASSERT_EQ(leftovers.count(wal ? "-wal" : "-journal"), 1u);
+  const auto leaveBeside = [&](const QString& log) {
+    for (const auto& [suffix, bytes] : leftovers) ASSERT_TRUE(WriteBytes(log + suffix.c_str(), bytes));
+  };
+  leaveBeside(folders_.DataFile());
+
+  // As the window says: the files it names go from beside the data file, then the backup is copied to
+  // the path it shows.
+  const qsizetype pathStart = text.lastIndexOf(QStringLiteral("\r\r")) + 2;
+  ASSERT_GE(pathStart, 2);
+  ASSERT_EQ(text.mid(pathStart), folders_.DataFile());
+  const QString instructions = text.left(pathStart);
+  const QRegularExpression named(QStringLiteral("Vantrel\\.sqlite-[a-z]+"));
+  for (auto match = named.globalMatch(instructions); match.hasNext();)
+    QFile::remove(folders_.DataFolder() + "/" + match.next().captured());
+  ASSERT_TRUE(QFile::remove(folders_.DataFile()));
+  ASSERT_TRUE(QFile::copy(backup, folders_.DataFile()));
+  EXPECT_EQ(AsTheProgramOpens(folders_.DataFile()), backedUp);
+
+  // The same backup copied over the leftovers does not come back: the case shows the fault it guards.
+  const QString elsewhere = folders_.Root() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::copy(backup, elsewhere + "/Vantrel.sqlite"));
+  leaveBeside(elsewhere + "/Vantrel.sqlite");
+  EXPECT_NE(AsTheProgramOpens(elsewhere + "/Vantrel.sqlite"), backedUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreAfterACrash, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "AWal" : "AJournal"); });
 
 }  // namespace
 }  // namespace vantrel::test
