@@ -493,16 +493,17 @@ void TableConnection::SaveRow() {
     try {
       TransactionEnd(true);
     } catch (const fw::DatabaseException& error) {
-      ShowSaveError(DatabaseFailureText(error));
       // A commit refused because another program keeps the log busy keeps its lock (SQLite's pending
-      // lock shuts out every new reader) until it is ended: it is rolled back at once, and nothing of
-      // this Done is stored. A rollback that fails leaves the update in the open transaction.
+      // lock shuts out every new reader) until it is ended: it is rolled back at once, before the
+      // message waits for the user, and nothing of this Done is stored. A rollback that fails leaves
+      // the update in the open transaction.
       if (TransactionActive && IsBusyError(error)) {
         try {
           TransactionEnd(false);
         } catch (const fw::DatabaseException&) {
         }
       }
+      ShowSaveError(DatabaseFailureText(error));
       if (TransactionActive) {
         // The update stays inside the open transaction; the edit goes on over it.
         try {

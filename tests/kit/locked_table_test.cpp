@@ -323,16 +323,23 @@ TEST_P(RefusedBusyCommit, RollsBackAtOnceLetsOthersReadAndTheNextActionWorksFrom
   fw::DatabasePtr reader = scratch.OtherSession();
   reader->BeginTransaction();
   reader->SelectSQL(QStringLiteral("SELECT count(*) FROM Tracking"));
+  // While the message is shown, and after it, other programs read the log at once and find nothing
+  // of that Done.
+  QStringList seen;
+  auto look = [&] {
+    try {
+      seen << stored(QStringLiteral("Comment")) + QLatin1Char('/') + stored(QStringLiteral("Amount"));
+    } catch (const fw::DatabaseException& e) {
+      seen << QStringLiteral("cannot read: ") + e.Message();
+    }
+  };
+  services->SetMessageBoxHook([&](const QString&) { look(); });
   f.Click(QStringLiteral("Edit"));
+  services->SetMessageBoxHook({});
+  look();
   EXPECT_EQ(services->Messages(),
             QStringList{QStringLiteral("Error: ") + kInUse + QStringLiteral("database is locked")});
-  // Other programs read the log at once, and find nothing of that Done.
-  try {
-    EXPECT_EQ(stored(QStringLiteral("Comment")), QStringLiteral("first"));
-    EXPECT_EQ(stored(QStringLiteral("Amount")), QStringLiteral("10"));
-  } catch (const fw::DatabaseException& e) {
-    ADD_FAILURE() << "another program cannot read the log: " << e.Message().toStdString();
-  }
+  EXPECT_EQ(seen, QStringList(2, QStringLiteral("first/10")));
   // The edit goes on, in a transaction that holds nothing written, with what was typed.
   EXPECT_TRUE(f.Inspect().EditingRow());
   EXPECT_EQ(f.EditCaption(), QStringLiteral("Done"));

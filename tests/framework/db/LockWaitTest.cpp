@@ -3,6 +3,7 @@
 // is back once the limit ends, whatever the transactions begun or ended meanwhile did. PostgreSQL keeps
 // the SQLSTATE of a failure, letters included.
 #include <functional>
+#include <string>
 
 #include "framework/core/Exceptions.h"
 #include "framework/db/LockWait.h"
@@ -34,11 +35,12 @@ void HoldTable(DbKind kind, fw::Database& holder) {
 }
 
 // The wait the engine itself has for the connection now.
-QString EngineWait(fw::Database& database) {
-  if (auto* sqlite = dynamic_cast<fw::SQLiteDatabase*>(&database)) return QString::number(sqlite->BusyWait());
-  if (dynamic_cast<fw::PostgreSQLDatabase*>(&database))
-    return database.SelectSQL(QStringLiteral("SHOW lock_timeout"))->ColumnAt(0).StringValue();
-  return database.SelectSQL(QStringLiteral("SELECT @@SESSION.lock_wait_timeout"))->ColumnAt(0).StringValue();
+std::string EngineWait(fw::Database& database) {
+  if (auto* sqlite = dynamic_cast<fw::SQLiteDatabase*>(&database)) return std::to_string(sqlite->BusyWait());
+  const QString sql = dynamic_cast<fw::PostgreSQLDatabase*>(&database)
+                          ? QStringLiteral("SHOW lock_timeout")
+                          : QStringLiteral("SELECT @@SESSION.lock_wait_timeout");
+  return database.SelectSQL(sql)->ColumnAt(0).StringValue().toStdString();
 }
 
 class LockWaitLimitTest : public ::testing::TestWithParam<DbKind> {};
@@ -73,7 +75,7 @@ TEST_P(LockWaitLimitTest, ALimitHoldsForItsStatementsAndTheUsualWaitIsBackWhatev
     if (auto* sqlite = dynamic_cast<fw::SQLiteDatabase*>(&db)) sqlite->SetBusyWait(60000);
     db.ExecuteSQL(QStringLiteral("CREATE TABLE Held (ID INT PRIMARY KEY, v VARCHAR(20))"));
     db.ExecuteSQL(QStringLiteral("INSERT INTO Held VALUES (1, 'first')"));
-    const QString usual = EngineWait(db);
+    const std::string usual = EngineWait(db);
     auto* server = dynamic_cast<fw::ServerDatabase*>(&db);
     if (server) EXPECT_EQ(server->LockWait(), 60000);
     fw::DatabasePtr holder = scratch.OtherSession();
@@ -144,12 +146,12 @@ TEST(PostgreSQLState, TheSQLStateOfAFailureIsKept) {
       db.ExecuteSQL(QString::fromLatin1(c.statement));
       ADD_FAILURE() << "the statement ran";
     } catch (const DatabaseException& e) {
-      EXPECT_EQ(fw::PostgreSQLDatabase::SQLState(e), QString::fromLatin1(c.state));
+      EXPECT_EQ(fw::PostgreSQLDatabase::SQLState(e).toStdString(), c.state);
       EXPECT_EQ(e.ErrorNumber(), c.number);
       EXPECT_EQ(db.ErrorCode(), c.number);
     }
   }
-  EXPECT_EQ(fw::PostgreSQLDatabase::SQLState(DatabaseException(QStringLiteral("no server"), 1)), QString());
+  EXPECT_TRUE(fw::PostgreSQLDatabase::SQLState(DatabaseException(QStringLiteral("no server"), 1)).isEmpty());
 }
 
 }  // namespace
