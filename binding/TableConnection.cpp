@@ -9,7 +9,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Timer.h"
-#include "framework/db/SQLiteDatabase.h"
+#include "framework/db/LockWait.h"
 #include "framework/desktop/DesktopApplication.h"
 #include "framework/desktop/DesktopUIControl.h"
 #include "framework/desktop/DesktopWindow.h"
@@ -163,7 +163,7 @@ void TableConnection::LoadHeldFirstRow() {
 }
 
 bool TableConnection::IsBusyError(const fw::DatabaseException& error) const {
-  return dynamic_cast<fw::SQLiteDatabase*>(Connection.get()) && fw::SQLiteDatabase::IsBusyError(error);
+  return fw::InUseElsewhere(Connection.get(), error);
 }
 
 QString TableConnection::DatabaseFailureText(const fw::DatabaseException& error) {

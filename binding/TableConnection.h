@@ -186,11 +186,12 @@ class TableConnection : public QObject {
   // Whether the table's column information is cached, so column types need no query.
   bool ColumnInfoCached() const { return !TableColumns.empty(); }
 
-  // Whether a failure says that another program keeps the log busy (SQLite's busy or locked result on
-  // an SQLite Connection).
+  // Whether a failure says that another program keeps the log busy or the table locked (SQLite's busy
+  // or locked result, PostgreSQL's SQLSTATE 55P03, MariaDB's error 1205: fw::InUseElsewhere).
   bool IsBusyError(const fw::DatabaseException& error) const;
   // The text a database failure is told with: the database's message, after "The database is in use
-  // by another program: " when the log is busy. Telling that is remembered (BusyToldSince).
+  // by another program: " when the log is busy or the table locked. Telling that is remembered
+  // (BusyToldSince).
   QString DatabaseFailureText(const fw::DatabaseException& error);
   // Whether the user has been told since the given time that the log is busy.
   bool BusyToldSince(std::chrono::steady_clock::time_point since) const;

@@ -16,9 +16,15 @@
 //    the same way, so no later rollback brings a deleted row back.
 //  - A save changes only what the user changed: an update leaves every column alone whose control
 //    still shows the stored value, so Edit and Done without a change rewrite nothing.
-//  - A log another program keeps busy is waited for within bounds: Done and Delete wait at most
-//    BusyTimeoutMs in all, however many statements they run; Undo reads the row again as a search
-//    reads, and while the log is busy it says so and the edit goes on with what was typed.
+//  - A log another program keeps busy, or a table another session locks, is waited for within
+//    bounds: Done and Delete wait at most BusyTimeoutMs in all, however many statements they run (on a
+//    server each statement waits the session's usual lock wait); Edit and Undo read the row as a row
+//    chosen in the list is read (fw::LockWaitLimit), and while the log is busy they say so: Edit leaves
+//    the row shown as it was, Undo leaves the edit going on with what was typed. A commit refused
+//    because the log is busy is rolled back at once, so no lock of it shuts other programs out; the
+//    edit goes on over the row as stored, and the next Done writes again what was typed.
+//  - A failure because the database is in use elsewhere is told with "The database is in use by
+//    another program: " before the engine's message, where each road tells the database's message.
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -36,6 +42,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/core/Text.h"
+#include "framework/db/LockWait.h"
 #include "framework/db/SQLiteDatabase.h"
 #include "framework/desktop/DesktopTextArea.h"
 #include "framework/desktop/DesktopTextField.h"
@@ -275,7 +282,7 @@ void TableConnection::RemoveSelectedRow() {
     }
     Connection->ExecuteSQL(sql, std::vector<fw::Variant>{PrimaryKeyValue});
     if (began) TransactionEnd(true);
-  } catch (const fw::DatabaseException&) {
+  } catch (const fw::DatabaseException& error) {
     TransactionSync();
     if (began) {
       try {
@@ -283,7 +290,9 @@ void TableConnection::RemoveSelectedRow() {
       } catch (const fw::DatabaseException&) {
       }
     }
-    ReportError(ErrorCode::RemoveFailed, failure);
+    // A database in use elsewhere is told with the reason, so the user knows to try again.
+    ReportError(ErrorCode::RemoveFailed,
+                IsBusyError(error) ? failure + QStringLiteral(". Message: ") + DatabaseFailureText(error) : failure);
     return;
   }
 
@@ -345,7 +354,7 @@ void TableConnection::SaveRow() {
     try {
       CurrentRow->EditRow();
     } catch (const fw::DatabaseException& error) {
-      ShowSaveError(error.Message());
+      ShowSaveError(DatabaseFailureText(error));
       return;
     }
   }
@@ -442,7 +451,7 @@ void TableConnection::SaveRow() {
         } catch (const fw::DatabaseException&) {
         }
       }
-      ShowSaveError(error.Message());
+      ShowSaveError(DatabaseFailureText(error));
       keepEditing();
       return;
     }
@@ -461,7 +470,7 @@ void TableConnection::SaveRow() {
         stored = SelectRowByKey(key);
       }
     } catch (const fw::DatabaseException& error) {
-      failure = error.Message();
+      failure = DatabaseFailureText(error);
     }
     if (showStoredRow(stored, failure)) {
       PrimaryKeyValue = key;
@@ -476,7 +485,7 @@ void TableConnection::SaveRow() {
       // Nothing is committed; the edit's transaction stays open, or, when the engine ended it with the
       // failure, the edit goes on in a new one.
       TransactionSync();
-      ShowSaveError(error.Message());
+      ShowSaveError(DatabaseFailureText(error));
       keepEditing();
       ResumeTransaction();
       return;
@@ -484,7 +493,17 @@ void TableConnection::SaveRow() {
     try {
       TransactionEnd(true);
     } catch (const fw::DatabaseException& error) {
-      ShowSaveError(error.Message());
+      // A commit refused because another program keeps the log busy keeps its lock (SQLite's pending
+      // lock shuts out every new reader) until it is ended: it is rolled back at once, before the
+      // message waits for the user, and nothing of this Done is stored. A rollback that fails leaves
+      // the update in the open transaction.
+      if (TransactionActive && IsBusyError(error)) {
+        try {
+          TransactionEnd(false);
+        } catch (const fw::DatabaseException&) {
+        }
+      }
+      ShowSaveError(DatabaseFailureText(error));
       if (TransactionActive) {
         // The update stays inside the open transaction; the edit goes on over it.
         try {
@@ -492,9 +511,9 @@ void TableConnection::SaveRow() {
         } catch (const fw::DatabaseException&) {
         }
       } else {
-        // The engine ended the transaction with the refused commit: nothing of the update is stored.
-        // The edit goes on over the row as stored (the controls keep what the user entered, so the
-        // next Done writes it again), in a new transaction.
+        // The engine ended the transaction with the refused commit, or it was rolled back: nothing of
+        // the update is stored. The edit goes on over the row as stored (the controls keep what the
+        // user entered, so the next Done writes it again), in a new transaction.
         try {
           const fw::RowSetPtr stored = SelectRowByKey(PrimaryKeyValue);
           if (stored && stored->RowCount() > 0) {
@@ -524,7 +543,7 @@ void TableConnection::SaveRow() {
     try {
       stored = SelectRowByKey(PrimaryKeyValue);
     } catch (const fw::DatabaseException& error) {
-      failure = error.Message();
+      failure = DatabaseFailureText(error);
     }
     const bool readBack = stored && stored->RowCount() > 0;
 
@@ -541,7 +560,7 @@ void TableConnection::SaveRow() {
           }
         }
       } catch (const fw::DatabaseException& error) {
-        if (failure.isEmpty()) failure = error.Message();
+        if (failure.isEmpty()) failure = DatabaseFailureText(error);
       }
     }
 
@@ -573,11 +592,15 @@ void TableConnection::EditRow() {
       SetButtonEnabledState(NewButton, true);
     }
   } else {
-    // Edit.
+    // Edit. The row goes into edit mode (which reads its table's key) as a row chosen in the list is
+    // read: a lock held elsewhere is waited for briefly, then told, and the row stays shown as it was.
     bool began = false;
     try {
       EditingRow = true;
-      CurrentRow->EditRow();
+      {
+        const fw::LockWaitLimit briefly(Connection.get(), fw::LockWaitLimit::ReadMilliseconds);
+        CurrentRow->EditRow();
+      }
       if (!TransactionActive) {
         TransactionBegin();
         began = true;
@@ -607,7 +630,7 @@ void TableConnection::EditRow() {
       SetEditButtonIcon(EditIconImage);
       // The built-in text tells what the database said, as a failed save or undo does.
       ReportError(ErrorCode::EditFailed,
-                  QStringLiteral("The row cannot be edited due to an error. Message: ") + error.Message());
+                  QStringLiteral("The row cannot be edited due to an error. Message: ") + DatabaseFailureText(error));
       RaiseControlsStateChanged(false);
       AllowCheckForRowChange = true;
       return;
@@ -672,19 +695,22 @@ void TableConnection::UndoRowChanges() {
   try {
     fw::RowSetPtr stored;
     if (CurrentRow) {
-      // The row is read again as a row chosen in the list is: a busy log is waited for briefly.
-      const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
-      auto shownKey = [this] {
+      // The row is read again as a row chosen in the list is: a lock held elsewhere is waited for
+      // briefly, and every other statement waits as long as usual.
+      auto readStored = [this] {
+        const fw::LockWaitLimit briefly(Connection.get(), fw::LockWaitLimit::ReadMilliseconds);
         const QString keyColumn = PrimaryKeyColumn();
-        return keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value();
+        return SelectRowByKey(keyColumn.isEmpty() ? PrimaryKeyValue : CurrentRow->Column(keyColumn).Value());
       };
       bool read = false;
+      // On a server a failed statement has been rolled back, so an edit holds nothing written; on
+      // SQLite the engine tells.
       auto* sqlite = dynamic_cast<fw::SQLiteDatabase*>(Connection.get());
-      if (sqlite && !sqlite->HasWrittenInTransaction()) {
+      if (!sqlite || !sqlite->HasWrittenInTransaction()) {
         // Nothing of the edit is written, so the row reads as stored before anything is undone: while
-        // another program keeps the log busy, the edit goes on as it was, with what was typed.
+        // the log is busy or the table locked, the edit goes on as it was, with what was typed.
         try {
-          stored = SelectRowByKey(shownKey());
+          stored = readStored();
           read = true;
         } catch (const fw::DatabaseException& error) {
           if (IsBusyError(error)) {
@@ -698,9 +724,20 @@ void TableConnection::UndoRowChanges() {
       TransactionEnd(false);
       try {
         LeaveEditMode(*CurrentRow);
-        if (!read) stored = SelectRowByKey(shownKey());
+        if (!read) stored = readStored();
       } catch (const fw::DatabaseException& error) {
         fw::MessageBox(failure + DatabaseFailureText(error));
+        if (IsBusyError(error) && EditingRow) {
+          // Rolled back, but the row cannot be read while the log is busy: the edit goes on over the
+          // row as it was shown (which is the row as stored again), in a new transaction, with what
+          // was typed.
+          try {
+            CurrentRow->EditRow();
+          } catch (const fw::DatabaseException&) {
+          }
+          ResumeTransaction();
+          return;
+        }
       }
     }
     if (stored && stored->RowCount() > 0) {

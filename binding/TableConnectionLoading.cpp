@@ -4,8 +4,8 @@
 // A load never leaves the connection pointing at another row than the one shown: the row is read
 // into a local row set first, and only when the read succeeded and LoadingRow consents are the edit
 // ended and CurrentRow and PrimaryKeyValue replaced. A veto or a failed read puts the selection back
-// on the shown row without starting another load. A log another program keeps busy is waited for no
-// longer than a search waits, then told.
+// on the shown row without starting another load. A log another program keeps busy, or a table
+// another session locks, is waited for no longer than a search waits, then told.
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@
 #include "bound_controls/QueryRowsListBox.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
-#include "framework/db/SQLiteDatabase.h"
+#include "framework/db/LockWait.h"
 #include "framework/desktop/DesktopUIControl.h"
 #include "framework/desktop/DesktopWindow.h"
 
@@ -80,12 +80,16 @@ void TableConnection::LoadSelectedRowContinue() {
   }
 
   bool shown = false;  // CurrentRow has been replaced by the row read here
-  const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
   try {
     const fw::Variant key = list.RowTagAt(list.SelectedRowIndex());
     // The key is a bound value of the query, never part of its text. No row set means the table
-    // has no usable key (already reported): nothing is read, as after a failed read.
-    fw::RowSetPtr row = SelectRowByKey(key);
+    // has no usable key (already reported): nothing is read, as after a failed read. The read waits
+    // briefly for a lock held elsewhere; every statement after it waits as long as usual.
+    fw::RowSetPtr row;
+    {
+      const fw::LockWaitLimit briefly(Connection.get(), fw::LockWaitLimit::ReadMilliseconds);
+      row = SelectRowByKey(key);
+    }
     if (!row) {
       LoadSelectedRowCancel();
       return;

@@ -15,7 +15,7 @@
 #include "bound_controls/NavigationButton.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
-#include "framework/db/SQLiteDatabase.h"
+#include "framework/db/LockWait.h"
 #include "framework/desktop/Segment.h"
 
 namespace VURov {
@@ -120,13 +120,17 @@ void TableConnection::MoveToRow() {
 
 bool TableConnection::LoadCurrentRow() {
   fw::SystemServices& services = fw::SystemServices::Current();
-  // Read as a row chosen in the list is: a busy log is waited for briefly, then told.
-  const fw::SQLiteBusyWait briefly(Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
   try {
-    const QString keyColumn = PrimaryKeyColumn();
-    if (keyColumn.isEmpty()) return false;  // no usable key, already told
-    const fw::Variant key = fw::Checked(Rows, "Rows").Column(keyColumn).Value();
-    fw::RowSetPtr row = SelectRowByKey(key);
+    // Read as a row chosen in the list is: a lock held elsewhere is waited for briefly, then told.
+    QString keyColumn;
+    fw::RowSetPtr row;
+    {
+      const fw::LockWaitLimit briefly(Connection.get(), fw::LockWaitLimit::ReadMilliseconds);
+      keyColumn = PrimaryKeyColumn();
+      if (keyColumn.isEmpty()) return false;  // no usable key, already told
+      const fw::Variant key = fw::Checked(Rows, "Rows").Column(keyColumn).Value();
+      row = SelectRowByKey(key);
+    }
     if (!row) return false;
     if (row->RowCount() == 0) {
       services.ShowMessageBox(QStringLiteral("This row no longer exists in the table ") + Table +

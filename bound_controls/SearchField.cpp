@@ -7,6 +7,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Services.h"
 #include "framework/db/Database.h"
+#include "framework/db/LockWait.h"
 #include "framework/db/MySQLCommunityServer.h"
 #include "framework/db/PostgreSQLDatabase.h"
 #include "framework/db/PreparedStatement.h"
@@ -84,9 +85,10 @@ void SearchField::RunSearch(bool loadFirstRow) {
     ps.reset();
     TableConnection& connection = fw::Checked(Connector, "Connector");
     QueryRowsListBox& list = fw::Checked(connection.BoundQueryRowsListBox(), "BoundQueryRowsListBox");
-    // A log another program keeps locked makes the search give up soon; until the search has read
-    // its first row the list and the form keep what they show, and the text stays for the next try.
-    const fw::SQLiteBusyWait shortWait(connection.Connection.get(), fw::SQLiteDatabase::SearchBusyTimeoutMs);
+    // A log another program keeps locked, or a table another session locks, makes the search give up
+    // soon; until the search has read its first row the list and the form keep what they show, and
+    // the text stays for the next try. The usual wait is back before the failure is handled.
+    const fw::LockWaitLimit shortWait(connection.Connection.get(), fw::LockWaitLimit::ReadMilliseconds);
 
     fw::RowSourcePtr rows;
     const QString text = Text();
@@ -102,13 +104,15 @@ void SearchField::RunSearch(bool loadFirstRow) {
       if (!rows) rows = fw::SelectRows(every);
     } else {
       // The table's columns are read once; a database that cannot be read now is told once, here,
-      // rather than once per searched column.
+      // rather than once per searched column (one in use elsewhere as any search tells it).
       if (!connection.ColumnInfoCached()) {
         try {
           fw::Checked(connection.Connection, "Connection").TableColumns(Table);
         } catch (const fw::DatabaseException& e) {
           if (!KeepsList(e)) list.RemoveAllRows();
-          ReportError(DatabaseError, FailureText(QStringLiteral("Error getting table columns. "), e));
+          ReportError(DatabaseError, FailureText(IsBusy(e) ? QStringLiteral("Database Error: ")
+                                                           : QStringLiteral("Error getting table columns. "),
+                                                 e));
           return;
         }
       }

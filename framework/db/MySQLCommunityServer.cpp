@@ -202,6 +202,17 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
     }
     mysql_ = m;
     statusStale_ = false;
+    lockWaitSeconds_ = std::max(1, ServerDatabase::LockWaitSeconds);
+  }
+
+  // The session's lock_wait_timeout (the wait for a table's metadata lock), in milliseconds.
+  int LockWait() const { return lockWaitSeconds_ * 1000; }
+  void SetLockWait(int milliseconds) {
+    const int seconds = static_cast<int>(std::max<qint64>(1, (qint64(milliseconds) + 999) / 1000));
+    if (seconds == lockWaitSeconds_) return;
+    const QByteArray sql = "SET SESSION lock_wait_timeout = " + QByteArray::number(seconds);
+    if (mysql_real_query(Handle(), sql.constData(), static_cast<unsigned long>(sql.size())) != 0) Raise();
+    lockWaitSeconds_ = seconds;
   }
 
   void Close() {
@@ -469,6 +480,7 @@ class MySQLConnection : public RowWriter, public std::enable_shared_from_this<My
   MYSQL* mysql_ = nullptr;
   qint64 affected_ = 0;
   qint64 insertId_ = 0;
+  int lockWaitSeconds_ = 0;
   bool statusStale_ = false;  // the last answer was an error, which carries no server status
 };
 
@@ -494,6 +506,16 @@ void MySQLCommunityServer::Connect() {
 bool MySQLCommunityServer::IsConnected() const { return connection_->Alive(); }
 
 void MySQLCommunityServer::Close() { connection_->Close(); }
+
+int MySQLCommunityServer::LockWait() const { return connection_->LockWait(); }
+
+void MySQLCommunityServer::SetLockWait(int milliseconds) {
+  Guarded([&] { Ready().SetLockWait(milliseconds); });
+}
+
+bool MySQLCommunityServer::IsLockTimeout(const DatabaseException& error) const {
+  return error.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT;
+}
 
 QString MySQLCommunityServer::QuoteIdentifier(const QString& name) const { return BacktickQuoted(name); }
 

@@ -43,6 +43,13 @@ class MySQLCommunityServer : public ServerDatabase {
   bool IsConnected() const override;
   void Close() override;
 
+  // The session's lock_wait_timeout, the wait for a table another session holds (LOCK TABLES, a
+  // change of the table); whole seconds, at least one. A row lock is waited for LockWaitSeconds.
+  int LockWait() const override;
+  void SetLockWait(int milliseconds) override;
+  // Error 1205 (ER_LOCK_WAIT_TIMEOUT), of a table's lock or a row's.
+  bool IsLockTimeout(const DatabaseException& error) const override;
+
   PreparedStatementPtr Prepare(const QString& sql) override;
   void BeginTransaction() override;
   void CommitTransaction() override;

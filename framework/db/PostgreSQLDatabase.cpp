@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "framework/core/Decimal.h"
 #include "framework/core/Exceptions.h"
@@ -268,6 +269,21 @@ qint64 ErrorNumberOf(const PGresult* r) {
   return ok && number != 0 ? number : 1;
 }
 
+// A failure the server reported, with its SQLSTATE as the server gave it (letters included, which the
+// error number cannot hold).
+class ServerStateException : public DatabaseException {
+ public:
+  ServerStateException(const QString& message, qint64 number, QString state)
+      : DatabaseException(message, number), state_(std::move(state)) {}
+  const QString& State() const { return state_; }
+
+ private:
+  QString state_;
+};
+
+// SQLSTATE lock_not_available: a lock was not granted within lock_timeout.
+const QLatin1String kLockNotAvailable("55P03");
+
 }  // namespace
 
 namespace detail {
@@ -331,20 +347,31 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     ++generation_;
     // A lock another session holds is waited for LockWaitSeconds at most (the server's default waits
     // for ever). Set by a statement, which a connection pooler passes on, unlike a start-up option.
-    const QByteArray lockWait =
-        "SET lock_timeout = " + QByteArray::number(std::max(1, PostgreSQLDatabase::LockWaitSeconds) * 1000);
     try {
-      Command(lockWait.constData());
+      lockWaitMs_ = 0;
+      SetLockWait(std::max(1, PostgreSQLDatabase::LockWaitSeconds) * 1000);
     } catch (const DatabaseException&) {
       Close();
       throw;
     }
   }
 
+  // The session's lock_timeout in milliseconds, as last set.
+  int LockWait() const { return lockWaitMs_; }
+  void SetLockWait(int milliseconds) {
+    milliseconds = std::max(1, milliseconds);  // 0 would wait for ever
+    if (milliseconds == lockWaitMs_) return;
+    Command(("SET lock_timeout = " + QByteArray::number(milliseconds)).constData());
+    lockWaitMs_ = milliseconds;
+    // A SET is undone with the transaction it ran in: End sets it again once the transaction is over.
+    if (InTransaction()) lockWaitInTransaction_ = true;
+  }
+
   void Close() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     inSavepoint_ = false;
+    lockWaitInTransaction_ = false;
     sources_.clear();
   }
 
@@ -355,7 +382,9 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
 
   [[noreturn]] void Raise(const PGresult* r) const {
     const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
-    throw DatabaseException(message.isEmpty() ? QStringLiteral("The statement failed.") : message, ErrorNumberOf(r));
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    throw ServerStateException(message.isEmpty() ? QStringLiteral("The statement failed.") : message, ErrorNumberOf(r),
+                               QString::fromLatin1(state ? state : ""));
   }
 
   // Checks a result; the rows it gave, or nullptr for a result without columns. A result of a
@@ -457,6 +486,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     ResultPtr result(PQexec(Handle(), commit ? "COMMIT" : "ROLLBACK"));
     const bool rolledBack = commit && result && PQresultStatus(result.get()) == PGRES_COMMAND_OK &&
                             QByteArray(PQcmdStatus(result.get())) == "ROLLBACK";
+    KeepLockWait();
     Take(std::move(result));
     if (rolledBack)
       throw DatabaseException(
@@ -634,7 +664,17 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     return sources_.value(table).value(column);
   }
 
+  // After a transaction that changed the lock wait has ended, whichever way: the session's wait is the
+  // one last set, not the one the transaction began with. A session that cannot take it has failed,
+  // which its next statement tells.
+  void KeepLockWait() {
+    if (!std::exchange(lockWaitInTransaction_, false) || InTransaction()) return;
+    ResultPtr result(PQexec(conn_, ("SET lock_timeout = " + QByteArray::number(lockWaitMs_)).constData()));
+  }
+
   PGconn* conn_ = nullptr;
+  int lockWaitMs_ = 0;
+  bool lockWaitInTransaction_ = false;
   quint64 generation_ = 0;
   quint64 statements_ = 0;
   bool inSavepoint_ = false;
@@ -663,6 +703,21 @@ void PostgreSQLDatabase::Connect() {
 bool PostgreSQLDatabase::IsConnected() const { return connection_->Alive(); }
 
 void PostgreSQLDatabase::Close() { connection_->Close(); }
+
+int PostgreSQLDatabase::LockWait() const { return connection_->LockWait(); }
+
+void PostgreSQLDatabase::SetLockWait(int milliseconds) {
+  Guarded([&] { Ready().SetLockWait(milliseconds); });
+}
+
+bool PostgreSQLDatabase::IsLockTimeout(const DatabaseException& error) const {
+  return SQLState(error) == kLockNotAvailable;
+}
+
+QString PostgreSQLDatabase::SQLState(const DatabaseException& error) {
+  const auto* reported = dynamic_cast<const ServerStateException*>(&error);
+  return reported ? reported->State() : QString();
+}
 
 QString PostgreSQLDatabase::Placeholder(int index) const { return QStringLiteral("$%1").arg(index + 1); }
 

@@ -5,7 +5,9 @@
 // The connection is made with parameter arrays (no connection string is ever parsed), a connect
 // timeout, the UTF8 client encoding, sslmode "prefer" and a lock_timeout of
 // ServerDatabase::LockWaitSeconds (a statement waits that long for a lock another session holds, then
-// fails with the server's reason). The password is never put into a message.
+// fails with the server's reason, SQLSTATE 55P03). The password is never put into a message. A failure
+// the server reports keeps its SQLSTATE (SQLState); its error number is the SQLSTATE when that is all
+// digits, else 1.
 //
 // Values are bound to the numbered placeholders "$1", "$2"... and sent as text (bytes as bytea),
 // so the server types them from where they stand. PostgreSQL text cannot hold the NUL character: a
@@ -57,6 +59,15 @@ class PostgreSQLDatabase : public ServerDatabase {
   void Connect() override;
   bool IsConnected() const override;
   void Close() override;
+
+  // The session's lock_timeout (SET lock_timeout; a transaction that ends does not take it back).
+  int LockWait() const override;
+  void SetLockWait(int milliseconds) override;
+  // SQLSTATE 55P03.
+  bool IsLockTimeout(const DatabaseException& error) const override;
+  // The SQLSTATE of a failure the server reported ("55P03": a lock not granted within lock_timeout);
+  // empty for a failure of any other source.
+  static QString SQLState(const DatabaseException& error);
 
   PreparedStatementPtr Prepare(const QString& sql) override;
   void BeginTransaction() override;

@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Meanwhile::TypeKeys,
                  Listed::FirstChunk,
                  QStringLiteral("Entry 3"),
-                 {QStringLiteral("Error getting table columns. ") + kInUse}},
+                 {kSearchInUse}},
         FillCase{"RowChosenMeanwhilePastTheWaitLimit",
                  false,
                  2500,
@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
                                EditAndType,
                                [](const Opened& w, fw::ScriptedServices&) { w->connection->EditRow(); },
                                fw::SQLiteDatabase::BusyTimeoutMs + 1500,
-                               {QStringLiteral("Error: database is locked")},
+                               {QStringLiteral("Error: ") + kInUse},
                                true,
                                ExpectSaved}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
@@ -552,7 +552,7 @@ TEST(SQLiteBusyBudget, StatementsWaitNoLongerInAllThanTheBudget) {
 
 INSTANTIATE_TEST_SUITE_P(Searches, BusyLog,
                          ::testing::Values(BusyCase{"FirstSearchWithText", false,
-                                                    QStringLiteral("Error getting table columns. ") + kInUse},
+                                                    QStringLiteral("Database Error: ") + kInUse},
                                            BusyCase{"LaterSearch", true, QStringLiteral("Database Error: ") + kInUse}),
                          [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
 

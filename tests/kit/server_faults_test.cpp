@@ -327,7 +327,10 @@ TEST_P(LockWaitTest, ASaveOrDeleteOfAHeldRowIsToldAsFailedAndGoesThroughOnceTheR
   services->QueueMessageDialogAnswer(fw::DialogButton::Action);
   f.Click(QStringLiteral("Delete"));
   ASSERT_EQ(services->Messages().size(), 2) << Joined(services->Messages()).toStdString();
-  EXPECT_EQ(services->Messages()[1], QStringLiteral("Error: The selected row could not be removed. Table: Tracking"));
+  EXPECT_TRUE(services->Messages()[1].startsWith(QStringLiteral(
+      "Error: The selected row could not be removed. Table: Tracking. Message: The database is in use by another "
+      "program: ")))
+      << services->Messages()[1].toStdString();
   EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Tracking WHERE ID = 1")), QStringLiteral("1"));
   EXPECT_GE(f.ListRowOf(1), 0);
   holder->RollbackTransaction();

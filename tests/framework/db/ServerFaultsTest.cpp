@@ -416,13 +416,17 @@ TEST_P(ServerSessionTest, ALockAnotherSessionHoldsIsWaitedForABoundedTimeThenTol
        {"UPDATE Held SET v = 'mine' WHERE ID = 1", "DELETE FROM Held WHERE ID = 1", "DROP TABLE Held"}) {
     SCOPED_TRACE(statement);
     QString message;
+    bool lockTimeout = false;
     try {
       db.ExecuteSQL(QString::fromLatin1(statement));
       ADD_FAILURE() << "the statement ran past the other session's lock";
     } catch (const DatabaseException& e) {
       message = e.Message();
+      // Known by the server's code for it (PostgreSQL's SQLSTATE 55P03, MariaDB's error 1205).
+      lockTimeout = dynamic_cast<const fw::ServerDatabase&>(db).IsLockTimeout(e);
     }
     EXPECT_TRUE(message.contains(QStringLiteral("lock"), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(lockTimeout) << message.toStdString();
   }
   // Once the row is free the statement runs.
   holder->RollbackTransaction();
