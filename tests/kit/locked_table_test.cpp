@@ -100,9 +100,7 @@ class LockedTableRead : public editingtest::EditingTest,
 INSTANTIATE_TEST_SUITE_P(Roads, LockedTableRead,
                          ::testing::Combine(::testing::ValuesIn(kReads),
                                             ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::MySQL)),
-                         [](const ::testing::TestParamInfo<LockedTableRead::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + DbKindName(std::get<1>(info.param));
-                         });
+                         CaseAndDbKindPrinter());
 
 // The connection's usual wait is a minute here: a read that waited it would outlast the holder, which a
 // server ends after ten seconds, and find the table free. Only a brief wait fails and tells it.
@@ -227,9 +225,7 @@ class LockedTableWrite : public editingtest::EditingTest,
 INSTANTIATE_TEST_SUITE_P(Roads, LockedTableWrite,
                          ::testing::Combine(::testing::ValuesIn(kWrites),
                                             ::testing::Values(DbKind::SQLite, DbKind::PostgreSQL, DbKind::MySQL)),
-                         [](const ::testing::TestParamInfo<LockedTableWrite::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + DbKindName(std::get<1>(info.param));
-                         });
+                         CaseAndDbKindPrinter());
 
 // Done and Delete wait the usual bound (shortened here), then tell that the database is in use; the
 // edit stays open with what was typed, or the row stays listed and shown; once the table is free they

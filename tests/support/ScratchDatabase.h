@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "framework/db/Database.h"
 #include "framework/db/ServerDatabase.h"
@@ -21,6 +22,14 @@ inline void PrintTo(DbKind kind, std::ostream* out) { *out << DbKindName(kind); 
 // For parameterised suites: the name of the parameter in the test's name.
 struct DbKindPrinter {
   std::string operator()(const ::testing::TestParamInfo<DbKind>& info) const { return DbKindName(info.param); }
+};
+
+// Names a case of a table run on each engine: "<the case's name>_<engine>".
+struct CaseAndDbKindPrinter {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<std::tuple<Case, DbKind>>& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" + DbKindName(std::get<1>(info.param));
+  }
 };
 
 class ScratchDatabase {
