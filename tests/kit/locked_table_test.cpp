@@ -143,7 +143,9 @@ TEST_P(LockedTableRead, GivesUpBrieflyTellsItAndKeepsTheFormTheListAndWhatWasTyp
     ASSERT_EQ(services->Messages().size(), 1) << services->Messages().join(u'\n').toStdString();
     const QString message = services->Messages().first();
     EXPECT_TRUE(message.startsWith(c.head + kInUse)) << message.toStdString();
-    if (kind == DbKind::SQLite) EXPECT_EQ(message, c.head + kInUse + QStringLiteral("database is locked"));
+    if (kind == DbKind::SQLite) {
+      EXPECT_EQ(message, c.head + kInUse + QStringLiteral("database is locked"));
+    }
     EXPECT_GT(message.size(), (c.head + kInUse).size());
   } else {
     EXPECT_TRUE(services->Messages().isEmpty()) << services->Messages().join(u'\n').toStdString();

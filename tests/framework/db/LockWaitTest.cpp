@@ -77,7 +77,9 @@ TEST_P(LockWaitLimitTest, ALimitHoldsForItsStatementsAndTheUsualWaitIsBackWhatev
     db.ExecuteSQL(QStringLiteral("INSERT INTO Held VALUES (1, 'first')"));
     const std::string usual = EngineWait(db);
     auto* server = dynamic_cast<fw::ServerDatabase*>(&db);
-    if (server) EXPECT_EQ(server->LockWait(), 60000);
+    if (server) {
+      EXPECT_EQ(server->LockWait(), 60000);
+    }
     fw::DatabasePtr holder = scratch.OtherSession();
     HoldTable(GetParam(), *holder);
 
@@ -94,7 +96,9 @@ TEST_P(LockWaitLimitTest, ALimitHoldsForItsStatementsAndTheUsualWaitIsBackWhatev
     }
     if (c.after) c.after(db);
     EXPECT_EQ(EngineWait(db), usual);
-    if (server) EXPECT_EQ(server->LockWait(), 60000);
+    if (server) {
+      EXPECT_EQ(server->LockWait(), 60000);
+    }
     if (db.InTransaction()) db.RollbackTransaction();
     EXPECT_EQ(EngineWait(db), usual);
     if (GetParam() == DbKind::MySQL)
