@@ -521,7 +521,8 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
   RowSetPtr Columns(Oid table) {
     return Run(QStringLiteral("SELECT a.attname, t.typname, a.attnotnull,"
                               " EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary"
-                              " AND a.attnum = ANY (i.indkey)), a.atttypmod"
+                              " AND a.attnum = ANY (i.indkey)), a.atttypmod,"
+                              " 'money'::regtype IN (t.oid, t.typbasetype)"
                               " FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid"
                               " WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
                {qint64(table)});
@@ -545,24 +546,31 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
     return names;
   }
 
-  // Which of the values, given for the columns of schema.table named beside them, go as numeric
-  // (WrittenAsNumeric): the numbers given for a money column (or a domain over money).
-  std::vector<bool> NumericForMoney(const QString& schema, const QString& table,
-                                    const std::vector<std::pair<QString, Variant>>& values) {
+  // Which of the values, given for the columns named beside them, go as numeric (WrittenAsNumeric):
+  // the numbers given for one of the money columns (or domains over money) `moneyColumns` names.
+  static std::vector<bool> NumericForMoney(const QStringList& moneyColumns,
+                                           const std::vector<std::pair<QString, Variant>>& values) {
     std::vector<bool> numeric(values.size(), false);
+    for (size_t i = 0; i < values.size(); ++i)
+      numeric[i] = moneyColumns.contains(values[i].first) && WrittenAsNumeric(values[i].second);
+    return numeric;
+  }
+
+  // The money columns (or domains over money) of schema.table; asked only when one of the values is
+  // a number, which a money column would take as numeric.
+  QStringList MoneyColumnsFor(const QString& schema, const QString& table,
+                              const std::vector<std::pair<QString, Variant>>& values) {
+    QStringList names;
     if (std::none_of(values.begin(), values.end(), [](const auto& v) { return WrittenAsNumeric(v.second); }))
-      return numeric;
+      return names;
     const RowSetPtr money =
         Run(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
                            " JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid"
                            " WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped"
                            " AND 'money'::regtype IN (t.oid, t.typbasetype)"),
             {schema, table});
-    for (RowSet& column : *money)
-      for (size_t i = 0; i < values.size(); ++i)
-        if (values[i].first == column.ColumnAt(0).StringValue() && WrittenAsNumeric(values[i].second))
-          numeric[i] = true;
-    return numeric;
+    for (RowSet& column : *money) names << column.ColumnAt(0).StringValue();
+    return names;
   }
 
   // "$n", cast to numeric where the value goes as numeric.
@@ -575,7 +583,7 @@ class PGConnection : public RowWriter, public std::enable_shared_from_this<PGCon
                    const std::vector<std::pair<QString, Variant>>& assignments,
                    const std::vector<std::pair<QString, Variant>>& key) override {
     // The assignments' values come first, in their order.
-    const std::vector<bool> numeric = NumericForMoney(schema, table, assignments);
+    const std::vector<bool> numeric = NumericForMoney(MoneyColumnsFor(schema, table, assignments), assignments);
     const UpdateStatement u = BuildUpdate(Qualified(schema, table), assignments, key, QuoteIdentifier,
                                           [&](int i) { return Placeholder(i, numeric); });
     QStringList columns;
@@ -767,8 +775,12 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
     const detail::PGConnection::TableRef ref = c.Resolve(table);
     if (ref.oid == 0) throw DatabaseException(QStringLiteral("no such table: %1").arg(table), 1);
     QStringList tableColumns;
+    QStringList moneyColumns;  // the table's columns already say which are money
     const RowSetPtr described = c.Columns(ref.oid);
-    for (RowSet& column : *described) tableColumns << column.ColumnAt(0).StringValue();
+    for (RowSet& column : *described) {
+      tableColumns << column.ColumnAt(0).StringValue();
+      if (column.ColumnAt(5).BooleanValue()) moneyColumns << column.ColumnAt(0).StringValue();
+    }
     // A number for a money column goes as numeric (WrittenAsNumeric); the values are in the row's order.
     std::vector<std::pair<QString, Variant>> named;
     for (const auto& [name, value] : row.Columns()) {
@@ -777,7 +789,7 @@ void PostgreSQLDatabase::AddRow(const QString& table, const DatabaseRow& row) {
         if (Text::SameName(tableColumn, name)) match = tableColumn;
       named.emplace_back(match, value);
     }
-    const std::vector<bool> numeric = c.NumericForMoney(ref.schema, ref.name, named);
+    const std::vector<bool> numeric = detail::PGConnection::NumericForMoney(moneyColumns, named);
     const detail::InsertStatement insert =
         detail::MatchInsert(table, tableColumns, row, fw::QuoteIdentifier,
                             [&](int i) { return detail::PGConnection::Placeholder(i, numeric); });
