@@ -47,6 +47,16 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Why a user without root cannot run apt-get or locale-gen through sudo here; nothing when sudo can be
+# used (a minimal Debian has none; without a terminal it cannot ask for a password).
+sudo_unusable() {
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "sudo is not installed"
+  elif ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
+    echo "sudo would ask for a password with no terminal to ask on"
+  fi
+}
+
 # Enables the test locales the system lacks in /etc/locale.gen and generates them. Without root or
 # sudo it says what to do as root; the money tests then skip, naming the locale they lack.
 make_test_locales() {
@@ -57,9 +67,11 @@ make_test_locales() {
   done
   [ ${#wanted[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "install-deps: the locales ${wanted[*]} are missing (the money tests skip without them); as root," \
-        "enable them in /etc/locale.gen and run locale-gen" >&2
+    local why
+    why=$(sudo_unusable)
+    if [ -n "$why" ]; then
+      echo "install-deps: the locales ${wanted[*]} are missing (the money tests skip without them) and $why;" \
+        "as root, enable them in /etc/locale.gen and run locale-gen" >&2
       return 0
     fi
     run=(sudo)
@@ -93,12 +105,8 @@ cannot_install() {
 }
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    cannot_install "sudo is not installed" "${1:-}"
-  fi
-  if ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
-    cannot_install "sudo would ask for a password with no terminal to ask on" "${1:-}"
-  fi
+  why=$(sudo_unusable)
+  [ -z "$why" ] || cannot_install "$why" "${1:-}"
   SUDO=(sudo)
 fi
 echo "Installing: ${missing[*]}"
